@@ -1,0 +1,6 @@
+# The one place the product name and version come from.
+set(QIKO_PRODUCT_NAME "Qiko")
+math(EXPR QIKO_VERSION_MAJOR "${PROJECT_VERSION_MAJOR}")
+math(EXPR QIKO_VERSION_MINOR "${PROJECT_VERSION_MINOR}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in ${CMAKE_BINARY_DIR}/generated/version.h @ONLY)
+include_directories(${CMAKE_BINARY_DIR}/generated)

@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/item.h"
+
+// Ordered list of items with 0-based indices and a one-level update snapshot.
+class clsItems {
+public:
+    std::wstring ListName;
+    std::wstring ItemName;
+    std::wstring SectionName;  // "[Button]", brackets included
+
+    void AddItem(const Item& item);
+    void AddItemAt(std::int32_t i, const Item& item);
+    void AddItemByString(std::wstring_view text);
+    void AddItemAtByString(std::int32_t i, std::wstring_view text);
+
+    // Copies item i into out; false (out untouched) when i is out of range.
+    bool GetItem(std::int32_t i, Item& out) const;
+    std::wstring GetDesc(std::int32_t i) const;
+    std::int32_t GetHotkey(std::int32_t i) const;
+    void SetDesc(std::int32_t i, std::wstring_view desc);
+    void SetItemAt(std::int32_t i, const Item& item);
+    // Read-only access for callers that only look (i must be valid).
+    const Item& At(std::int32_t i) const { return m_items[static_cast<std::size_t>(i)]; }
+
+    void Clear();
+    void CopyItem(std::int32_t from, std::int32_t to);
+    std::int32_t Count() const { return static_cast<std::int32_t>(m_items.size()); }
+    void MoveItem(std::int32_t from, std::int32_t to);
+    void RemoveItem(std::int32_t i);
+
+    void UpdateBegin();
+    void UpdateCancel();
+    void UpdateConfirm();
+
+    bool IsClipboardList() const;
+    std::wstring GetItemAsString(std::int32_t i) const;
+
+private:
+    bool Valid(std::int32_t i) const { return i >= 0 && i < Count(); }
+
+    std::vector<Item> m_items;
+    std::vector<Item> m_backup;
+    bool m_hasBackup = false;
+};
+
+// Longest stored text a clipboard item can read back from its "Text=" lines.
+inline constexpr std::size_t kMaxClipboardText = 66664;
+
+// Parses the text form of one item (without its header line).
+Item ParseItemText(std::wstring_view text);
+// Writes the text form of one item under the given header.
+std::wstring FormatItemText(const Item& item, std::wstring_view sectionName, bool clipboardForm);

@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "core/lists.h"
+#include "core/options.h"
+#include "core/text_codec.h"
+
+// The file operations the settings store needs, handed in by the platform.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    virtual bool ReadAll(const std::wstring& path, std::string& bytes) = 0;
+    // Creates or truncates, writes everything and flushes it to the disk.
+    virtual bool WriteDurably(const std::wstring& path, std::string_view bytes) = 0;
+    virtual bool Copy(const std::wstring& from, const std::wstring& to) = 0;
+    // Moves from over to in one step, replacing to when it exists.
+    virtual bool Replace(const std::wstring& from, const std::wstring& to) = 0;
+    virtual bool Remove(const std::wstring& path) = 0;
+    virtual bool Exists(const std::wstring& path) = 0;
+};
+
+// The path without its extension (from the last "." on); a path without "." stays whole.
+std::wstring SettingsBase(std::wstring_view path);
+std::wstring BackupPathOf(std::wstring_view path);
+std::wstring TempPathOf(std::wstring_view path);
+std::wstring BarCachePathOf(std::wstring_view path);
+std::wstring MenuCachePathOf(std::wstring_view path);
+
+// Clears the lists and reads the file into them and the options; false when it cannot be read.
+bool LoadSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,
+                      ItemLists& lists, Options& options, const SystemTraits& traits);
+
+// Writes the file so that an interruption at any point leaves it with its previous
+// or its new content in full; the previous content becomes the backup. False
+// (and nothing changed) when the new content cannot be written.
+bool SaveSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,
+                      const ItemLists& lists, const Options& options);

@@ -1,0 +1,132 @@
+#include "core/text_codec.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+void AppendCodePoint(std::wstring& out, char32_t cp) {
+    if constexpr (sizeof(wchar_t) == 2) {
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += static_cast<wchar_t>(0xD800 + (cp >> 10));
+            out += static_cast<wchar_t>(0xDC00 + (cp & 0x3FF));
+            return;
+        }
+    }
+    out += static_cast<wchar_t>(cp);
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+}  // namespace
+
+std::string ToUtf8(std::wstring_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = static_cast<char32_t>(text[i]);
+        if constexpr (sizeof(wchar_t) == 2) {
+            c &= 0xFFFF;
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
+                char32_t low = static_cast<char32_t>(text[i + 1]) & 0xFFFF;
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    AppendUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
+                    ++i;
+                    continue;
+                }
+            }
+        }
+        if (IsSurrogate(c) || c > 0x10FFFF) c = kReplacement;
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
+std::wstring FromUtf8(std::string_view bytes) {
+    std::wstring out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        auto b0 = static_cast<unsigned char>(bytes[i]);
+        if (b0 < 0x80) {
+            out += static_cast<wchar_t>(b0);
+            ++i;
+            continue;
+        }
+        int extra = b0 >= 0xF0 && b0 <= 0xF4 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC2 && b0 <= 0xDF ? 1 : -1;
+        if (b0 >= 0xF5) extra = -1;
+        char32_t cp = extra == 3 ? (b0 & 0x07) : extra == 2 ? (b0 & 0x0F) : (b0 & 0x1F);
+        bool ok = extra > 0;
+        std::size_t j = i + 1;
+        for (int k = 0; ok && k < extra; ++k, ++j) {
+            if (j >= bytes.size()) { ok = false; break; }
+            auto b = static_cast<unsigned char>(bytes[j]);
+            if ((b & 0xC0) != 0x80) { ok = false; break; }
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not text.
+        if (ok) {
+            char32_t minimum = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+            if (cp < minimum || IsSurrogate(cp) || cp > 0x10FFFF) ok = false;
+        }
+        if (!ok) {
+            out += static_cast<wchar_t>(kReplacement);
+            ++i;
+            continue;
+        }
+        AppendCodePoint(out, cp);
+        i = j;
+    }
+    return out;
+}
+
+bool Latin1Codec::Encode(std::wstring_view text, std::string& out) const {
+    out.clear();
+    out.reserve(text.size());
+    for (wchar_t c : text) {
+        auto u = static_cast<std::uint32_t>(c);
+        if (u > 0xFF) return false;
+        out += static_cast<char>(u);
+    }
+    return true;
+}
+
+std::wstring Latin1Codec::Decode(std::string_view bytes) const {
+    std::wstring out;
+    out.reserve(bytes.size());
+    for (char c : bytes) out += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    return out;
+}
+
+std::wstring DecodeSettingsBytes(std::string_view bytes, const AnsiCodec& ansi) {
+    if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) return FromUtf8(bytes.substr(kUtf8Bom.size()));
+    return ansi.Decode(bytes);
+}
+
+std::string EncodeSettingsText(std::wstring_view text, const AnsiCodec& ansi) {
+    std::string out;
+    if (ansi.Encode(text, out)) return out;
+    out.assign(kUtf8Bom);
+    out += ToUtf8(text);
+    return out;
+}

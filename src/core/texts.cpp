@@ -1,0 +1,51 @@
+#include "core/texts.h"
+
+#include <string>
+
+#include "core/options.h"
+
+namespace {
+
+struct TextPair {
+    std::wstring_view english;
+    std::wstring_view german;
+};
+
+// One row per text, in TextId order, so the languages cannot drift apart.
+constexpr TextPair kTexts[] = {
+    {L"Executable Files|*.exe;*.com;*.pif;*.bat;*.cmd;*.lnk|All Files(*.*)|*.*",
+     L"Ausf\u00FChrbare Dateien|*.exe;*.com;*.pif;*.bat;*.cmd;*.lnk|Alle Dateien(*.*)|*.*"},
+    {L"Add Item", L"Hinzuf\u00FCgen"},
+    {L"Edit Item", L"Bearbeiten"},
+    {L" Menu ", L" Men\u00FC "},
+    {L" for", L" f\u00FCr"},
+    {L" accept", L" \u00FCbernehmen"},
+    {L" anyway", L" trotzdem"},
+    {L" is already used by ", L" wird bereits benutzt von "},
+    {L"Error saving Qiko.INI", L"Fehler beim Speichern der Qiko.INI"},
+    {L"Save File", L"Datei speichern"},
+    {L"INI Files", L"INI-Dateien"},
+    {L" is the active INI and cannot be imported", L" ist die aktive INI und kann nicht importiert werden"},
+    {L"All existing options and items will be replaced!",
+     L"Alle vorhandenen Einstellungen und Eintr\u00E4ge werden ersetzt!"},
+    {L"\\qiko_e.hlp", L"\\qiko.hlp"},
+};
+static_assert(std::size(kTexts) == static_cast<std::size_t>(TextId::Count));
+
+}  // namespace
+
+std::wstring_view Text(TextId id, bool english) {
+    const TextPair& t = kTexts[static_cast<std::size_t>(id)];
+    return english ? t.english : t.german;
+}
+
+std::wstring_view Text(TextId id) { return Text(id, IsEnglish); }
+
+std::wstring ProgramFileFilter(bool english, bool isNT) {
+    std::wstring filter(Text(TextId::ProgramFileFilter, english));
+    if (!isNT) {
+        constexpr std::wstring_view kCmd = L";*.cmd";
+        if (auto at = filter.find(kCmd); at != std::wstring::npos) filter.erase(at, kCmd.size());
+    }
+    return filter;
+}

@@ -1,0 +1,157 @@
+#include "core/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "core/settings_format.h"
+
+namespace {
+
+// In-memory files; operation number failAt fails, and with crash set the
+// process "dies" there: nothing after it happens.
+class FakeFileSystem : public FileSystem {
+public:
+    std::map<std::wstring, std::string> files;
+    int failAt = -1;
+    bool crash = false;
+    int ops = 0;
+
+    bool ReadAll(const std::wstring& path, std::string& bytes) override {
+        auto it = files.find(path);
+        if (it == files.end()) return false;
+        bytes = it->second;
+        return true;
+    }
+    bool WriteDurably(const std::wstring& path, std::string_view bytes) override {
+        if (Fails()) {
+            files[path] = std::string(bytes.substr(0, bytes.size() / 2));  // torn write
+            return false;
+        }
+        files[path] = std::string(bytes);
+        return true;
+    }
+    bool Copy(const std::wstring& from, const std::wstring& to) override {
+        if (Fails() || !files.count(from)) return false;
+        files[to] = files[from];
+        return true;
+    }
+    bool Replace(const std::wstring& from, const std::wstring& to) override {
+        if (Fails() || !files.count(from)) return false;
+        files[to] = files[from];
+        files.erase(from);
+        return true;
+    }
+    bool Remove(const std::wstring& path) override {
+        if (Fails()) return false;
+        return files.erase(path) > 0;
+    }
+    bool Exists(const std::wstring& path) override { return !dead && files.count(path) > 0; }
+
+private:
+    bool Fails() {
+        if (dead) return true;
+        if (ops++ != failAt) return false;
+        dead = crash;
+        return true;
+    }
+    bool dead = false;
+};
+
+const std::wstring kPath = L"C:\\Qiko\\qiko.ini";
+
+class SettingsStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NameLists(lists, true);
+        lists[kButtonList].AddItem(Item{L"New", L"notepad.exe"});
+        oldBytes = "; old settings\r\n[Button]\r\nDesc=Old\r\n";
+        newBytes = EncodeSettingsText(FormatSettingsText(lists, options), latin1);
+    }
+    ItemLists lists;
+    Options options;
+    Latin1Codec latin1;
+    std::string oldBytes, newBytes;
+};
+
+TEST_F(SettingsStore, SaveKeepsThePreviousContentAsBackup) {
+    FakeFileSystem fs;
+    fs.files[kPath] = oldBytes;
+    fs.files[L"C:\\Qiko\\qiko-bak.ini"] = "older";
+    ASSERT_TRUE(SaveSettingsFile(fs, latin1, kPath, lists, options));
+    EXPECT_EQ(fs.files[kPath], newBytes);
+    EXPECT_EQ(fs.files[L"C:\\Qiko\\qiko-bak.ini"], oldBytes);
+    EXPECT_EQ(fs.files.size(), 2u);  // no temporary file left
+}
+
+TEST_F(SettingsStore, FirstSaveNeedsNoPreviousFile) {
+    FakeFileSystem fs;
+    ASSERT_TRUE(SaveSettingsFile(fs, latin1, kPath, lists, options));
+    EXPECT_EQ(fs.files[kPath], newBytes);
+}
+
+TEST_F(SettingsStore, CrashAtAnyPointLeavesOldOrNewContentInFull) {
+    for (int failAt = 0; failAt < 10; ++failAt) {
+        FakeFileSystem fs;
+        fs.files[kPath] = oldBytes;
+        fs.failAt = failAt;
+        fs.crash = true;
+        SaveSettingsFile(fs, latin1, kPath, lists, options);
+        ASSERT_TRUE(fs.files.count(kPath)) << "crash at operation " << failAt;
+        const std::string& now = fs.files[kPath];
+        EXPECT_TRUE(now == oldBytes || now == newBytes) << "crash at operation " << failAt;
+    }
+}
+
+TEST_F(SettingsStore, FailedWriteChangesNothingAndReportsIt) {
+    for (int failAt : {0, 3}) {  // writing the new content, or moving it into place
+        FakeFileSystem fs;
+        fs.files[kPath] = oldBytes;
+        fs.failAt = failAt;
+        EXPECT_FALSE(SaveSettingsFile(fs, latin1, kPath, lists, options)) << failAt;
+        EXPECT_EQ(fs.files[kPath], oldBytes);
+        EXPECT_FALSE(fs.files.count(TempPathOf(kPath))) << failAt;
+    }
+}
+
+TEST_F(SettingsStore, FailedBackupDoesNotStopTheSave) {
+    FakeFileSystem fs;
+    fs.files[kPath] = oldBytes;
+    fs.failAt = 2;  // the copy to the backup
+    EXPECT_TRUE(SaveSettingsFile(fs, latin1, kPath, lists, options));
+    EXPECT_EQ(fs.files[kPath], newBytes);
+}
+
+TEST_F(SettingsStore, UnicodeTextSurvivesSaveAndLoad) {
+    lists[kButtonList].AddItem(Item{L"\u6F22\u5B57 \U0001F600", L"C:\\\u0416\\app.exe"});
+    FakeFileSystem fs;
+    ASSERT_TRUE(SaveSettingsFile(fs, latin1, kPath, lists, options));
+    EXPECT_EQ(fs.files[kPath].substr(0, 3), std::string(kUtf8Bom));
+    ItemLists back;
+    NameLists(back, true);
+    Options o;
+    ASSERT_TRUE(LoadSettingsFile(fs, latin1, kPath, back, o, {}));
+    ASSERT_EQ(back[kButtonList].Count(), 2);
+    EXPECT_EQ(back[kButtonList].At(1).Desc, L"\u6F22\u5B57 \U0001F600");
+    EXPECT_EQ(back[kButtonList].At(1).Path, L"C:\\\u0416\\app.exe");
+}
+
+TEST_F(SettingsStore, UnreadableFileLeavesListsEmptyAndOptionsAlone) {
+    FakeFileSystem fs;
+    options.Hole = true;
+    options.TransparencyIdx = 3;
+    EXPECT_FALSE(LoadSettingsFile(fs, latin1, kPath, lists, options, {}));
+    EXPECT_EQ(lists[kButtonList].Count(), 0);
+    EXPECT_TRUE(options.Hole);
+    EXPECT_EQ(options.TransparencyIdx, 3);
+}
+
+TEST(SettingsPaths, DeriveFromTheBase) {
+    EXPECT_EQ(BackupPathOf(L"C:\\a\\qiko.ini"), L"C:\\a\\qiko-bak.ini");
+    EXPECT_EQ(BarCachePathOf(L"C:\\a\\qiko.ini"), L"C:\\a\\qiko.bmp");
+    EXPECT_EQ(MenuCachePathOf(L"C:\\a\\qiko.ini"), L"C:\\a\\qikoM.bmp");
+    EXPECT_EQ(SettingsBase(L"C:\\a\\noext"), L"C:\\a\\noext");
+    EXPECT_EQ(SettingsBase(L"x.y.ini"), L"x.y");
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Run a Windows program under Wine with this build's private prefix and an
+# X display. CMake uses it as CMAKE_CROSSCOMPILING_EMULATOR, so ctest (also
+# gtest discovery) calls it for every Windows test, often many at once.
+#   wine-run.sh PROGRAM.exe [ARGS...]   -> exits with the program's code
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$here/wine-common.sh"
+
+if (($# < 1)); then
+  echo "usage: $0 PROGRAM.exe [ARGS...]" >&2
+  exit 2
+fi
+
+# Prefix: $QIKO_WINEPREFIX, else <build dir>/wineprefix where the build dir
+# is the nearest parent of PROGRAM holding CMakeCache.txt (falls back to
+# PROGRAM's own directory outside a CMake build).
+prefix=${QIKO_WINEPREFIX:-}
+if [[ -z $prefix ]]; then
+  dir=$(cd "$(dirname "$1")" && pwd -P)
+  build=$dir
+  while [[ ! -e $build/CMakeCache.txt && $build != / ]]; do
+    build=$(dirname "$build")
+  done
+  [[ -e $build/CMakeCache.txt ]] || build=$dir
+  prefix=$build/wineprefix
+fi
+wine_use_prefix "$prefix"
+
+# Display: the caller's if it answers, else the fixture's (wine-env.sh
+# start), else a private Xvfb that lives as long as this script.
+fixture_display() {
+  local n pid
+  n=$(cat "$WINEPREFIX.display" 2>/dev/null) || return 1
+  pid=$(cat "$WINEPREFIX.xvfb.pid" 2>/dev/null) || return 1
+  xvfb_alive "$pid" && x_alive ":$n" && echo ":$n"
+}
+if [[ -n ${DISPLAY:-} ]] && x_alive "$DISPLAY"; then
+  :
+elif d=$(fixture_display); then
+  export DISPLAY=$d
+else
+  xvfb_start
+  trap 'kill "$XVFB_PID" 2>/dev/null || true' EXIT
+  export DISPLAY=$XVFB_DISPLAY
+fi
+
+wine_ensure_prefix
+
+# Not exec: the EXIT trap must still stop a private Xvfb afterwards.
+rc=0
+"$WINE" "$@" || rc=$?
+exit "$rc"
