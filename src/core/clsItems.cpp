@@ -91,9 +91,12 @@ std::wstring_view TrimSpaces(std::wstring_view s) {
     return s;
 }
 
+// A one-line key cannot hold a line break: written raw, the rest of the value
+// would become a line of its own and could even pass for another key.
 void AppendLine(std::wstring& out, std::wstring_view key, std::wstring_view value) {
     out += key;
-    out += value;
+    for (wchar_t c : value)
+        if (c != L'\r' && c != L'\n') out += c;
     out += kCrLf;
 }
 

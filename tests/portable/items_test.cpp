@@ -212,3 +212,16 @@ TEST(ItemParse, TextIsLimitedButLaterShorterLinesStillFit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ItemText, LineBreaksCannotInjectKeysThroughOneLineFields) {
+    Item item{L"Evil\r\nPath=format.com", L"a\nb", L"", L"", 0, L"x\r[Settings]", 0, 0};
+    std::wstring text = FormatItemText(item, L"[Button]", false);
+    Item back = ParseItemText(text.substr(text.find(L"\r\n") + 2));
+    EXPECT_EQ(back.Desc, L"EvilPath=format.com");
+    EXPECT_EQ(back.Path, L"ab");
+    EXPECT_EQ(back.Title, L"x[Settings]");
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "core/options.h"
+
+// What the option reader needs to know about this machine and screen.
+SystemTraits CurrentSystemTraits();
+
+// Clears the lists and reads the file into them and the options.
+void LoadINI(const std::wstring& path);
+// Writes the settings file with its backup; false when it could not be written.
+bool WriteSettingsFile(const std::wstring& path);
+// WriteSettingsFile, the cache files, and the message when saving failed.
+bool SaveINI(const std::wstring& path);
+void SaveActiveINI();
+void LoadSettingsAtStart();
+
+// Marks the settings as changed; the position timer writes them a second later.
+void RequestSave();
+
+// Hooks for the bar, which owns the save timer and the cached images.
+using SaveTimerHook = void (*)();
+using CacheWriterHook = void (*)(const std::wstring& barCachePath, const std::wstring& menuCachePath);
+void SetSaveTimerHook(SaveTimerHook hook);
+void SetCacheWriterHook(CacheWriterHook hook);
+// The window that owns the settings messages (the bar, once it exists).
+void SetSettingsOwnerWindow(void* hwnd);

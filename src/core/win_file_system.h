@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+#include "core/settings_store.h"
+#include "core/text_codec.h"
+
+// The settings store's file operations on real Windows files.
+class WinFileSystem final : public FileSystem {
+public:
+    bool ReadAll(const std::wstring& path, std::string& bytes) override;
+    bool WriteDurably(const std::wstring& path, std::string_view bytes) override;
+    bool Copy(const std::wstring& from, const std::wstring& to) override;
+    bool Replace(const std::wstring& from, const std::wstring& to) override;
+    bool Remove(const std::wstring& path) override;
+    bool Exists(const std::wstring& path) override;
+};
+
+// The system's ANSI code page (CP_ACP).
+class WinAnsiCodec final : public AnsiCodec {
+public:
+    bool Encode(std::wstring_view text, std::string& out) const override;
+    std::wstring Decode(std::string_view bytes) const override;
+};

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "core/lists.h"
+#include "core/program_state.h"
+#include "core/settings_format.h"
+#include "core/settings_store.h"
+#include "core/settings_win.h"
+#include "core/win_file_system.h"
+#include "temp_folder.h"
+
+namespace {
+
+std::string ReadBytes(const std::wstring& path) {
+    std::string bytes;
+    WinFileSystem().ReadAll(path, bytes);
+    return bytes;
+}
+
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
+    ASSERT_TRUE(WinFileSystem().WriteDurably(path, bytes));
+}
+
+class SettingsFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NameLists(Lists, true);
+        for (auto& l : Lists) l.Clear();
+        Opt = Options{};
+        LowColorSeen = false;
+    }
+    TempFolder folder{L"qiko-settings"};
+};
+
+TEST_F(SettingsFiles, AnsiTextIsWrittenInTheCodePageAndReadBack) {
+    // Wine's default code page here is 1252, where u-umlaut is the single byte FC.
+    ASSERT_EQ(GetACP(), 1252u);
+    Lists[kButtonList].AddItem(Item{L"B\u00FCro", L"C:\\Programme\\b\u00FCro.exe", L"", L"**3", 1, L"", 1, 0});
+    std::wstring ini = folder / L"qiko.ini";
+    ASSERT_TRUE(WriteSettingsFile(ini));
+    std::string bytes = ReadBytes(ini);
+    EXPECT_EQ(bytes.rfind("; Qiko V1.00\r\n\r\n\r\n[Button]\r\nDesc=B\xFCro\r\n", 0), 0u);
+
+    for (auto& l : Lists) l.Clear();
+    LoadINI(ini);
+    ASSERT_EQ(Lists[kButtonList].Count(), 1);
+    EXPECT_EQ(Lists[kButtonList].At(0).Path, L"C:\\Programme\\b\u00FCro.exe");
+    // Written again, the file is identical byte for byte.
+    ASSERT_TRUE(WriteSettingsFile(ini));
+    EXPECT_EQ(ReadBytes(ini), bytes);
+}
+
+TEST_F(SettingsFiles, TextOutsideTheCodePageIsWrittenAsUtf8) {
+    Lists[kButtonList].AddItem(Item{L"\u0420\u0435\u0434\u0430\u043A\u0442\u043E\u0440", L"C:\\\u6F22\\e.exe"});
+    std::wstring ini = folder / L"qiko.ini";
+    ASSERT_TRUE(WriteSettingsFile(ini));
+    EXPECT_EQ(ReadBytes(ini).substr(0, 3), "\xEF\xBB\xBF");
+    for (auto& l : Lists) l.Clear();
+    LoadINI(ini);
+    ASSERT_EQ(Lists[kButtonList].Count(), 1);
+    EXPECT_EQ(Lists[kButtonList].At(0).Desc, L"\u0420\u0435\u0434\u0430\u043A\u0442\u043E\u0440");
+    EXPECT_EQ(Lists[kButtonList].At(0).Path, L"C:\\\u6F22\\e.exe");
+}
+
+TEST_F(SettingsFiles, BestFitCharactersAreNotFlattened) {
+    // "ā" has a best-fit "a" in code page 1252; the file must keep the real character.
+    Lists[kButtonList].AddItem(Item{L"M\u0101ori"});
+    std::wstring ini = folder / L"qiko.ini";
+    ASSERT_TRUE(WriteSettingsFile(ini));
+    for (auto& l : Lists) l.Clear();
+    LoadINI(ini);
+    EXPECT_EQ(Lists[kButtonList].At(0).Desc, L"M\u0101ori");
+}
+
+TEST_F(SettingsFiles, SaveMakesTheBackupAndLeavesNoTemporaryFile) {
+    std::wstring ini = folder / L"qiko.ini";
+    WriteBytes(ini, "; previous\r\n");
+    Lists[kMainMenuList].AddItem(Item{L"Calc", L"calc.exe"});
+    ASSERT_TRUE(SaveINI(ini));
+    EXPECT_EQ(ReadBytes(folder / L"qiko-bak.ini"), "; previous\r\n");
+    EXPECT_NE(ReadBytes(ini).find("[MenuItem]\r\nDesc=Calc\r\n"), std::string::npos);
+    EXPECT_EQ(GetFileAttributesW((ini + L".new").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(SettingsFiles, FailedSaveLeavesThePreviousFile) {
+    std::wstring ini = folder / L"qiko.ini";
+    WriteBytes(ini, "; previous\r\n");
+    // The temporary file's name is taken by a folder, so the new content cannot be written.
+    ASSERT_TRUE(CreateDirectoryW((ini + L".new").c_str(), nullptr));
+    Lists[kButtonList].AddItem(Item{L"X"});
+    EXPECT_FALSE(WriteSettingsFile(ini));
+    EXPECT_EQ(ReadBytes(ini), "; previous\r\n");
+    RemoveDirectoryW((ini + L".new").c_str());
+
+    EXPECT_FALSE(WriteSettingsFile(folder / L"missing\\qiko.ini"));
+}
+
+TEST_F(SettingsFiles, LowColourRunDeletesTheCachedImages) {
+    std::wstring ini = folder / L"qiko.ini";
+    WriteBytes(folder / L"qiko.bmp", "BM");
+    WriteBytes(folder / L"qikoM.bmp", "BM");
+    LowColorSeen = true;
+    ASSERT_TRUE(SaveINI(ini));
+    EXPECT_EQ(GetFileAttributesW((folder / L"qiko.bmp").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW((folder / L"qikoM.bmp").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(SettingsFiles, StartWithoutFileBeginsEmptyAndAsksForASave) {
+    AppPath = folder.path();
+    IniPath = folder / L"other.ini";
+    SavePending = false;
+    Opt.ToolTip = false;
+    LoadSettingsAtStart();
+    EXPECT_TRUE(SavePending);
+    EXPECT_EQ(Lists[kButtonList].Count(), 0);
+    EXPECT_EQ(Opt.TransparencyIdx, 0);
+}
+
+TEST_F(SettingsFiles, StartFallsBackToTheDefaultFileButSavesToTheNamedOne) {
+    AppPath = folder.path();
+    IniPath = folder / L"other.ini";
+    WriteBytes(folder / L"qiko.ini", "[Button]\r\nDesc=FromDefault\r\n[Settings]\r\nToolTip=1\r\n");
+    SavePending = false;
+    LoadSettingsAtStart();
+    EXPECT_TRUE(SavePending);
+    ASSERT_EQ(Lists[kButtonList].Count(), 1);
+    EXPECT_TRUE(Opt.ToolTip);
+    SaveActiveINI();
+    EXPECT_FALSE(SavePending);
+    EXPECT_NE(ReadBytes(IniPath).find("Desc=FromDefault"), std::string::npos);
+}
+
+}  // namespace
