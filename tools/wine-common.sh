@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # variables are used by the callers
 # Shared by wine-run.sh and wine-env.sh (sourced, not run): locating Wine,
 # the per-build prefix and its one-time creation, and Xvfb handling.
 
@@ -25,12 +26,27 @@ wine_ensure_prefix() {
     flock 9
     [[ -e $stamp ]] && exit 0
     # Keep stdout clean: gtest discovery parses it. Show the log on failure.
-    if ! { "$WINE" wineboot -i && "$WINESERVER" -w; } >"$log" 2>&1; then
+    # Managed=N: with no window manager on Xvfb, hiding or destroying a
+    # WM-managed window waits 2 s for a WM reply that never comes.
+    if ! { "$WINE" wineboot -i &&
+      "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f &&
+      "$WINESERVER" -w; } >"$log" 2>&1; then
       cat "$log" >&2
       exit 1
     fi
     touch "$stamp"
   ) 9>"$WINEPREFIX.lock"
+}
+
+# wine_start_session: start Wine's background processes (services.exe,
+# explorer.exe for the desktop window, ...) from a throwaway process with
+# null stdio. They keep the stderr of whichever process started them, and
+# ctest waits for every holder of a test's output pipe to exit; an explorer
+# left on a stopped Xvfb also prints "X connection broken" there. Asking for
+# the desktop window (re)starts explorer if it is gone. Costs about 0.2 s
+# when everything already runs.
+wine_start_session() {
+  "$WINE" rundll32 user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1 || true
 }
 
 # x_alive DISPLAY: true if an X server answers there.
@@ -48,16 +64,17 @@ xvfb_alive() {
   [[ -n $1 && $(cat "/proc/$1/comm" 2>/dev/null) == Xvfb ]]
 }
 
-# xvfb_start [setsid]: start Xvfb on a free display; sets XVFB_PID and
-# XVFB_DISPLAY (":N"). -displayfd lets Xvfb pick the number itself, which
-# is race-free when many start at once, and it writes the number only once
-# it accepts connections. Our stdio is not passed on, so a caller such as
-# ctest never waits on Xvfb's copy of its pipes.
+# xvfb_start: start Xvfb on a free display; sets XVFB_PID and XVFB_DISPLAY
+# (":N"). -displayfd lets Xvfb pick the number itself, which is race-free
+# when many start at once, and it writes the number only once it accepts
+# connections. Own session and no stdio of ours: a caller such as ctest
+# must not wait on Xvfb's copy of its pipes, and the fixture's Xvfb has to
+# outlive wine-env.sh.
 xvfb_start() {
   local dir n
   dir=$(mktemp -d)
   mkfifo "$dir/fd"
-  ${1:+"$1"} Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp \
+  setsid Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp \
     </dev/null >/dev/null 2>&1 3>"$dir/fd" &
   XVFB_PID=$!
   # Read end: returns when Xvfb writes the number, or EOF if it dies.

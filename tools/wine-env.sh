@@ -20,18 +20,20 @@ pid=$(cat "$pid_file" 2>/dev/null || true)
 
 case $1 in
 start)
-  if xvfb_alive "$pid" && [[ -s $display_file ]]; then
-    export DISPLAY=:$(cat "$display_file")
+  n=$(cat "$display_file" 2>/dev/null || true)
+  if [[ -n $n ]] && xvfb_alive "$pid" && x_alive ":$n"; then
+    DISPLAY=:$n
   else
-    # setsid: Xvfb must outlive this script and not be tied to ctest.
-    xvfb_start setsid
+    xvfb_start
     echo "${XVFB_DISPLAY#:}" >"$display_file"
     echo "$XVFB_PID" >"$pid_file"
-    export DISPLAY=$XVFB_DISPLAY
+    DISPLAY=$XVFB_DISPLAY
   fi
+  export DISPLAY
   wine_ensure_prefix
   # Starting an already running persistent server is a harmless no-op.
   setsid "$WINESERVER" -p </dev/null >/dev/null 2>&1 || true
+  wine_start_session
   ;;
 stop)
   # -k fails when no server runs; nothing to do then.

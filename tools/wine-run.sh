@@ -35,17 +35,21 @@ fixture_display() {
   pid=$(cat "$WINEPREFIX.xvfb.pid" 2>/dev/null) || return 1
   xvfb_alive "$pid" && x_alive ":$n" && echo ":$n"
 }
+fixture=
 if [[ -n ${DISPLAY:-} ]] && x_alive "$DISPLAY"; then
   :
 elif d=$(fixture_display); then
-  export DISPLAY=$d
+  export DISPLAY=$d; fixture=1
 else
   xvfb_start
-  trap 'kill "$XVFB_PID" 2>/dev/null || true' EXIT
+  trap 'kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" || true' EXIT
   export DISPLAY=$XVFB_DISPLAY
 fi
 
 wine_ensure_prefix
+# The fixture keeps a persistent session; otherwise make sure the program
+# does not become the process that starts it.
+[[ -n $fixture ]] || wine_start_session
 
 # Not exec: the EXIT trap must still stop a private Xvfb afterwards.
 rc=0

@@ -18,6 +18,11 @@ void clsItems::AddItemAtByString(std::int32_t i, std::wstring_view text) {
     AddItemAt(i, ParseItemText(text));
 }
 
+void clsItems::AddItemAt(std::int32_t i, Item&& item) {
+    i = Clamp(i, 0, Count());
+    m_items.insert(m_items.begin() + i, std::move(item));
+}
+
 bool clsItems::GetItem(std::int32_t i, Item& out) const {
     if (!Valid(i)) return false;
     out = m_items[static_cast<std::size_t>(i)];
@@ -83,101 +88,148 @@ std::wstring clsItems::GetItemAsString(std::int32_t i) const {
 
 namespace {
 
+using namespace std::literals;
 constexpr std::wstring_view kCrLf = L"\r\n";
 
 std::wstring_view TrimSpaces(std::wstring_view s) {
-    while (!s.empty() && s.front() == L' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == L' ') s.remove_suffix(1);
-    return s;
+    std::size_t b = s.find_first_not_of(L' ');
+    if (b == std::wstring_view::npos) return {};
+    return s.substr(b, s.find_last_not_of(L' ') - b + 1);
+}
+
+// Two vectorised searches beat find_first_of, which tests the set character by character.
+std::size_t FindLineBreak(std::wstring_view s) {
+    std::size_t cr = s.find(L'\r');
+    std::size_t lf = s.substr(0, cr == std::wstring_view::npos ? s.size() : cr).find(L'\n');
+    return lf != std::wstring_view::npos ? lf : cr;
 }
 
 // A one-line key cannot hold a line break: written raw, the rest of the value
 // would become a line of its own and could even pass for another key.
 void AppendLine(std::wstring& out, std::wstring_view key, std::wstring_view value) {
     out += key;
-    for (wchar_t c : value)
-        if (c != L'\r' && c != L'\n') out += c;
+    for (;;) {
+        std::size_t br = FindLineBreak(value);
+        if (br == std::wstring_view::npos) break;
+        out += value.substr(0, br);
+        value.remove_prefix(br + 1);
+    }
+    out += value;
+    out += kCrLf;
+}
+
+void AppendNumberLine(std::wstring& out, std::wstring_view key, std::wstring_view number) {
+    out += key;
+    out += number;
     out += kCrLf;
 }
 
 }  // namespace
 
-Item ParseItemText(std::wstring_view text) {
-    // Fields a hand-edited item lacks stay empty or zero rather than leaking from another item.
-    Item item;
-    std::wstring joined;
-    bool sawText = false;
-    std::size_t pos = 0;
-    while (pos <= text.size()) {
-        std::size_t end = text.find(kCrLf, pos);
-        std::wstring_view raw = text.substr(pos, end == std::wstring_view::npos ? text.npos : end - pos);
-        if (end == std::wstring_view::npos && raw.empty()) break;
-        std::wstring_view line = TrimSpaces(raw);
-        if (IsSectionHeader(line)) break;
-        std::size_t eq = line.find(L'=');
-        if (eq != std::wstring_view::npos) {
-            std::wstring_view key = line.substr(0, eq + 1);
-            std::wstring_view value = line.substr(eq + 1);
-            if (key == L"Desc=") item.Desc = value;
-            else if (key == L"Path=") item.Path = value;
-            else if (key == L"WrkDir=") item.WrkDir = value;
-            else if (key == L"Icon=") item.Icon = value;
-            else if (key == L"Title=") item.Title = value;
-            else if (key == L"Style=") item.Style = LeadingInt(value);
-            else if (key == L"Hotkey=") item.Hotkey = ReadHex(value);
-            else if (key == L"Activate=") {
+void ItemTextParser::Feed(std::wstring_view rawLine) {
+    if (m_stopped) return;
+    std::wstring_view line = TrimSpaces(rawLine);
+    if (!line.empty() && line.front() == L'[' && IsSectionHeader(line)) {
+        m_stopped = true;
+        return;
+    }
+    std::size_t eq = line.find(L'=');
+    if (eq == std::wstring_view::npos) return;
+    std::wstring_view key = line.substr(0, eq);
+    std::wstring_view value = line.substr(eq + 1);
+    // Dispatch on length first: most lines then need a single comparison.
+    switch (key.size()) {
+        case 4:
+            if (key == L"Desc"sv) m_item.Desc = value;
+            else if (key == L"Path"sv) m_item.Path = value;
+            else if (key == L"Icon"sv) m_item.Icon = value;
+            else if (key == L"Text"sv) AppendText(value);
+            break;
+        case 5:
+            if (key == L"Title"sv) m_item.Title = value;
+            else if (key == L"Style"sv) m_item.Style = LeadingInt(value);
+            break;
+        case 6:
+            if (key == L"WrkDir"sv) m_item.WrkDir = value;
+            else if (key == L"Hotkey"sv) m_item.Hotkey = ReadHex(value);
+            break;
+        case 8:
+            if (key == L"Activate"sv) {
                 std::int32_t a = LeadingInt(value);
                 if (a == 255) a = 1;  // True as written by older versions
-                item.Activate = static_cast<std::uint8_t>(Clamp(a, 0, 2));
-            } else if (key == L"Text=") {
-                std::size_t grown = sawText ? joined.size() + kCrLf.size() + value.size() : value.size();
-                if (grown <= kMaxClipboardText) {
-                    if (sawText) joined += kCrLf;
-                    joined += value;
-                    sawText = true;
-                }
+                m_item.Activate = static_cast<std::uint8_t>(Clamp(a, 0, 2));
             }
+            break;
+        default:
+            break;
+    }
+}
+
+void ItemTextParser::AppendText(std::wstring_view value) {
+    std::size_t grown = m_sawText ? m_text.size() + kCrLf.size() + value.size() : value.size();
+    if (grown > kMaxClipboardText) return;
+    if (m_sawText) m_text += kCrLf;
+    m_text += value;
+    m_sawText = true;
+}
+
+Item ItemTextParser::Finish() {
+    if (m_item.Desc.empty()) m_item.Desc = kSeparatorDesc;
+    if (m_sawText) m_item.Path = std::move(m_text);
+    Item done = std::move(m_item);
+    *this = ItemTextParser();
+    return done;
+}
+
+Item ParseItemText(std::wstring_view text) {
+    ItemTextParser parser;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find(kCrLf, pos);
+        if (end == std::wstring_view::npos) {
+            parser.Feed(text.substr(pos));
+            break;
         }
-        if (end == std::wstring_view::npos) break;
+        parser.Feed(text.substr(pos, end - pos));
         pos = end + kCrLf.size();
     }
-    if (item.Desc.empty()) item.Desc = kSeparatorDesc;
-    if (sawText) item.Path = std::move(joined);
-    return item;
+    return parser.Finish();
+}
+
+void AppendItemText(std::wstring& out, const Item& item, std::wstring_view sectionName, bool clipboardForm) {
+    out += sectionName;
+    out += kCrLf;
+    AppendLine(out, L"Desc="sv, item.Desc);
+    if (clipboardForm) {
+        // A lone CR or LF would split the file's line without a "Text=" key and lose
+        // the rest of that line, so every kind of line break starts a new "Text=" line.
+        out += L"Text="sv;
+        std::wstring_view text = item.Path;
+        for (;;) {
+            std::size_t br = FindLineBreak(text);
+            if (br == std::wstring_view::npos) break;
+            out += text.substr(0, br);
+            out += L"\r\nText="sv;
+            bool pair = text[br] == L'\r' && br + 1 < text.size() && text[br + 1] == L'\n';
+            text.remove_prefix(br + (pair ? 2 : 1));
+        }
+        out += text;
+        out += kCrLf;
+        AppendNumberLine(out, L"Activate="sv, FormatDecimal(item.Activate));
+        AppendNumberLine(out, L"Hotkey="sv, FormatHex(item.Hotkey));
+        return;
+    }
+    AppendLine(out, L"Path="sv, item.Path);
+    AppendLine(out, L"WrkDir="sv, item.WrkDir);
+    AppendLine(out, L"Icon="sv, item.Icon);
+    AppendNumberLine(out, L"Activate="sv, FormatDecimal(item.Activate));
+    AppendLine(out, L"Title="sv, item.Title);
+    AppendNumberLine(out, L"Style="sv, FormatDecimal(item.Style));
+    AppendNumberLine(out, L"Hotkey="sv, FormatHex(item.Hotkey));
 }
 
 std::wstring FormatItemText(const Item& item, std::wstring_view sectionName, bool clipboardForm) {
     std::wstring out;
-    out.reserve(64 + item.Desc.size() + item.Path.size() + item.WrkDir.size() + item.Icon.size() +
-                item.Title.size());
-    out += sectionName;
-    out += kCrLf;
-    AppendLine(out, L"Desc=", item.Desc);
-    if (clipboardForm) {
-        // A lone CR or LF would split the file's line without a "Text=" key and lose
-        // the rest of that line, so every kind of line break starts a new "Text=" line.
-        out += L"Text=";
-        const std::wstring& text = item.Path;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            wchar_t c = text[i];
-            if (c == L'\r' || c == L'\n') {
-                if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
-                out += L"\r\nText=";
-            } else {
-                out += c;
-            }
-        }
-        out += kCrLf;
-        AppendLine(out, L"Activate=", FormatDecimal(item.Activate));
-        AppendLine(out, L"Hotkey=", FormatHex(item.Hotkey));
-        return out;
-    }
-    AppendLine(out, L"Path=", item.Path);
-    AppendLine(out, L"WrkDir=", item.WrkDir);
-    AppendLine(out, L"Icon=", item.Icon);
-    AppendLine(out, L"Activate=", FormatDecimal(item.Activate));
-    AppendLine(out, L"Title=", item.Title);
-    AppendLine(out, L"Style=", FormatDecimal(item.Style));
-    AppendLine(out, L"Hotkey=", FormatHex(item.Hotkey));
+    AppendItemText(out, item, sectionName, clipboardForm);
     return out;
 }

@@ -15,6 +15,7 @@ public:
 
     void AddItem(const Item& item);
     void AddItemAt(std::int32_t i, const Item& item);
+    void AddItemAt(std::int32_t i, Item&& item);
     void AddItemByString(std::wstring_view text);
     void AddItemAtByString(std::int32_t i, std::wstring_view text);
 
@@ -51,7 +52,25 @@ private:
 // Longest stored text a clipboard item can read back from its "Text=" lines.
 inline constexpr std::size_t kMaxClipboardText = 66664;
 
-// Parses the text form of one item (without its header line).
+// Reads the text form of one item line by line (without its header line); a
+// section header ends the item. Fields the text lacks stay empty or zero.
+class ItemTextParser {
+public:
+    void Feed(std::wstring_view line);
+    // The item read so far; the parser starts afresh.
+    Item Finish();
+
+private:
+    void AppendText(std::wstring_view value);
+
+    Item m_item;
+    std::wstring m_text;
+    bool m_sawText = false;
+    bool m_stopped = false;
+};
+
+// Parses the text form of one item (without its header line), lines ending with CR LF.
 Item ParseItemText(std::wstring_view text);
+void AppendItemText(std::wstring& out, const Item& item, std::wstring_view sectionName, bool clipboardForm);
 // Writes the text form of one item under the given header.
 std::wstring FormatItemText(const Item& item, std::wstring_view sectionName, bool clipboardForm);

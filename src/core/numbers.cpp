@@ -84,6 +84,19 @@ double LeadingNumber(std::wstring_view text) {
 }
 
 std::int32_t LeadingInt(std::wstring_view text) {
+    // Plain short integers, by far the most common, need no floating point.
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) negative = text[i++] == L'-';
+    std::size_t digits = 0;
+    std::int64_t v = 0;
+    while (i < text.size() && IsDigit(text[i]) && digits < 9) {
+        v = v * 10 + (text[i++] - L'0');
+        ++digits;
+    }
+    bool plain = digits > 0 && (i == text.size() || !(IsDigit(text[i]) || text[i] == L'.' || text[i] == L'e' ||
+                                                      text[i] == L'E'));
+    if (plain) return static_cast<std::int32_t>(negative ? -v : v);
     // nearbyint under the default rounding mode rounds halves to even.
     return Saturate(std::nearbyint(LeadingNumber(text)));
 }
@@ -128,7 +141,19 @@ std::int32_t Clamp(std::int32_t value, std::int32_t low, std::int32_t high) {
     return value;
 }
 
-std::wstring FormatDecimal(std::int64_t value) { return std::to_wstring(value); }
+std::wstring FormatDecimal(std::int64_t value) {
+    wchar_t buffer[24];
+    wchar_t* end = buffer + 24;
+    wchar_t* p = end;
+    // Negate as unsigned so the smallest value does not overflow.
+    std::uint64_t u = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    do {
+        *--p = static_cast<wchar_t>(L'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (value < 0) *--p = L'-';
+    return std::wstring(p, end);
+}
 
 std::wstring FormatHex(std::int32_t value) {
     static constexpr wchar_t kDigits[] = L"0123456789ABCDEF";

@@ -17,13 +17,13 @@ bool LoadSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring&
     for (clsItems& list : lists) list.Clear();
     std::string bytes;
     if (!fs.ReadAll(path, bytes)) return false;
-    ParseSettingsText(DecodeSettingsBytes(bytes, ansi), lists, options, traits);
+    ParseSettingsBytes(bytes, ansi, lists, options, traits);
     return true;
 }
 
 bool SaveSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,
                       const ItemLists& lists, const Options& options) {
-    const std::string bytes = EncodeSettingsText(FormatSettingsText(lists, options), ansi);
+    const std::string bytes = FormatSettingsBytes(lists, options, ansi);
     // The new content is complete on disk before the old file is touched.
     const std::wstring temp = TempPathOf(path);
     if (!fs.WriteDurably(temp, bytes)) {

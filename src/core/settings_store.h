@@ -13,6 +13,8 @@ public:
     virtual bool ReadAll(const std::wstring& path, std::string& bytes) = 0;
     // Creates or truncates, writes everything and flushes it to the disk.
     virtual bool WriteDurably(const std::wstring& path, std::string_view bytes) = 0;
+    // Makes to hold from's current content and leaves from in place (a hard link
+    // where the file system has them, else a copy).
     virtual bool Copy(const std::wstring& from, const std::wstring& to) = 0;
     // Moves from over to in one step, replacing to when it exists.
     virtual bool Replace(const std::wstring& from, const std::wstring& to) = 0;

@@ -42,7 +42,11 @@ bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
 std::string ToUtf8(std::wstring_view text) {
     std::string out;
-    out.reserve(text.size());
+    AppendUtf8(text, out);
+    return out;
+}
+
+void AppendUtf8(std::wstring_view text, std::string& out) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = static_cast<char32_t>(text[i]);
         if constexpr (sizeof(wchar_t) == 2) {
@@ -59,12 +63,16 @@ std::string ToUtf8(std::wstring_view text) {
         if (IsSurrogate(c) || c > 0x10FFFF) c = kReplacement;
         AppendUtf8(out, c);
     }
-    return out;
 }
 
 std::wstring FromUtf8(std::string_view bytes) {
     std::wstring out;
-    out.reserve(bytes.size());
+    DecodeUtf8Into(bytes, out);
+    return out;
+}
+
+void DecodeUtf8Into(std::string_view bytes, std::wstring& out) {
+    out.clear();
     std::size_t i = 0;
     while (i < bytes.size()) {
         auto b0 = static_cast<unsigned char>(bytes[i]);
@@ -97,25 +105,27 @@ std::wstring FromUtf8(std::string_view bytes) {
         AppendCodePoint(out, cp);
         i = j;
     }
-    return out;
 }
 
-bool Latin1Codec::Encode(std::wstring_view text, std::string& out) const {
-    out.clear();
-    out.reserve(text.size());
-    for (wchar_t c : text) {
-        auto u = static_cast<std::uint32_t>(c);
-        if (u > 0xFF) return false;
-        out += static_cast<char>(u);
+bool Latin1Codec::EncodeAppend(std::wstring_view text, std::string& out) const {
+    std::size_t at = out.size();
+    out.resize(at + text.size());
+    char* dst = out.data() + at;
+    const wchar_t* src = text.data();
+    std::uint32_t high = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto u = static_cast<std::uint32_t>(src[i]);
+        high |= u;
+        dst[i] = static_cast<char>(u);
     }
-    return true;
+    return high <= 0xFF;
 }
 
-std::wstring Latin1Codec::Decode(std::string_view bytes) const {
-    std::wstring out;
-    out.reserve(bytes.size());
-    for (char c : bytes) out += static_cast<wchar_t>(static_cast<unsigned char>(c));
-    return out;
+void Latin1Codec::DecodeInto(std::string_view bytes, std::wstring& out) const {
+    out.resize(bytes.size());
+    wchar_t* dst = out.data();
+    const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t i = 0; i < bytes.size(); ++i) dst[i] = static_cast<wchar_t>(src[i]);
 }
 
 std::wstring DecodeSettingsBytes(std::string_view bytes, const AnsiCodec& ansi) {

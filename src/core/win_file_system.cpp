@@ -32,6 +32,10 @@ bool WinFileSystem::WriteDurably(const std::wstring& path, std::string_view byte
 }
 
 bool WinFileSystem::Copy(const std::wstring& from, const std::wstring& to) {
+    // The old file is about to be replaced by a rename, so a second name for it
+    // keeps its content without copying a byte.
+    DeleteFileW(to.c_str());
+    if (CreateHardLinkW(to.c_str(), from.c_str(), nullptr)) return true;
     return ::CopyFileW(from.c_str(), to.c_str(), FALSE) != 0;
 }
 
@@ -46,26 +50,29 @@ bool WinFileSystem::Exists(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool WinAnsiCodec::Encode(std::wstring_view text, std::string& out) const {
-    out.clear();
+bool WinAnsiCodec::EncodeAppend(std::wstring_view text, std::string& out) const {
     if (text.empty()) return true;
-    // No best-fit mapping: "é" must not silently become "e".
+    // No best-fit mapping: "ā" must not silently become "a".
     BOOL lossy = FALSE;
-    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()),
-                                nullptr, 0, nullptr, &lossy);
+    const int length = static_cast<int>(text.size());
+    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), length, nullptr, 0, nullptr, &lossy);
     if (n <= 0 || lossy) return false;
-    out.resize(static_cast<std::size_t>(n));
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), out.data(),
-                        n, nullptr, &lossy);
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(n));
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), length, out.data() + at, n, nullptr, &lossy);
     if (lossy) return false;
-    // Code pages that map several characters to one byte sequence fail the round trip.
-    return Decode(out) == text;
+    // Code pages that give several characters the same bytes fail the round trip.
+    std::wstring back;
+    DecodeInto(std::string_view(out).substr(at), back);
+    return back == text;
 }
 
-std::wstring WinAnsiCodec::Decode(std::string_view bytes) const {
-    if (bytes.empty()) return {};
-    int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(std::max(n, 0)), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
-    return out;
+void WinAnsiCodec::DecodeInto(std::string_view bytes, std::wstring& out) const {
+    out.clear();
+    if (bytes.empty()) return;
+    // An ANSI byte never gives more than one UTF-16 unit.
+    out.resize(bytes.size());
+    int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(),
+                                static_cast<int>(out.size()));
+    out.resize(static_cast<std::size_t>(std::max(n, 0)));
 }

@@ -18,6 +18,6 @@ public:
 // The system's ANSI code page (CP_ACP).
 class WinAnsiCodec final : public AnsiCodec {
 public:
-    bool Encode(std::wstring_view text, std::string& out) const override;
-    std::wstring Decode(std::string_view bytes) const override;
+    bool EncodeAppend(std::wstring_view text, std::string& out) const override;
+    void DecodeInto(std::string_view bytes, std::wstring& out) const override;
 };
