@@ -1,0 +1,58 @@
+#include "app/command_line.h"
+
+#include <cwctype>
+
+namespace {
+
+wchar_t Lower(wchar_t c) { return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c))); }
+
+std::size_t FindNoCase(std::wstring_view text, std::wstring_view what) {
+    if (what.size() > text.size()) return std::wstring_view::npos;
+    for (std::size_t i = 0; i + what.size() <= text.size(); ++i) {
+        std::size_t k = 0;
+        while (k < what.size() && Lower(text[i + k]) == Lower(what[k])) ++k;
+        if (k == what.size()) return i;
+    }
+    return std::wstring_view::npos;
+}
+
+}  // namespace
+
+std::wstring_view ArgumentsOf(std::wstring_view commandLine) {
+    std::size_t i = 0;
+    while (i < commandLine.size() && commandLine[i] == L' ') ++i;
+    if (i < commandLine.size() && commandLine[i] == L'"') {
+        std::size_t close = commandLine.find(L'"', i + 1);
+        i = close == std::wstring_view::npos ? commandLine.size() : close + 1;
+    }
+    while (i < commandLine.size() && commandLine[i] != L' ' && commandLine[i] != L'\t') ++i;
+    while (i < commandLine.size() && (commandLine[i] == L' ' || commandLine[i] == L'\t')) ++i;
+    return commandLine.substr(i);
+}
+
+CommandLineSwitches ParseCommandLine(std::wstring_view arguments) {
+    CommandLineSwitches result;
+    constexpr std::wstring_view kIni = L"/ini=";
+    if (std::size_t at = FindNoCase(arguments, kIni); at != std::wstring_view::npos) {
+        std::wstring_view rest = arguments.substr(at + kIni.size());
+        result.hasIni = true;
+        result.iniValue = rest.substr(0, rest.find(L'/'));
+    }
+    result.noConfig = FindNoCase(arguments, L"/noconfig") != std::wstring_view::npos;
+    result.noAutostart = FindNoCase(arguments, L"noa") != std::wstring_view::npos;
+    return result;
+}
+
+bool IsAbsoluteIniValue(std::wstring_view value) {
+    return value.substr(0, 2) == L"\\\\" || value.substr(1, 2) == L":\\";
+}
+
+std::wstring IniFileName(std::wstring_view value) {
+    std::size_t b = value.find_first_not_of(L' ');
+    if (b == std::wstring_view::npos) return std::wstring(value);
+    std::size_t e = value.find_last_not_of(L' ');
+    std::wstring_view trimmed = value.substr(b, e - b + 1);
+    if (trimmed.size() >= 2 && trimmed.front() == L'"' && trimmed.back() == L'"')
+        return std::wstring(trimmed.substr(1, trimmed.size() - 2));
+    return std::wstring(value);
+}

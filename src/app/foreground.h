@@ -1,0 +1,12 @@
+#pragma once
+#include <windows.h>
+
+// The windows the user worked in, so that the bar can hand the focus back.
+void RememberForeground();
+HWND LastForeground();
+// With a window: puts it first. With none: forgets every window.
+void SetLastForeground(HWND window);
+void RestoreFGWin();
+void SetLastFGWin();
+// The program was activated: give the focus back unless a menu command runs.
+void OnProgramActivated();

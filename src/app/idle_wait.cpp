@@ -1,0 +1,71 @@
+#include "app/idle_wait.h"
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include "bar/clsCallBackTimer.h"
+#include "bar/frmButtons.h"
+#include "core/options.h"
+#include "core/win_handles.h"
+
+namespace {
+
+struct IdleReadings {
+    long windows = 0;
+    unsigned long long freeKb = 0;
+    long processes = 0;
+    bool operator==(const IdleReadings&) const = default;
+};
+
+IdleReadings g_previous;
+int g_ticks = 0;
+
+BOOL CALLBACK CountWindow(HWND, LPARAM counter) noexcept {
+    ++*reinterpret_cast<long*>(counter);
+    return TRUE;
+}
+
+long CountProcesses() {
+    UniqueFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return 0;
+    PROCESSENTRY32W entry{sizeof entry};
+    long n = 0;
+    for (BOOL ok = Process32FirstW(snapshot.get(), &entry); ok; ok = Process32NextW(snapshot.get(), &entry)) ++n;
+    return n;
+}
+
+IdleReadings TakeReadings() {
+    IdleReadings r;
+    EnumWindows(CountWindow, reinterpret_cast<LPARAM>(&r.windows));
+    wchar_t windows[MAX_PATH];
+    ULARGE_INTEGER available{}, total{}, free{};
+    // The Ex form takes any folder of the drive, not only its root.
+    if (GetWindowsDirectoryW(windows, MAX_PATH) && GetDiskFreeSpaceExW(windows, &available, &total, &free))
+        r.freeKb = free.QuadPart / 1024;
+    r.processes = CountProcesses();
+    return r;
+}
+
+}  // namespace
+
+void CALLBACK WaitForIdleTick(HWND, UINT, UINT_PTR, DWORD) noexcept {
+    ++g_ticks;
+    IdleReadings now = TakeReadings();
+    const bool settled = now == g_previous;
+    g_previous = now;
+    if (settled || g_ticks >= 16) {
+        CallBackTimers.DeleteTimer(WaitForIdleTick);
+        FirstShow();
+    }
+}
+
+void ScheduleFirstShow() {
+    // Right after boot the system is still busy starting; the bar can wait.
+    if (GetTickCount64() >= 180000 || !Opt.W4Idle) {
+        FirstShow();
+        return;
+    }
+    g_previous = IdleReadings{};
+    g_ticks = 0;
+    CallBackTimers.CreateTimer(2000, WaitForIdleTick);
+}

@@ -1,0 +1,173 @@
+#include "app/program_start.h"
+
+#include <commctrl.h>
+
+#include "app/command_line.h"
+#include "app/foreground.h"
+#include "app/idle_wait.h"
+#include "app/message_box.h"
+#include "app/shell_hook.h"
+#include "app/system_version.h"
+#include "bar/frmButtons.h"
+#include "bar/timer_procs.h"
+#include "launch/window_utils.h"
+#include "core/lists.h"
+#include "core/options.h"
+#include "core/program_state.h"
+#include "core/settings_win.h"
+#include "core/texts.h"
+#include "core/win_handles.h"
+
+HANDLE OwnProcess = nullptr;
+bool NoConfig = false;
+bool NoAutostart = false;
+DWORD StartTick = 0;
+SYSTEMTIME StartTime{};
+
+namespace {
+
+std::wstring ModuleFileName() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+void SetPaths() {
+    const std::wstring module = ModuleFileName();
+    const std::size_t slash = module.rfind(L'\\');
+    std::wstring folder = slash == std::wstring::npos ? std::wstring() : module.substr(0, slash);
+    std::wstring file = slash == std::wstring::npos ? module : module.substr(slash + 1);
+    if (folder.size() == 2 && folder[1] == L':') folder += L'\\';  // a drive root keeps its backslash
+    AppPath = folder;
+    const std::wstring base = file.substr(0, file.rfind(L'.'));
+    const std::wstring sep = AppPath.empty() || AppPath.back() == L'\\' ? L"" : L"\\";
+    ExePath = AppPath + sep + base + L".exe";
+    IniPath = AppPath + sep + base + L".ini";
+}
+
+bool FileUsable(const std::wstring& path) {
+    // Opening for writing creates a missing file empty, and it stays.
+    UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return static_cast<bool>(file);
+}
+
+void ReplaceRunningInstance() {
+    HWND running = FindWindowW(kBarClassName, kBarTitle);
+    if (!running) return;
+    // Sent, not posted: the old bar saves and runs its shutdown before this returns;
+    // a hung one is given up on.
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(running, WM_CLOSE, kCloseFromNewInstance, 0, SMTO_NOTIMEOUTIFNOTHUNG, 60000, &result);
+    Sleep(500);
+}
+
+int MessageLoop() {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+}  // namespace
+
+void RestrictDllSearchPath() {
+    using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    auto setDefault = kernel ? reinterpret_cast<SetDefaultDllDirectoriesFn>(
+                                   reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")))
+                             : nullptr;
+    if (!setDefault || !setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32 | LOAD_LIBRARY_SEARCH_APPLICATION_DIR))
+        SetDllDirectoryW(L"");  // at least the current folder is no longer searched
+}
+
+void SetProcessPriority(bool high) {
+    if (OwnProcess) SetPriorityClass(OwnProcess, high ? HIGH_PRIORITY_CLASS : NORMAL_PRIORITY_CLASS);
+}
+
+void KeepWorkingSet() {
+    if (!IsNT || !OwnProcess) return;
+    SIZE_T minimum = 0, maximum = 0;
+    if (GetProcessWorkingSetSize(OwnProcess, &minimum, &maximum) && minimum < 4096000)
+        SetProcessWorkingSetSize(OwnProcess, 5120000, 6144000);
+}
+
+std::wstring ResolveIniValue(const std::wstring& value) {
+    const std::wstring file = IniFileName(value);
+    if (IsAbsoluteIniValue(file) && FileUsable(file)) return file;
+    const std::wstring relative = AppPath + (AppPath.empty() || AppPath.back() == L'\\' ? L"" : L"\\") + file;
+    if (!file.empty() && FileUsable(relative)) return relative;
+    // No settings file is read yet: the user's default language decides.
+    const bool english = ChooseEnglish(0, GetUserDefaultLangID());
+    ShowMessage(nullptr, L"'" + value + (english ? L"' is invalid" : L"' ist ung\u00FCltig"), MB_ICONERROR | MB_OK);
+    return {};
+}
+
+bool RunStartSequence(HWND bar) {
+    PicTmpWnd = CreateNotifyChild(bar);
+    SetDelayedUnloadTarget(bar);
+    BarLinks links;
+    links.bar = bar;
+    links.restoreForeground = &RestoreFGWin;
+    SetBarLinks(links);
+    NameLists(Lists, true);
+    // Built-in bitmaps of the bar are loaded here once the bar draws them.
+    SetSettingsOwnerWindow(bar);
+    SetSaveTimerHook(&SaveQikoINI_in1s);
+    LoadSettingsAtStart();
+    IsEnglish = ChooseEnglish(Opt.ForcedLanguage, GetUserDefaultLangID());
+    NameLists(Lists, IsEnglish);
+    // The main menu is built here once it exists.
+    SetTooltip(BarTip, bar);
+    // The item menus, the menu icon strip and the hotkeys are built here once they exist.
+    PressedIndex = -1;
+    SetWindowPos(bar, nullptr, 0, -23, GetSystemMetrics(SM_CXSCREEN), 22, SWP_NOZORDER | SWP_NOACTIVATE);
+    ScheduleFirstShow();
+    InstallShellHook(bar);
+    // The autostart list is scheduled here, then the bar's startup mouse-down.
+    SaveQikoINI_in1s();
+    return true;
+}
+
+int ProgramMain(HINSTANCE instance) {
+    RestrictDllSearchPath();
+    OwnProcess = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_SET_INFORMATION, FALSE, GetCurrentProcessId());
+    SetPaths();
+    SetSystemFlags(ReadSystemVersion());
+    StartTick = GetTickCount();
+    GetLocalTime(&StartTime);
+
+    const CommandLineSwitches switches = ParseCommandLine(ArgumentsOf(GetCommandLineW()));
+    if (switches.hasIni) {
+        std::wstring ini = ResolveIniValue(switches.iniValue);
+        if (ini.empty()) return 1;
+        IniPath = ini;
+    }
+    NoConfig = switches.noConfig;
+    NoAutostart = switches.noAutostart;
+    Opt.ForcedColor3DFace = -1;
+    KeepWorkingSet();
+    DeleteFileW((AppPath + L"\\qiko.log").c_str());
+
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&icc);
+    ReplaceRunningInstance();
+
+    if (!RegisterBarClasses(instance)) return 1;
+    for (int attempt = 0; !CreateBarWindow(instance); ++attempt) {
+        if (attempt >= 1200) {
+            ShowMessage(nullptr, SystemErrorText(ERROR_NOT_ENOUGH_MEMORY), MB_ICONERROR | MB_OK);
+            return 1;
+        }
+        Sleep(500);
+    }
+    return MessageLoop();
+}

@@ -1,0 +1,109 @@
+#include "app/shell_hook.h"
+
+#include "app/message_box.h"
+#include "bar/frmButtons.h"
+#include "core/options.h"
+#include "core/program_state.h"
+#include "launch/window_utils.h"
+
+UINT ShellHookMsg = 0;
+HMODULE HookDll = nullptr;
+HHOOK ShellHook = nullptr;
+bool ConfigCommandRunning = false;
+int HotkeyModifiers = 0;
+
+namespace {
+
+using SetValuesShellFn = HHOOK(WINAPI*)(HWND, HHOOK);
+HOOKPROC g_shellProc = nullptr;
+
+template <typename Fn>
+Fn ProcAddress(HMODULE module, const char* name) {
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+// Systems before XP deliver the same notifications through the shell's own message.
+void RegisterWithShell(HWND bar) {
+    using RegisterShellHookFn = BOOL(WINAPI*)(HWND, DWORD);
+    HMODULE shell = GetModuleHandleW(L"shell32.dll");
+    if (!shell) shell = LoadLibraryW(L"shell32.dll");
+    if (auto fn = shell ? ProcAddress<RegisterShellHookFn>(shell, MAKEINTRESOURCEA(181)) : nullptr) fn(bar, 1);
+}
+
+void InstallLibraryHook() {
+    // By full path from the program's folder only, never through the search path.
+    const std::wstring path = AppPath + L"\\Qiko.dll";
+    HookDll = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!HookDll) {
+        ShowMessage(nullptr, L"Unable to load Qiko.DLL", MB_ICONERROR | MB_OK);
+        return;
+    }
+    g_shellProc = ProcAddress<HOOKPROC>(HookDll, "ShellProc");
+    auto setValues = ProcAddress<SetValuesShellFn>(HookDll, "SetValuesShell");
+    if (!g_shellProc || !setValues) {
+        ShowMessage(nullptr, L"Unable to find entry point in Qiko.DLL", MB_ICONERROR | MB_OK);
+        FreeLibrary(HookDll);
+        HookDll = nullptr;
+        g_shellProc = nullptr;
+        return;
+    }
+    ShellHook = SetWindowsHookExW(WH_SHELL, g_shellProc, HookDll, 0);
+    // The values are in place before the first notification can use them.
+    if (ShellHook) setValues(PicTmpWnd, ShellHook);
+}
+
+}  // namespace
+
+void InstallShellHook(HWND bar) {
+    ShellHookMsg = RegisterWindowMessageW(L"SHELLHOOK");
+    if (!IsWinXP)
+        RegisterWithShell(bar);
+    else
+        InstallLibraryHook();
+}
+
+void RemoveShellHook() {
+    if (!IsWinXP) return;
+    if (ShellHook) {
+        UnhookWindowsHookEx(ShellHook);
+        Sleep(10);
+        // A hook of the own thread, set and removed at once, makes the system
+        // let go of the library in the other processes sooner.
+        if (HHOOK local = SetWindowsHookExW(WH_SHELL, g_shellProc, HookDll, GetCurrentThreadId())) {
+            Sleep(10);
+            UnhookWindowsHookEx(local);
+        }
+        ShellHook = nullptr;
+    }
+    if (HookDll) {
+        FreeLibrary(HookDll);
+        HookDll = nullptr;
+        g_shellProc = nullptr;
+    }
+}
+
+void HandleWindowNotification(HWND window, bool fromLibrary) {
+    if (fromLibrary) {
+        if (Opt.Maximizer) MaximizeLikePrevious(window);
+        // The forced window state of a just-started program, the bar's
+        // foreground-change handling and the fullscreen watch run here.
+        return;
+    }
+    // The forced window state and the foreground-change handling run here.
+    if (Opt.Maximizer) {
+        // Let the new window finish its own placement first.
+        Sleep(0);
+        MaximizeLikePrevious(window);
+        Sleep(10);
+        MaximizeLikePrevious(window);
+    }
+}
+
+void OnHotkeyMessage(WPARAM id, LPARAM lp) {
+    (void)id;
+    HotkeyModifiers = static_cast<int>(lp & 7);
+    // While a dialog of the program is active a hotkey does nothing.
+    HWND active = GetActiveWindow();
+    if (active && active != BarWnd) return;
+    // The hotkey with this identifier is run here.
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// The ordered shutdown when the bar is closed; runs once.
+void RunShutdown();

@@ -1,0 +1,186 @@
+#include "bar/frmButtons.h"
+
+#include <windowsx.h>
+
+#include "app/foreground.h"
+#include "app/program_start.h"
+#include "app/shell_hook.h"
+#include "app/shutdown.h"
+#include "bar/bar_height.h"
+#include "core/options.h"
+#include "core/program_state.h"
+#include "core/settings_win.h"
+
+HWND BarWnd = nullptr;
+HWND PicTmpWnd = nullptr;
+BarTooltip BarTip;
+
+namespace {
+
+constexpr wchar_t kNotifyClassName[] = L"QikoNotifyWindow";
+constexpr UINT_PTR kTimPos = 1;
+constexpr UINT kPosNormal = 1000;
+constexpr UINT kPosFast = 200;
+
+unsigned long g_notifications = 0;
+HWND g_lastNotified = nullptr;
+
+bool PointerOverBar() {
+    POINT pt;
+    RECT rc;
+    if (!BarWnd || !GetCursorPos(&pt) || !GetWindowRect(BarWnd, &rc)) return false;
+    return PtInRect(&rc, pt) != 0;
+}
+
+// The position timer's save step: never while a button is held, the bar is
+// busy or the pointer is on it, so saving cannot disturb a click.
+void timPos_Timer() {
+    KeepWorkingSet();
+    if (SavePending && PressedIndex == -1 && !BarBusy && !PointerOverBar()) {
+        HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        SaveActiveINI();
+        SetCursor(old);
+        SetTimer(BarWnd, kTimPos, kPosNormal, nullptr);
+    }
+}
+
+LRESULT OnMove(HWND wnd) {
+    RECT rc;
+    if (Opt.AutoRed == 1 && GetWindowRect(wnd, &rc)) {
+        const int height = BarHeightFor(Opt.ButH_id);
+        // Only the last pixel row stays on the screen while the bar is reduced.
+        if (rc.top == 0 && rc.bottom - rc.top == height + 1)
+            SetWindowPos(wnd, nullptr, rc.left, -height, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return 0;
+}
+
+LRESULT OnPaint(HWND wnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(wnd, &ps);
+    FillRect(dc, &ps.rcPaint, GetSysColorBrush(COLOR_BTNFACE));
+    EndPaint(wnd, &ps);
+    return 0;
+}
+
+LRESULT CALLBACK BarWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    switch (msg) {
+        case WM_CREATE:
+            BarWnd = wnd;
+            return RunStartSequence(wnd) ? 0 : -1;
+        case WM_HOTKEY:
+            OnHotkeyMessage(wp, lp);
+            return 0;
+        case WM_MOVE:
+            return OnMove(wnd);
+        case WM_ACTIVATEAPP:
+            if (wp) OnProgramActivated();
+            break;
+        case WM_DISPLAYCHANGE:
+        case WM_SYSCOLORCHANGE:
+            TimPosSetFast();
+            break;
+        case WM_SETTINGCHANGE:
+            if (wp == SPI_SETNONCLIENTMETRICS) TimPosSetFast();
+            break;
+        case WM_TIMER:
+            if (wp == kTimPos) timPos_Timer();
+            return 0;
+        case WM_PAINT:
+            return OnPaint(wnd);
+        case WM_MOUSEACTIVATE:
+            // The bar never takes the focus from the program the user works in.
+            return (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0) ? MA_ACTIVATE : MA_NOACTIVATE;
+        case WM_CLOSE:
+            if (wp == kCloseFromNewInstance) ClosedManually = true;
+            RunShutdown();
+            DestroyWindow(wnd);
+            return 0;
+        case WM_QUERYENDSESSION:
+            return TRUE;
+        case WM_ENDSESSION:
+            // The session ends without a WM_CLOSE: save and close the same way.
+            if (wp) RunShutdown();
+            return 0;
+        case WM_DESTROY:
+            BarWnd = nullptr;
+            PostQuitMessage(0);
+            return 0;
+        default:
+            if (msg != 0 && msg == ShellHookMsg) {
+                if ((wp & 0xFF) == HSHELL_WINDOWCREATED || (wp & 0xFF) == HSHELL_WINDOWACTIVATED)
+                    OnWindowNotification(reinterpret_cast<HWND>(lp), false);
+                return 0;
+            }
+            break;
+    }
+    return DefWindowProcW(wnd, msg, wp, lp);
+}
+
+// The library posts WM_MOUSEMOVE with the window concerned in lParam; the
+// child is never visible, so no real pointer movement reaches it.
+LRESULT CALLBACK NotifyWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    if (msg == WM_MOUSEMOVE) {
+        OnWindowNotification(reinterpret_cast<HWND>(lp), true);
+        return 0;
+    }
+    return DefWindowProcW(wnd, msg, wp, lp);
+}
+
+}  // namespace
+
+bool RegisterBarClasses(HINSTANCE instance) {
+    // No CS_DBLCLKS: two fast clicks arrive as two clicks.
+    WNDCLASSEXW bar{sizeof bar};
+    bar.lpfnWndProc = BarWndProc;
+    bar.hInstance = instance;
+    bar.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    bar.lpszClassName = kBarClassName;
+    bar.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    WNDCLASSEXW notify{sizeof notify};
+    notify.lpfnWndProc = NotifyWndProc;
+    notify.hInstance = instance;
+    notify.lpszClassName = kNotifyClassName;
+    return (RegisterClassExW(&bar) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS) &&
+           (RegisterClassExW(&notify) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS);
+}
+
+HWND CreateBarWindow(HINSTANCE instance) {
+    DWORD ex = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+    if (IsWin2000) ex |= WS_EX_NOACTIVATE;
+    // Placed above the screen's top edge until the first show.
+    return CreateWindowExW(ex, kBarClassName, kBarTitle, WS_POPUP, 0, -23, GetSystemMetrics(SM_CXSCREEN), 22,
+                           nullptr, nullptr, instance, nullptr);
+}
+
+HWND CreateNotifyChild(HWND bar) {
+    return CreateWindowExW(0, kNotifyClassName, L"", WS_CHILD, 0, 0, 1, 1, bar, nullptr,
+                           reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(bar, GWLP_HINSTANCE)), nullptr);
+}
+
+void FirstShow() {
+    if (!BarWnd) return;
+    SetWindowPos(BarWnd, HWND_TOPMOST, 0, 0, GetSystemMetrics(SM_CXSCREEN), BarHeightFor(Opt.ButH_id),
+                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void SaveQikoINI_in1s() {
+    if (BarWnd) SetTimer(BarWnd, kTimPos, kPosNormal, nullptr);
+}
+
+void TimPosSetFast() {
+    if (BarWnd) SetTimer(BarWnd, kTimPos, kPosFast, nullptr);
+}
+
+void StopBarTimers() {
+    if (BarWnd) KillTimer(BarWnd, kTimPos);
+}
+
+void OnWindowNotification(HWND window, bool fromLibrary) {
+    ++g_notifications;
+    g_lastNotified = window;
+    HandleWindowNotification(window, fromLibrary);
+}
+
+unsigned long WindowNotificationCount() { return g_notifications; }
+HWND LastNotifiedWindow() { return g_lastNotified; }

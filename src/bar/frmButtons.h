@@ -1,0 +1,33 @@
+#pragma once
+#include <windows.h>
+
+#include "bar/tooltip.h"
+
+// The bar window: a row of buttons along the top edge of the screen.
+inline constexpr wchar_t kBarClassName[] = L"QikoBarWindow";
+inline constexpr wchar_t kBarTitle[] = L"Qiko";
+// wParam of the WM_CLOSE a newer instance sends.
+inline constexpr WPARAM kCloseFromNewInstance = 0x01010101;
+
+extern HWND BarWnd;     // the bar window, null before it exists
+extern HWND PicTmpWnd;  // hidden child that receives the shell-hook notifications
+extern BarTooltip BarTip;  // the bar's tooltip, made when the option asks for it
+
+bool RegisterBarClasses(HINSTANCE instance);
+// The hidden notification child (picTmp) of the bar.
+HWND CreateNotifyChild(HWND bar);
+// Creates the bar window; its creation runs the start sequence.
+HWND CreateBarWindow(HINSTANCE instance);
+
+// Shows the bar for the first time, at the screen's top edge.
+void FirstShow();
+
+// The position timer: saves pending settings and keeps the bar in shape.
+void SaveQikoINI_in1s();
+void TimPosSetFast();
+void StopBarTimers();
+
+// Notifications about a top-level window created or activated anywhere; counted for tests.
+void OnWindowNotification(HWND window, bool fromLibrary);
+unsigned long WindowNotificationCount();
+HWND LastNotifiedWindow();

@@ -1,0 +1,12 @@
+# Portable files (no Windows header) go to QIKO_PORTABLE_SOURCES, Win32 files to QIKO_WIN32_SOURCES.
+list(APPEND QIKO_PORTABLE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/timer_table.cpp
+)
+list(APPEND QIKO_WIN32_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/clsCallBackTimer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/timer_procs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/clsBmpDC.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gdi_draw.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tooltip.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frmButtons.cpp
+)

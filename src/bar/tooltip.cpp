@@ -1,0 +1,70 @@
+#include "bar/tooltip.h"
+
+#include <commctrl.h>
+
+#include "core/options.h"
+
+namespace {
+
+// The tool record as comctl32 5 and 6 both accept it; the full size is refused by version 5.
+TTTOOLINFOW ToolRecord() noexcept {
+    TTTOOLINFOW info{};
+    info.cbSize = TTTOOLINFOW_V2_SIZE;
+    return info;
+}
+
+}  // namespace
+
+HWND CreateTooltip(HWND bar) noexcept {
+    if (!bar) return nullptr;
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_BAR_CLASSES};
+    InitCommonControlsEx(&classes);
+    HWND tooltip =
+        CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, bar, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!tooltip) return nullptr;
+    SendMessageW(tooltip, TTM_SETDELAYTIME, TTDT_AUTOPOP, kTooltipAutoPopMs);
+    SendMessageW(tooltip, TTM_SETDELAYTIME, TTDT_INITIAL, kTooltipInitialMs);
+
+    TTTOOLINFOW tool = ToolRecord();
+    // The tooltip watches the bar's mouse messages itself, so the bar only changes the text.
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = bar;
+    tool.uId = reinterpret_cast<UINT_PTR>(bar);
+    wchar_t blank[] = L" ";
+    tool.lpszText = blank;
+    if (!SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) {
+        // A tooltip without its tool could never show anything.
+        DestroyWindow(tooltip);
+        return nullptr;
+    }
+    return tooltip;
+}
+
+void ActivateTooltip(HWND tooltip, bool on) noexcept {
+    if (tooltip) SendMessageW(tooltip, TTM_ACTIVATE, on ? TRUE : FALSE, 0);
+}
+
+void SetTooltipText(HWND tooltip, const std::wstring& text) noexcept {
+    if (!tooltip) return;
+    TTTOOLINFOW tool = ToolRecord();
+    // No text buffer: the control would copy the old text into it without a length.
+    tool.lpszText = nullptr;
+    if (!SendMessageW(tooltip, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool))) return;
+    tool.lpszText = const_cast<wchar_t*>(text.c_str());
+    SendMessageW(tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    ActivateTooltip(tooltip, true);
+}
+
+void SetTooltip(BarTooltip& tooltip, HWND bar) noexcept {
+    // A tooltip destroyed with an earlier bar window is made again for this one.
+    if (tooltip.window && !IsWindow(tooltip.window)) tooltip.window = nullptr;
+    if (!Opt.ToolTip || tooltip.window) return;
+    tooltip.window = CreateTooltip(bar);
+    if (tooltip.window) tooltip.slot = -2;
+}
+
+void Hide_ToolTip(BarTooltip& tooltip) noexcept {
+    ActivateTooltip(tooltip.window, false);
+    tooltip.slot = -1;
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+// Delays of the bar's tooltip, in milliseconds.
+inline constexpr int kTooltipAutoPopMs = 20000;
+inline constexpr int kTooltipInitialMs = 600;
+
+// A tooltip window with one tool covering the whole bar window (text " "); owned by the bar,
+// so the system destroys it with the bar. Null when it cannot be made.
+HWND CreateTooltip(HWND bar) noexcept;
+// Switches the tooltip on or off; off also hides a tip that is showing.
+void ActivateTooltip(HWND tooltip, bool on) noexcept;
+// Gives the tooltip's one tool the text and switches the tooltip on.
+void SetTooltipText(HWND tooltip, const std::wstring& text) noexcept;
+
+// The bar's side of its tooltip.
+struct BarTooltip {
+    HWND window = nullptr;  // owned by the bar window; null until made
+    int slot = -1;          // button whose text it shows: -2 right after creation, -1 after hiding
+};
+
+// Makes the bar's tooltip once, when the ToolTip option is on; it is kept until the bar goes.
+void SetTooltip(BarTooltip& tooltip, HWND bar) noexcept;
+// Hides the tooltip and forgets its button, so that the next hover sets the text again.
+void Hide_ToolTip(BarTooltip& tooltip) noexcept;

@@ -1,0 +1,421 @@
+#include "launch/window_utils.h"
+
+#include <cwchar>
+#include <utility>
+#include <vector>
+
+#include "app/message_box.h"
+#include "core/options.h"
+#include "core/program_state.h"
+
+namespace {
+
+BarLinks g_links;
+FullscreenOverride g_fullscreenOverride;
+HWND g_previousActivated = nullptr;
+std::vector<std::uintptr_t> g_titleSnapshot;
+
+constexpr UINT kResponseTimeoutMs = 50;
+// A window that answered the null message but then stalls on its text must not freeze the bar.
+constexpr UINT kTextTimeoutMs = 1000;
+constexpr int kTextBufferChars = 260;
+
+bool AnswersWithin(HWND wnd, UINT milliseconds) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(wnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, milliseconds, &result) != 0;
+}
+
+PixelRect WindowRectOf(HWND wnd) {
+    RECT r{};
+    if (!wnd || !GetWindowRect(wnd, &r)) return {};
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+BOOL CALLBACK CollectTopLevel(HWND wnd, LPARAM param) noexcept {
+    try {
+        reinterpret_cast<std::vector<HWND>*>(param)->push_back(wnd);
+        return TRUE;
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+// Top-level windows in Z order. EnumWindows works on its own copy of the list, so windows that
+// come and go during the walk can neither send it round in circles nor cut it short, as they
+// can a GW_HWNDNEXT walk.
+std::vector<HWND> TopLevelWindows() {
+    std::vector<HWND> windows;
+    EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+std::vector<TitledWindow> TitledTopLevelWindows() {
+    std::vector<TitledWindow> titled;
+    for (HWND wnd : TopLevelWindows()) titled.push_back({reinterpret_cast<std::uintptr_t>(wnd), WindowText(wnd)});
+    return titled;
+}
+
+// Joins the input of two threads for one scope; detaches again on every way out.
+class ThreadInputLink {
+public:
+    ThreadInputLink(DWORD from, DWORD to) noexcept
+        : m_from(from), m_to(to), m_attached(from && to && from != to && AttachThreadInput(from, to, TRUE)) {}
+    ~ThreadInputLink() {
+        if (m_attached) AttachThreadInput(m_from, m_to, FALSE);
+    }
+    ThreadInputLink(const ThreadInputLink&) = delete;
+    ThreadInputLink& operator=(const ThreadInputLink&) = delete;
+    explicit operator bool() const noexcept { return m_attached; }
+
+private:
+    DWORD m_from, m_to;
+    bool m_attached;
+};
+
+DWORD ThreadOf(HWND wnd) { return wnd ? GetWindowThreadProcessId(wnd, nullptr) : 0; }
+
+MaximizeCandidate ReadCandidate(HWND wnd) {
+    MaximizeCandidate c;
+    if (!wnd || !IsWindow(wnd)) return c;
+    c.className = WindowClassName(wnd);
+    c.text = WindowText(wnd);
+    c.style = static_cast<std::uint32_t>(GetWindowLongW(wnd, GWL_STYLE));
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    if (GetWindowPlacement(wnd, &placement)) {
+        const RECT& n = placement.rcNormalPosition;
+        c.hasPlacement = true;
+        c.normalWidth = std::int64_t{n.right} - n.left;
+        c.normalHeight = std::int64_t{n.bottom} - n.top;
+    }
+    return c;
+}
+
+}  // namespace
+
+void SetBarLinks(const BarLinks& links) { g_links = links; }
+const BarLinks& GetBarLinks() { return g_links; }
+
+// --- Foreground and activation ---
+
+HWND CurrentForeground() {
+    HWND wnd = GetForegroundWindow();
+    return IsVisibleWithArea(wnd) ? wnd : nullptr;
+}
+
+bool IsVisibleWithArea(HWND wnd) {
+    if (!wnd || !IsWindowVisible(wnd)) return false;
+    PixelRect r = WindowRectOf(wnd);
+    return r.Width() >= 1 && r.Height() >= 1;
+}
+
+bool IsHung(HWND wnd) { return !AnswersWithin(wnd, kResponseTimeoutMs); }
+
+void WaitForResponse(HWND wnd) { AnswersWithin(wnd, kResponseTimeoutMs); }
+
+bool ForceForeground(HWND wnd) {
+    // "Already in front" must not turn into success for a window that does not exist.
+    if (!wnd || !IsWindow(wnd)) return false;
+    if (wnd == CurrentForeground()) return true;
+    SetActiveWindow(wnd);
+    BOOL granted = SetForegroundWindow(wnd);
+    Sleep(0);
+    if (granted) return true;
+    {
+        // A thread that shares the foreground thread's input may take the foreground.
+        ThreadInputLink link(ThreadOf(CurrentForeground()), ThreadOf(wnd));
+        SetForegroundWindow(wnd);
+    }
+    return SetForegroundWindow(wnd) != 0;
+}
+
+void SetForegroundIfResponsive(HWND wnd) {
+    if (!wnd || wnd == GetForegroundWindow() || !IsVisibleWithArea(wnd) || IsIconic(wnd) || IsHung(wnd)) return;
+    if (ForegroundLock)
+        ForceForeground(wnd);
+    else
+        SetForegroundWindow(wnd);
+    WaitForResponse(wnd);
+    Sleep(0);
+}
+
+void ActivateWindow(HWND wnd) {
+    // ShowWindow waits for a window of another thread to answer; for a hung one that would
+    // freeze the bar, and such a window is never made the foreground window anyway.
+    if (!wnd || !IsWindow(wnd) || IsHung(wnd)) return;
+    if (!IsWindowVisible(wnd)) ShowWindow(wnd, SW_SHOW);
+    if (IsIconic(wnd)) {
+        ShowWindow(wnd, SW_RESTORE);
+        if (IsIconic(wnd)) {
+            // Some programs refuse the first restore while they are still starting.
+            Sleep(1000);
+            ShowWindow(wnd, SW_RESTORE);
+        }
+    }
+    for (int attempt = 0; attempt < 10 && GetForegroundWindow() != wnd; ++attempt) {
+        SetForegroundIfResponsive(wnd);
+        Sleep(10);
+    }
+}
+
+HWND GetFocusGlobal() {
+    HWND foreground = GetForegroundWindow();
+    if (!foreground) return nullptr;
+    DWORD foregroundThread = ThreadOf(foreground), ownThread = GetCurrentThreadId();
+    if (foregroundThread == ownThread) return GetFocus();
+    // GetFocus only sees the input state of the caller's queue, so this thread joins the
+    // foreground thread's state, not the other way round: joined the other way, the shared state
+    // may keep this thread's own focus.
+    ThreadInputLink link(ownThread, foregroundThread);
+    return link ? GetFocus() : nullptr;
+}
+
+int MsgBoxTop(std::wstring_view text, UINT style) {
+    HWND bar = g_links.bar;
+    if (bar) SetForegroundIfResponsive(bar);
+    int answer = ShowMessage(bar, text, style);
+    if (g_links.restoreForeground) g_links.restoreForeground();
+    return answer;
+}
+
+// --- Window information ---
+
+std::wstring WindowClassName(HWND wnd) {
+    if (!wnd) return {};
+    wchar_t buffer[kTextBufferChars];
+    int length = GetClassNameW(wnd, buffer, kTextBufferChars);
+    return length > 0 ? std::wstring(buffer, static_cast<std::size_t>(length)) : std::wstring();
+}
+
+std::wstring WindowText(HWND wnd) {
+    if (!wnd || !IsWindow(wnd)) return {};
+    if (IsHung(wnd)) return std::wstring(kHungWindowText);
+    wchar_t buffer[kTextBufferChars] = {};
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(wnd, WM_GETTEXT, kTextBufferChars, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
+                             kTextTimeoutMs, &copied))
+        return std::wstring(kHungWindowText);
+    buffer[kTextBufferChars - 1] = L'\0';
+    // The count is the window's claim; the terminator is what was really written.
+    std::size_t length = std::wcslen(buffer);
+    if (copied < length) length = copied;
+    return std::wstring(buffer, length);
+}
+
+WindowFacts ReadWindowFacts(HWND wnd) {
+    WindowFacts facts;
+    if (!wnd || !IsWindow(wnd)) return facts;
+    facts.className = WindowClassName(wnd);
+    facts.style = static_cast<std::uint32_t>(GetWindowLongW(wnd, GWL_STYLE));
+    facts.exStyle = static_cast<std::uint32_t>(GetWindowLongW(wnd, GWL_EXSTYLE));
+    facts.rect = WindowRectOf(wnd);
+    facts.visible = IsWindowVisible(wnd) != FALSE;
+    return facts;
+}
+
+HWND TopVisibleAncestor(HWND wnd) {
+    HWND current = wnd;
+    // Bounded: owners are set by other programs, and nothing stops them from making a loop.
+    for (int depth = 0; current && depth < 256; ++depth) {
+        HWND parent = GetParent(current);
+        if (!parent || !IsWindowVisible(parent)) break;
+        current = parent;
+    }
+    return current;
+}
+
+HWND WindowUnderCursor() {
+    POINT p{};
+    if (!GetCursorPos(&p)) return nullptr;
+    return WindowFromPoint(p);
+}
+
+bool IsWindowAtPoint(HWND wnd, int x, int y) { return wnd && WindowFromPoint(POINT{x, y}) == wnd; }
+
+bool IsClassWindowVisible(std::wstring_view className) {
+    std::wstring name(className);
+    // Every window of the class, not just the first: a hidden one may lie above the shown one.
+    HWND wnd = nullptr;
+    while ((wnd = FindWindowExW(nullptr, wnd, name.c_str(), nullptr)) != nullptr)
+        if (IsVisibleWithArea(wnd)) return true;
+    return false;
+}
+
+bool IsOwnWindow(HWND wnd) {
+    if (!wnd) return false;
+    DWORD process = 0;
+    if (!GetWindowThreadProcessId(wnd, &process)) return false;
+    return process == GetCurrentProcessId();
+}
+
+int GetScreenWidth() {
+    WindowDc screen(nullptr);
+    return screen.get() ? GetDeviceCaps(screen.get(), HORZRES) : 0;
+}
+
+int GetScreenHeight() {
+    WindowDc screen(nullptr);
+    return screen.get() ? GetDeviceCaps(screen.get(), VERTRES) : 0;
+}
+
+ScreenSize CurrentScreenSize() {
+    WindowDc screen(nullptr);
+    if (!screen.get()) return {};
+    return {GetDeviceCaps(screen.get(), HORZRES), GetDeviceCaps(screen.get(), VERTRES)};
+}
+
+HWND ActiveDialogWindow() {
+    HWND active = GetActiveWindow();
+    return IsOwnWindow(active) ? active : nullptr;
+}
+
+HWND FindTaskbar() { return FindWindowW(L"Shell_TrayWnd", nullptr); }
+
+int CountTopLevelWindows() { return static_cast<int>(TopLevelWindows().size()); }
+
+// --- Classification ---
+
+bool IsFullscreenApp(HWND wnd) { return IsFullscreenApp(ReadWindowFacts(wnd), CurrentScreenSize()); }
+
+bool IsFullscreenWindow(HWND wnd) {
+    if (!wnd || !IsWindow(wnd)) return false;
+    return IsFullscreenWindow(ReadWindowFacts(wnd), CurrentScreenSize());
+}
+
+bool IsSpecialWindow(HWND wnd) { return IsSpecialWindow(ReadWindowFacts(wnd)); }
+
+bool IsShellBarWindow(HWND wnd) {
+    if (!wnd) return false;
+    return IsShellBarWindow(WindowClassName(wnd), WindowClassName(TopVisibleAncestor(wnd)));
+}
+
+bool IsTaskWindow(HWND wnd) {
+    if (!wnd || !IsWindow(wnd)) return false;
+    return IsTaskWindow(ReadWindowFacts(TopVisibleAncestor(wnd)));
+}
+
+bool IsDesktopWindow(HWND wnd) { return wnd && IsDesktopWindow(std::wstring_view(WindowClassName(wnd))); }
+
+bool IsVideoWindow(HWND wnd) { return wnd && IsVideoWindow(WindowClassName(wnd), WindowText(wnd)); }
+
+bool IsMenuOrToolbarOpen() {
+    auto open = [] { return IsClassWindowVisible(L"#32768") || IsClassWindowVisible(L"ToolbarWindow32"); };
+    if (open()) return true;
+    // A menu that is just being replaced by its submenu is briefly gone.
+    Sleep(10);
+    return open();
+}
+
+bool IsMenuUnderCursor() { return WindowClassName(WindowUnderCursor()) == L"#32768"; }
+
+// --- Stacking and geometry ---
+
+void SetWindowZOrder(HWND wnd, HWND insertAfter) {
+    SetWindowPos(wnd, insertAfter, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+}
+
+void RaiseBarAboveTaskbar() {
+    HWND bar = g_links.bar;
+    if (!bar) return;
+    if (IsShellBarWindow(WindowUnderCursor())) return;
+    HWND foreground = GetForegroundWindow();
+    if (IsOwnWindow(foreground) && foreground != bar) return;
+    HWND taskbar = FindTaskbar();
+    Sleep(10);
+    SetWindowZOrder(bar, HWND_TOPMOST);
+    if (taskbar) SetWindowZOrder(taskbar, bar);
+}
+
+bool IsWindowUncovered(HWND wnd) {
+    if (!wnd || !IsWindow(wnd)) return false;
+    for (PixelPoint p : UncoveredProbePoints(WindowRectOf(wnd), CurrentScreenSize())) {
+        HWND there = TopVisibleAncestor(WindowFromPoint(POINT{p.x, p.y}));
+        if (there && there != wnd && WindowClassName(there) != L"ToolbarWindow32") return false;
+    }
+    return true;
+}
+
+void BringToTopIfCovered(HWND wnd) {
+    if (!wnd || !IsWindow(wnd)) return;
+    for (PixelPoint p : CoverProbePoints(WindowRectOf(wnd))) {
+        HWND there = WindowFromPoint(POINT{p.x, p.y});
+        // The window's own controls lie on it; they do not cover it.
+        if (there != wnd && !IsChild(wnd, there)) {
+            SetWindowZOrder(wnd, HWND_TOPMOST);
+            return;
+        }
+    }
+}
+
+bool UpdateFullscreenUnderBar() {
+    HWND bar = g_links.bar;
+    RECT barRect{};
+    if (!bar || !GetWindowRect(bar, &barRect)) return false;
+    HWND beside = WindowFromPoint(POINT{barRect.right + 1, 11});
+    HWND ancestor = TopVisibleAncestor(beside);
+    HWND child = beside ? GetWindow(beside, GW_CHILD) : nullptr;
+
+    WindowFacts facts = ReadWindowFacts(beside);
+    BesideBarFacts judged;
+    judged.videoNearby = IsVideoWindow(ancestor) || IsVideoWindow(beside) || IsVideoWindow(child);
+    judged.style = facts.style;
+    judged.fullscreen = beside && IsFullscreenWindow(facts, CurrentScreenSize());
+    judged.desktopNearby = IsDesktopWindow(std::wstring_view(facts.className)) || IsDesktopWindow(ancestor);
+
+    if (!g_fullscreenOverride.Update(FullscreenBesideBar(judged), Opt)) return false;
+    if (g_links.fullscreenChanged) g_links.fullscreenChanged();
+    return true;
+}
+
+void MaximizeLikePrevious(HWND wnd) {
+    HWND previous = std::exchange(g_previousActivated, wnd);
+    if (!wnd || !IsWindow(wnd)) return;
+    if (ShouldMaximizeLikePrevious(ReadCandidate(wnd), ReadCandidate(previous)) && !IsHung(wnd)) {
+        ShowWindow(wnd, SW_MAXIMIZE);
+        Sleep(10);
+    }
+}
+
+void CenterForm(HWND dialog) {
+    RECT r{};
+    if (!dialog || !GetWindowRect(dialog, &r)) return;
+    PixelPoint origin = CenteredOrigin(CurrentScreenSize(), r.right - r.left, r.bottom - r.top);
+    SetWindowPos(dialog, nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void SetClassDoubleClicks(HWND wnd, bool on) {
+    if (!wnd) return;
+    ULONG_PTR style = GetClassLongPtrW(wnd, GCL_STYLE);
+    ULONG_PTR wanted = on ? (style | CS_DBLCLKS) : (style & ~static_cast<ULONG_PTR>(CS_DBLCLKS));
+    if (wanted != style) SetClassLongPtrW(wnd, GCL_STYLE, static_cast<LONG_PTR>(wanted));
+}
+
+UniqueRegion NewEmptyRegion() { return UniqueRegion(CreateRectRgn(0, 0, 1, 1)); }
+
+UniqueRegion CopyRegion(HRGN region) {
+    if (!region) return {};
+    UniqueRegion copy(CreateRectRgn(0, 0, 0, 0));
+    if (!copy || CombineRgn(copy.get(), region, nullptr, RGN_COPY) == ERROR) return {};
+    return copy;
+}
+
+// --- Searches by title ---
+
+HWND FindWindowByTitle(std::wstring_view title) {
+    // FindWindow would match the exact title regardless of case; the rule walks the windows itself.
+    return reinterpret_cast<HWND>(FindByTitle(TitledTopLevelWindows(), title));
+}
+
+std::size_t CollectWindowsByTitle(std::span<HWND> list, std::wstring_view title) {
+    std::vector<std::uintptr_t> found = CollectByTitle(TitledTopLevelWindows(), title, list.size());
+    for (std::size_t i = 0; i < found.size(); ++i) list[i] = reinterpret_cast<HWND>(found[i]);
+    return found.size();
+}
+
+void SnapshotTitledWindows(std::wstring_view title) {
+    g_titleSnapshot = WindowsContainingTitle(TitledTopLevelWindows(), title);
+}
+
+HWND FindNewTitledWindow(std::wstring_view title) {
+    return reinterpret_cast<HWND>(FindNewByTitle(TitledTopLevelWindows(), title, g_titleSnapshot));
+}

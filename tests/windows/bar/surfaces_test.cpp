@@ -1,0 +1,143 @@
+#include "bar/clsBmpDC.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <vector>
+
+#include "bar/gdi_draw.h"
+#include "bar_test_support.h"
+
+namespace {
+
+HBITMAP SelectedBitmap(HDC dc) {
+    return static_cast<HBITMAP>(GetCurrentObject(dc, OBJ_BITMAP));
+}
+
+BITMAP BitmapOf(HDC dc) {
+    BITMAP info{};
+    GetObjectW(SelectedBitmap(dc), sizeof info, &info);
+    return info;
+}
+
+TEST(GdiCounter, SeesAnObjectMadeAndFreed) {
+    // The leak checks below rely on this counter moving.
+    WarmUpGdi();
+    const DWORD before = ProcessGdiObjects();
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    ASSERT_TRUE(brush);
+    EXPECT_EQ(ProcessGdiObjects(), before + 1);
+    DeleteObject(brush);
+    EXPECT_EQ(ProcessGdiObjects(), before);
+}
+
+TEST(SurfaceTable, MakesAMemoryDcWithItsOwnScreenCompatibleBitmap) {
+    clsBmpDC table;
+    HDC dc = table.CreateBDC(37, 21);
+    ASSERT_TRUE(dc);
+    EXPECT_EQ(GetObjectType(dc), static_cast<DWORD>(OBJ_MEMDC));
+    const BITMAP bmp = BitmapOf(dc);
+    EXPECT_EQ(bmp.bmWidth, 37);
+    EXPECT_EQ(bmp.bmHeight, 21);
+    EXPECT_EQ(bmp.bmBitsPixel * bmp.bmPlanes, GetColorDepth());
+    EXPECT_EQ(table.Count(), 1u);
+    EXPECT_TRUE(table.Holds(dc));
+
+    HDC other = table.CreateBDC(5, 5);
+    ASSERT_TRUE(other);
+    EXPECT_NE(other, dc);
+    EXPECT_NE(SelectedBitmap(other), SelectedBitmap(dc));
+    EXPECT_EQ(table.Count(), 2u);
+}
+
+TEST(SurfaceTable, DeleteFreesTheDcAndItsBitmapAndGivesBackTheGdiObjects) {
+    WarmUpGdi();
+    const DWORD before = ProcessGdiObjects();
+    clsBmpDC table;
+    HDC dc = table.CreateBDC(22, 21);
+    ASSERT_TRUE(dc);
+    HBITMAP bitmap = SelectedBitmap(dc);
+    EXPECT_EQ(ProcessGdiObjects(), before + 2);
+
+    table.DeleteBDC(dc);
+    EXPECT_EQ(table.Count(), 0u);
+    EXPECT_EQ(GetObjectType(dc), 0u);
+    EXPECT_EQ(GetObjectType(bitmap), 0u);
+    EXPECT_EQ(ProcessGdiObjects(), before);
+}
+
+TEST(SurfaceTable, DeleteOfAForeignOrNullDcChangesNothing) {
+    clsBmpDC table;
+    HDC mine = table.CreateBDC(10, 10);
+    ASSERT_TRUE(mine);
+    UniqueMemDc foreign(CreateCompatibleDC(nullptr));
+    ASSERT_TRUE(foreign);
+
+    table.DeleteBDC(foreign.get());
+    table.DeleteBDC(nullptr);
+    EXPECT_EQ(table.Count(), 1u);
+    EXPECT_EQ(GetObjectType(foreign.get()), static_cast<DWORD>(OBJ_MEMDC));
+    EXPECT_EQ(GetObjectType(mine), static_cast<DWORD>(OBJ_MEMDC));
+
+    // A surface of another table is that table's to free.
+    clsBmpDC second;
+    HDC theirs = second.CreateBDC(4, 4);
+    table.DeleteBDC(theirs);
+    EXPECT_EQ(GetObjectType(theirs), static_cast<DWORD>(OBJ_MEMDC));
+    EXPECT_EQ(second.Count(), 1u);
+}
+
+TEST(SurfaceTable, ADestroyedTableFreesEverySurfaceItHeld) {
+    WarmUpGdi();
+    const DWORD before = ProcessGdiObjects();
+    std::vector<HDC> dcs;
+    {
+        clsBmpDC table;
+        for (int w : {1, 22, 300, 1280}) dcs.push_back(table.CreateBDC(w, 21));
+        for (HDC dc : dcs) ASSERT_TRUE(dc);
+        table.DeleteBDC(dcs[1]);
+        EXPECT_EQ(ProcessGdiObjects(), before + 6);
+    }
+    for (HDC dc : dcs) EXPECT_EQ(GetObjectType(dc), 0u);
+    EXPECT_EQ(ProcessGdiObjects(), before);
+}
+
+TEST(SurfaceTable, ASizeThatCannotBeMadeGivesNullAndHoldsNothing) {
+    WarmUpGdi();
+    const DWORD before = ProcessGdiObjects();
+    clsBmpDC table;
+    const struct {
+        int width, height;
+    } sizes[] = {{0, 21}, {22, 0}, {-5, 21}, {22, -1}, {0x7FFFFFFF, 0x7FFFFFFF}};
+    for (const auto& s : sizes)
+        EXPECT_EQ(table.CreateBDC(s.width, s.height), nullptr) << s.width << "x" << s.height;
+    EXPECT_EQ(table.Count(), 0u);
+    EXPECT_EQ(ProcessGdiObjects(), before);
+}
+
+TEST(SurfaceTable, NewBarSurfaceReplacesTheHeldSurfaceByOneOfBarHeight) {
+    WarmUpGdi();
+    const DWORD before = ProcessGdiObjects();
+    clsBmpDC table;
+    HDC bar = nullptr;
+    table.NewBarSurface(bar, 120);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(BitmapOf(bar).bmWidth, 120);
+    EXPECT_EQ(BitmapOf(bar).bmHeight, clsBmpDC::kBarSurfaceHeight);
+
+    table.NewBarSurface(bar, 44);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(BitmapOf(bar).bmWidth, 44);
+    EXPECT_EQ(table.Count(), 1u);
+    // The first surface is gone: one DC and one bitmap in all.
+    EXPECT_EQ(ProcessGdiObjects(), before + 2);
+
+    // A width that cannot be made frees the old surface and leaves the variable empty.
+    table.NewBarSurface(bar, 0);
+    EXPECT_EQ(bar, nullptr);
+    EXPECT_EQ(table.Count(), 0u);
+    EXPECT_EQ(ProcessGdiObjects(), before);
+}
+
+}  // namespace
