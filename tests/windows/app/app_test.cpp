@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/foreground.h"
+#include "app/shell_hook.h"
+#include "app/system_version.h"
+#include "bar/frmButtons.h"
+#include "core/program_state.h"
+#include "core/win_handles.h"
+
+namespace {
+
+// Build outputs are named by their host path; under Wine the host's root is drive Z:.
+std::wstring BuildOutputPath(const char* hostPath) {
+    std::string path = hostPath;
+    if (!path.empty() && path[0] == '/') path = "Z:" + path;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return std::wstring(path.begin(), path.end());
+}
+
+std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.rfind(L'\\')); }
+
+void Pump(DWORD ms, const std::function<bool()>& done) {
+    const DWORD start = GetTickCount();
+    while (!done() && GetTickCount() - start < ms) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(5);
+    }
+}
+
+DWORD ProcessOf(HWND wnd) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(wnd, &pid);
+    return pid;
+}
+
+TEST(SystemFlags, FollowTheRealVersion) {
+    struct Case {
+        SystemVersion v;
+        bool nt, nt4, w2000, xp, w95, lock;
+    } cases[] = {
+        {{1, 4, 0}, false, false, false, false, true, false},   // Windows 95
+        {{1, 4, 10}, false, false, false, false, false, true},  // Windows 98
+        {{2, 4, 0}, true, true, false, false, false, false},    // NT 4
+        {{2, 5, 0}, true, false, true, false, false, true},     // 2000
+        {{2, 5, 1}, true, false, true, true, false, true},      // XP
+        {{2, 6, 0}, true, false, true, true, false, true},      // Vista: newer than XP, too
+        {{2, 10, 0}, true, false, true, true, false, true},     // Windows 10 and 11
+    };
+    for (const auto& c : cases) {
+        SetSystemFlags(c.v);
+        EXPECT_EQ(IsNT, c.nt) << c.v.major << "." << c.v.minor;
+        EXPECT_EQ(IsNT4, c.nt4) << c.v.major << "." << c.v.minor;
+        EXPECT_EQ(IsWin2000, c.w2000) << c.v.major << "." << c.v.minor;
+        EXPECT_EQ(IsWinXP, c.xp) << c.v.major << "." << c.v.minor;
+        EXPECT_EQ(IsWin95, c.w95) << c.v.major << "." << c.v.minor;
+        EXPECT_EQ(ForegroundLock, c.lock) << c.v.major << "." << c.v.minor;
+    }
+    SetSystemFlags(ReadSystemVersion());
+    EXPECT_TRUE(IsWinXP);  // Wine reports a current Windows
+}
+
+TEST(RecentForegroundWindows, SkipWindowsThatAreGone) {
+    HWND a = CreateWindowExW(0, L"STATIC", L"a", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND b = CreateWindowExW(0, L"STATIC", L"b", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(a && b);
+    SetLastForeground(nullptr);
+    EXPECT_EQ(LastForeground(), nullptr);
+    SetLastForeground(a);
+    SetLastForeground(b);
+    EXPECT_EQ(LastForeground(), b);
+    DestroyWindow(b);
+    EXPECT_EQ(LastForeground(), a);
+    SetLastForeground(nullptr);
+    EXPECT_EQ(LastForeground(), nullptr);
+    DestroyWindow(a);
+}
+
+// The real bar window, made in this process: its start sequence installs the global hook.
+class BarWithHook : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetSystemFlags(ReadSystemVersion());
+        AppPath = FolderOf(BuildOutputPath(QIKO_HOOK_DLL));
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        IniPath = std::wstring(temp) + L"qiko-app-test-" + std::to_wstring(GetCurrentProcessId()) + L".ini";
+        ASSERT_TRUE(RegisterBarClasses(GetModuleHandleW(nullptr)));
+        bar = CreateBarWindow(GetModuleHandleW(nullptr));
+        ASSERT_NE(bar, nullptr);
+    }
+    void TearDown() override {
+        if (IsWindow(bar)) DestroyWindow(bar);
+        RemoveShellHook();
+        DeleteFileW(IniPath.c_str());
+    }
+    HWND bar = nullptr;
+};
+
+TEST_F(BarWithHook, WindowOfAnotherProcessReachesTheNotificationHandling) {
+    ASSERT_NE(ShellHook, nullptr) << "the library did not load from " << std::string(QIKO_HOOK_DLL);
+    ASSERT_NE(PicTmpWnd, nullptr);
+    ASSERT_EQ(GetParent(PicTmpWnd), bar);
+
+    std::wstring peer = BuildOutputPath(QIKO_HOOK_PEER);
+    STARTUPINFOW si{sizeof si};
+    PROCESS_INFORMATION pi{};
+    std::wstring commandLine = L"\"" + peer + L"\"";
+    ASSERT_TRUE(CreateProcessW(peer.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                               &pi));
+    UniqueKernelHandle process(pi.hProcess), thread(pi.hThread);
+
+    const unsigned long before = WindowNotificationCount();
+    Pump(10000, [&] { return LastNotifiedWindow() && ProcessOf(LastNotifiedWindow()) == pi.dwProcessId; });
+    HWND peerWindow = LastNotifiedWindow();
+    ASSERT_TRUE(peerWindow && ProcessOf(peerWindow) == pi.dwProcessId);
+    EXPECT_GT(WindowNotificationCount(), before);
+    PostMessageW(peerWindow, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForSingleObject(process.get(), 10000), WAIT_OBJECT_0);
+}
+
+TEST_F(BarWithHook, ShowsAtTheTopEdgeWithoutTakingTheFocus) {
+    RECT rc;
+    ASSERT_TRUE(GetWindowRect(bar, &rc));
+    EXPECT_EQ(rc.top, 0);  // shown at once: the machine has been up for minutes
+    EXPECT_EQ(rc.right - rc.left, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_TRUE(GetWindowLongW(bar, GWL_EXSTYLE) & WS_EX_NOACTIVATE);
+    EXPECT_TRUE(GetWindowLongW(bar, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_FALSE(GetClassLongW(bar, GCL_STYLE) & CS_DBLCLKS);
+    EXPECT_NE(GetForegroundWindow(), bar);
+}
+
+}  // namespace
