@@ -123,7 +123,10 @@ TEST_F(BarWithHook, WindowOfAnotherProcessReachesTheNotificationHandling) {
     HWND peerWindow = LastNotifiedWindow();
     ASSERT_TRUE(peerWindow && ProcessOf(peerWindow) == pi.dwProcessId);
     EXPECT_GT(WindowNotificationCount(), before);
-    PostMessageW(peerWindow, WM_CLOSE, 0, 0);
+    // The notice may be about the peer's input-method window; close its main window.
+    HWND peerMain = FindWindowW(L"QikoHookPeer", nullptr);
+    ASSERT_TRUE(peerMain && ProcessOf(peerMain) == pi.dwProcessId);
+    PostMessageW(peerMain, WM_CLOSE, 0, 0);
     EXPECT_EQ(WaitForSingleObject(process.get(), 10000), WAIT_OBJECT_0);
 }
 
