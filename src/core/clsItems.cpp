@@ -104,17 +104,30 @@ std::size_t FindLineBreak(std::wstring_view s) {
     return lf != std::wstring_view::npos ? lf : cr;
 }
 
+// Trailing spaces of a line never survive reading, so they are not written either;
+// that way a file reads back to exactly what was written.
+void AppendSegment(std::wstring& out, std::wstring_view segment) {
+    std::size_t end = segment.find_last_not_of(L' ');
+    out += segment.substr(0, end == std::wstring_view::npos ? 0 : end + 1);
+}
+
 // A one-line key cannot hold a line break: written raw, the rest of the value
 // would become a line of its own and could even pass for another key.
 void AppendLine(std::wstring& out, std::wstring_view key, std::wstring_view value) {
     out += key;
+    std::wstring joined;
     for (;;) {
         std::size_t br = FindLineBreak(value);
         if (br == std::wstring_view::npos) break;
-        out += value.substr(0, br);
+        joined += value.substr(0, br);
         value.remove_prefix(br + 1);
     }
-    out += value;
+    if (joined.empty()) {
+        AppendSegment(out, value);
+    } else {
+        joined += value;
+        AppendSegment(out, joined);
+    }
     out += kCrLf;
 }
 
@@ -208,12 +221,12 @@ void AppendItemText(std::wstring& out, const Item& item, std::wstring_view secti
         for (;;) {
             std::size_t br = FindLineBreak(text);
             if (br == std::wstring_view::npos) break;
-            out += text.substr(0, br);
+            AppendSegment(out, text.substr(0, br));
             out += L"\r\nText="sv;
             bool pair = text[br] == L'\r' && br + 1 < text.size() && text[br + 1] == L'\n';
             text.remove_prefix(br + (pair ? 2 : 1));
         }
-        out += text;
+        AppendSegment(out, text);
         out += kCrLf;
         AppendNumberLine(out, L"Activate="sv, FormatDecimal(item.Activate));
         AppendNumberLine(out, L"Hotkey="sv, FormatHex(item.Hotkey));

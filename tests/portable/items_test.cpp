@@ -225,3 +225,19 @@ TEST(ItemText, LineBreaksCannotInjectKeysThroughOneLineFields) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ItemText, WhatIsWrittenReadsBackToItself) {
+    // Trailing spaces never survive reading; written anyway, a second save would differ.
+    Item item{L"Tab  ", L" \r", L"", L"", 0, L"", 0, 0};
+    std::wstring text = FormatItemText(item, L"[Button]", false);
+    EXPECT_NE(text.find(L"Desc=Tab\r\nPath=\r\n"), std::wstring::npos);
+    Item clip{L"C", L"a \rb  ", L"", L"", 0, L"", 0, 0};
+    std::wstring once = FormatItemText(clip, L"[ClipboardItem]", true);
+    Item back = ParseItemText(once.substr(once.find(L"\r\n") + 2));
+    EXPECT_EQ(back.Path, L"a\r\nb");
+    EXPECT_EQ(FormatItemText(back, L"[ClipboardItem]", true), once);
+}
+
+}  // namespace
