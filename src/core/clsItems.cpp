@@ -97,11 +97,21 @@ std::wstring_view TrimSpaces(std::wstring_view s) {
     return s.substr(b, s.find_last_not_of(L' ') - b + 1);
 }
 
-// Two vectorised searches beat find_first_of, which tests the set character by character.
+// Fields are short: a plain scan beats library searches, whose call costs more than the work.
 std::size_t FindLineBreak(std::wstring_view s) {
-    std::size_t cr = s.find(L'\r');
-    std::size_t lf = s.substr(0, cr == std::wstring_view::npos ? s.size() : cr).find(L'\n');
-    return lf != std::wstring_view::npos ? lf : cr;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        wchar_t c = s[i];
+        if (c <= L'\r' && (c == L'\r' || c == L'\n')) return i;
+    }
+    return std::wstring_view::npos;
+}
+
+// Keys are a few characters long; comparing them inline avoids a library call per key.
+bool KeyIs(std::wstring_view key, std::wstring_view name) {
+    if (key.size() != name.size()) return false;
+    for (std::size_t i = 0; i < key.size(); ++i)
+        if (key[i] != name[i]) return false;
+    return true;
 }
 
 // Trailing spaces of a line never survive reading, so they are not written either;
@@ -153,21 +163,21 @@ void ItemTextParser::Feed(std::wstring_view rawLine) {
     // Dispatch on length first: most lines then need a single comparison.
     switch (key.size()) {
         case 4:
-            if (key == L"Desc"sv) m_item.Desc = value;
-            else if (key == L"Path"sv) m_item.Path = value;
-            else if (key == L"Icon"sv) m_item.Icon = value;
-            else if (key == L"Text"sv) AppendText(value);
+            if (KeyIs(key, L"Desc"sv)) m_item.Desc = value;
+            else if (KeyIs(key, L"Path"sv)) m_item.Path = value;
+            else if (KeyIs(key, L"Icon"sv)) m_item.Icon = value;
+            else if (KeyIs(key, L"Text"sv)) AppendText(value);
             break;
         case 5:
-            if (key == L"Title"sv) m_item.Title = value;
-            else if (key == L"Style"sv) m_item.Style = LeadingInt(value);
+            if (KeyIs(key, L"Title"sv)) m_item.Title = value;
+            else if (KeyIs(key, L"Style"sv)) m_item.Style = LeadingInt(value);
             break;
         case 6:
-            if (key == L"WrkDir"sv) m_item.WrkDir = value;
-            else if (key == L"Hotkey"sv) m_item.Hotkey = ReadHex(value);
+            if (KeyIs(key, L"WrkDir"sv)) m_item.WrkDir = value;
+            else if (KeyIs(key, L"Hotkey"sv)) m_item.Hotkey = ReadHex(value);
             break;
         case 8:
-            if (key == L"Activate"sv) {
+            if (KeyIs(key, L"Activate"sv)) {
                 std::int32_t a = LeadingInt(value);
                 if (a == 255) a = 1;  // True as written by older versions
                 m_item.Activate = static_cast<std::uint8_t>(Clamp(a, 0, 2));
