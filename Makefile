@@ -8,8 +8,10 @@ NATIVE  := $(BUILD)/native
 WINDOWS := $(BUILD)/windows
 FUZZ    := $(BUILD)/fuzz
 BENCH   := $(BUILD)/bench
+RUN     := $(BUILD)/run
+RUN_SECONDS ?= 5
 
-.PHONY: all deps build test fuzz bench clean
+.PHONY: all deps build run test fuzz bench clean
 
 all: build
 
@@ -27,6 +29,29 @@ build: deps $(NATIVE)/build.ninja $(WINDOWS)/build.ninja
 	cmake --build $(NATIVE) -j $(JOBS)
 	cmake --build $(WINDOWS) -j $(JOBS)
 
+# The bar from build/run/ with the demo settings (a settings file already there is
+# kept, with whatever the user changed). With a working $DISPLAY it runs there
+# until the bar is closed; without one it runs on a private Xvfb, leaves
+# build/run/screenshot.png after RUN_SECONDS seconds and closes the bar. Its own
+# prefix (build/run/wineprefix) keeps it apart from the tests' bars.
+run: deps $(WINDOWS)/build.ninja
+	cmake --build $(WINDOWS) -j $(JOBS) --target qiko Qiko
+	@mkdir -p $(RUN)
+	cp $(WINDOWS)/qiko.exe $(WINDOWS)/Qiko.dll $(RUN)/
+	@[ -e $(RUN)/qiko.ini ] || cp res/demo/qiko.ini $(RUN)/qiko.ini
+	@if [ -n "$$DISPLAY" ] && xdpyinfo -display "$$DISPLAY" >/dev/null 2>&1; then \
+	  echo "qiko.exe on $$DISPLAY: the run ends when the bar is closed"; \
+	  tools/wine-run.sh $(RUN)/qiko.exe; \
+	else \
+	  rm -f $(RUN)/screenshot.png; \
+	  env -u DISPLAY QIKO_WINE_BESIDE='sleep $(RUN_SECONDS); \
+	    import -window root -display "$$DISPLAY" "$(abspath $(RUN))/screenshot.png"; shot=$$?; \
+	    "$$WINE" taskkill /im qiko.exe >/dev/null 2>&1; \
+	    timeout 20 "$$WINESERVER" -w || "$$WINESERVER" -k; exit $$shot' \
+	    tools/wine-run.sh $(RUN)/qiko.exe; \
+	  echo "no display: screenshot in $(RUN)/screenshot.png"; \
+	fi
+
 # One ctest run over both builds, so the last line is one summary.
 test: build
 	@printf 'subdirs("native" "windows")\n' > $(BUILD)/CTestTestfile.cmake
@@ -40,8 +65,11 @@ fuzz: deps
 	$(FUZZ)/fuzz/fuzz_settings -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 -dict=fuzz/settings.dict \
 	  -artifact_prefix=$(FUZZ)/ $(FUZZ)/corpus fuzz/seeds
 
-bench: deps
-	cmake -S . -B $(BENCH) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQIKO_BENCH=ON -DQIKO_TESTS=OFF
+# bench_idle runs qiko.exe and its baseline from the Windows build under Wine.
+bench: deps $(WINDOWS)/build.ninja
+	cmake --build $(WINDOWS) -j $(JOBS) --target qiko Qiko bench_minimal_win32
+	cmake -S . -B $(BENCH) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQIKO_BENCH=ON -DQIKO_TESTS=OFF \
+	  -DQIKO_WINDOWS_BUILD_DIR=$(abspath $(WINDOWS))
 	cmake --build $(BENCH) -j $(JOBS)
 	@set -e; for b in $(BENCH)/bench/bench_*; do echo "== $$b"; $$b; done
 

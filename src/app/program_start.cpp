@@ -119,9 +119,11 @@ bool RunStartSequence(HWND bar) {
     links.restoreForeground = &RestoreFGWin;
     SetBarLinks(links);
     NameLists(Lists, true);
-    // Built-in bitmaps of the bar are loaded here once the bar draws them.
+    LastScreenHeight = GetScreenHeight();
+    LoadAllResBMPs();
     SetSettingsOwnerWindow(bar);
     SetSaveTimerHook(&SaveQikoINI_in1s);
+    SetCacheWriterHook(&WriteCacheImages);
     LoadSettingsAtStart();
     IsEnglish = ChooseEnglish(Opt.ForcedLanguage, GetUserDefaultLangID());
     NameLists(Lists, IsEnglish);

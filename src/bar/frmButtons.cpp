@@ -6,7 +6,7 @@
 #include "app/program_start.h"
 #include "app/shell_hook.h"
 #include "app/shutdown.h"
-#include "bar/bar_height.h"
+#include "launch/window_utils.h"
 #include "core/options.h"
 #include "core/program_state.h"
 #include "core/settings_win.h"
@@ -21,9 +21,12 @@ constexpr wchar_t kNotifyClassName[] = L"QikoNotifyWindow";
 constexpr UINT_PTR kTimPos = 1;
 constexpr UINT kPosNormal = 1000;
 constexpr UINT kPosFast = 200;
+constexpr UINT kPosSlow = 5000;
 
 unsigned long g_notifications = 0;
 HWND g_lastNotified = nullptr;
+// Lays the bar out once more on the tick after a re-layout: a display change may still settle.
+bool g_relayoutAgain = false;
 
 bool PointerOverBar() {
     POINT pt;
@@ -32,10 +35,25 @@ bool PointerOverBar() {
     return PtInRect(&rc, pt) != 0;
 }
 
+// After a display change: laid out anew, and again on the next tick, except behind a
+// fullscreen program (whose mode change this may be).
+void RelayoutAfterScreenChange() {
+    const int height = GetScreenHeight();
+    if (!BarBuilt || (height == LastScreenHeight && !g_relayoutAgain)) return;
+    if (!IsFullscreenApp(CurrentForeground())) {
+        BarResize(0);
+        setBarPos();
+        TimPosSetSlow();
+        g_relayoutAgain = !g_relayoutAgain;
+    }
+    LastScreenHeight = height;
+}
+
 // The position timer's save step: never while a button is held, the bar is
 // busy or the pointer is on it, so saving cannot disturb a click.
 void timPos_Timer() {
     KeepWorkingSet();
+    RelayoutAfterScreenChange();
     if (SavePending && PressedIndex == -1 && !BarBusy && !PointerOverBar()) {
         HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
         SaveActiveINI();
@@ -45,12 +63,11 @@ void timPos_Timer() {
 }
 
 LRESULT OnMove(HWND wnd) {
-    RECT rc;
-    if (Opt.AutoRed == 1 && GetWindowRect(wnd, &rc)) {
-        const int height = BarHeightFor(Opt.ButH_id);
-        // Only the last pixel row stays on the screen while the bar is reduced.
-        if (rc.top == 0 && rc.bottom - rc.top == height + 1)
-            SetWindowPos(wnd, nullptr, rc.left, -height, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RefreshBarRect();
+    // Only the last pixel row stays on the screen while the bar is reduced.
+    if (Opt.AutoRed == 1 && BarRect.top == 0 && BarRect.height == BarHeight + 1) {
+        SetWindowPos(wnd, nullptr, BarRect.left, -BarHeight, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RefreshBarRect();
     }
     return 0;
 }
@@ -58,7 +75,7 @@ LRESULT OnMove(HWND wnd) {
 LRESULT OnPaint(HWND wnd) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(wnd, &ps);
-    FillRect(dc, &ps.rcPaint, GetSysColorBrush(COLOR_BTNFACE));
+    if (dc) PaintBar(dc, ps.rcPaint);
     EndPaint(wnd, &ps);
     return 0;
 }
@@ -73,21 +90,29 @@ LRESULT CALLBACK BarWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
             return 0;
         case WM_MOVE:
             return OnMove(wnd);
+        case WM_SIZE:
+            RefreshBarRect();
+            return 0;
         case WM_ACTIVATEAPP:
             if (wp) OnProgramActivated();
             break;
         case WM_DISPLAYCHANGE:
+            OnDisplayChange();
+            break;
         case WM_SYSCOLORCHANGE:
+            // The colour check of the next tick rebuilds the bar when the face or depth changed.
             TimPosSetFast();
             break;
         case WM_SETTINGCHANGE:
-            if (wp == SPI_SETNONCLIENTMETRICS) TimPosSetFast();
+            if (wp == SPI_SETNONCLIENTMETRICS) OnNonClientMetricsChange();
             break;
         case WM_TIMER:
             if (wp == kTimPos) timPos_Timer();
             return 0;
         case WM_PAINT:
             return OnPaint(wnd);
+        case WM_ERASEBKGND:
+            return 1;  // the paint covers every pixel from the bar's image
         case WM_MOUSEACTIVATE:
             // The bar never takes the focus from the program the user works in.
             return (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0) ? MA_ACTIVATE : MA_NOACTIVATE;
@@ -160,8 +185,19 @@ HWND CreateNotifyChild(HWND bar) {
 
 void FirstShow() {
     if (!BarWnd) return;
-    SetWindowPos(BarWnd, HWND_TOPMOST, 0, 0, GetSystemMetrics(SM_CXSCREEN), BarHeightFor(Opt.ButH_id),
-                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    CreateBitmapHDCs();
+    ButBmpCreate();
+    ButWidth = ButWidthFor(Opt.ButFlat);
+    bool tryCache = true;
+    BarCreate(tryCache);
+    BarResize(0);
+    // The fading look of the first show (layered style, faded opacity, reduced when invisible)
+    // is applied here by the show-and-hide behaviour.
+    setBarPos();
+    SetWindowPos(BarWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    BarRedraw(true);
+    // A bar that reduces itself starts reduced; setBarPos has already put it there.
+    if (Opt.SepColor == 4) SetRgn();
 }
 
 void SaveQikoINI_in1s() {
@@ -170,6 +206,14 @@ void SaveQikoINI_in1s() {
 
 void TimPosSetFast() {
     if (BarWnd) SetTimer(BarWnd, kTimPos, kPosFast, nullptr);
+}
+
+void TimPosSetOneSecond() {
+    if (BarWnd) SetTimer(BarWnd, kTimPos, kPosNormal, nullptr);
+}
+
+void TimPosSetSlow() {
+    if (BarWnd) SetTimer(BarWnd, kTimPos, kPosSlow, nullptr);
 }
 
 void StopBarTimers() {

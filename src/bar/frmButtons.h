@@ -1,6 +1,9 @@
 #pragma once
 #include <windows.h>
 
+#include "bar/bar_layout.h"
+#include "bar/bar_pictures.h"
+#include "bar/geometry.h"
 #include "bar/tooltip.h"
 
 // The bar window: a row of buttons along the top edge of the screen.
@@ -19,12 +22,15 @@ HWND CreateNotifyChild(HWND bar);
 // Creates the bar window; its creation runs the start sequence.
 HWND CreateBarWindow(HINSTANCE instance);
 
-// Shows the bar for the first time, at the screen's top edge.
+// Builds the bar and shows it for the first time, at the screen's top edge.
 void FirstShow();
 
 // The position timer: saves pending settings and keeps the bar in shape.
 void SaveQikoINI_in1s();
+// Fast (200 ms) and one-second intervals start the timer anew; slow (5 s) only changes it.
 void TimPosSetFast();
+void TimPosSetOneSecond();
+void TimPosSetSlow();
 void StopBarTimers();
 
 // Notifications about a top-level window created or activated anywhere; counted for tests.

@@ -1,6 +1,8 @@
 # Portable files (no Windows header) go to QIKO_PORTABLE_SOURCES, Win32 files to QIKO_WIN32_SOURCES.
 list(APPEND QIKO_PORTABLE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/timer_table.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/geometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/template_strip.cpp
 )
 list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/clsCallBackTimer.cpp
@@ -9,4 +11,6 @@ list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/gdi_draw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tooltip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frmButtons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bar_layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bar_pictures.cpp
 )

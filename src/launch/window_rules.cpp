@@ -13,20 +13,30 @@ std::wstring Lower(std::wstring_view text) {
     return out;
 }
 
-bool Contains(std::wstring_view text, std::wstring_view part) { return text.find(part) != std::wstring_view::npos; }
+bool Contains(std::wstring_view text, std::wstring_view part) {
+    return text.find(part) != std::wstring_view::npos;
+}
 
-bool ContainsNoCase(std::wstring_view text, std::wstring_view lowerPart) { return Contains(Lower(text), lowerPart); }
+bool ContainsNoCase(std::wstring_view text, std::wstring_view lowerPart) {
+    return Contains(Lower(text), lowerPart);
+}
 
 // Menus (#32768), the desktop (#32769), dialogs (#32770) and the other system classes.
-bool IsSystemClass(std::wstring_view className) { return className.starts_with(L"#327"); }
+bool IsSystemClass(std::wstring_view className) {
+    return className.starts_with(L"#327");
+}
 
 bool BeginsOrEndsWith(std::wstring_view text, std::wstring_view part) {
     return text.starts_with(part) || text.ends_with(part);
 }
 
-// Left$ and Right$ of up to four characters.
-std::wstring_view FirstFour(std::wstring_view text) { return text.substr(0, 4); }
-std::wstring_view LastFour(std::wstring_view text) { return text.substr(text.size() - std::min<std::size_t>(4, text.size())); }
+// The first and the last four characters; the whole text when it is shorter.
+std::wstring_view FirstFour(std::wstring_view text) {
+    return text.substr(0, 4);
+}
+std::wstring_view LastFour(std::wstring_view text) {
+    return text.substr(text.size() - std::min<std::size_t>(4, text.size()));
+}
 
 // Limited to 0 ... high, computed wide so that a rectangle at the edge of the range cannot overflow.
 std::int32_t LimitTo(std::int64_t value, std::int32_t high) {
@@ -39,7 +49,9 @@ std::int32_t Middle(std::int32_t a, std::int32_t b) {
 
 }  // namespace
 
-bool IsVisibleWithArea(const WindowFacts& w) { return w.visible && w.rect.Width() >= 1 && w.rect.Height() >= 1; }
+bool IsVisibleWithArea(const WindowFacts& w) {
+    return w.visible && w.rect.Width() >= 1 && w.rect.Height() >= 1;
+}
 
 bool IsFullscreenApp(const WindowFacts& w, ScreenSize screen) {
     if (IsSystemClass(w.className)) return false;
@@ -65,7 +77,8 @@ bool IsSpecialWindow(const WindowFacts& w) {
 }
 
 bool IsShellBarWindow(std::wstring_view className, std::wstring_view ancestorClassName) {
-    return IsSystemClass(className) || ancestorClassName == L"BaseBar" || ancestorClassName == L"Shell_TrayWnd";
+    return IsSystemClass(className) || ancestorClassName == L"BaseBar" ||
+           ancestorClassName == L"Shell_TrayWnd";
 }
 
 bool IsTaskWindow(const WindowFacts& ancestor) {
@@ -94,14 +107,16 @@ std::array<PixelPoint, 3> UncoveredProbePoints(const PixelRect& rect, ScreenSize
     std::int32_t left = LimitTo(rect.left, maxX), top = LimitTo(rect.top, maxY);
     std::int32_t right = LimitTo(std::int64_t{rect.right} - 1, maxX);
     std::int32_t bottom = LimitTo(std::int64_t{rect.bottom} - 1, maxY);
-    return {PixelPoint{left, top}, PixelPoint{right, bottom}, PixelPoint{Middle(left, right), Middle(top, bottom)}};
+    return {PixelPoint{left, top}, PixelPoint{right, bottom},
+            PixelPoint{Middle(left, right), Middle(top, bottom)}};
 }
 
 std::array<PixelPoint, 5> CoverProbePoints(const PixelRect& rect) {
     std::int32_t right = static_cast<std::int32_t>(std::int64_t{rect.right} - 1);
     std::int32_t bottom = static_cast<std::int32_t>(std::int64_t{rect.bottom} - 1);
     return {PixelPoint{rect.left, rect.top}, PixelPoint{right, rect.top}, PixelPoint{right, bottom},
-            PixelPoint{rect.left, bottom}, PixelPoint{Middle(rect.left, rect.right), Middle(rect.top, rect.bottom)}};
+            PixelPoint{rect.left, bottom},
+            PixelPoint{Middle(rect.left, rect.right), Middle(rect.top, rect.bottom)}};
 }
 
 PixelPoint CenteredOrigin(ScreenSize screen, std::int32_t width, std::int32_t height) {

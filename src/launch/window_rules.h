@@ -89,10 +89,10 @@ bool ShouldMaximizeLikePrevious(const MaximizeCandidate& w, const MaximizeCandid
 
 // The look of the window beside the bar's right end, as the fullscreen override judges it.
 struct BesideBarFacts {
-    bool videoNearby = false;       // the window there, its top ancestor or its first child mention video
-    std::uint32_t style = 0;        // style of the window there
-    bool fullscreen = false;        // IsFullscreenWindow of the window there
-    bool desktopNearby = false;     // the window there or its top ancestor is the desktop
+    bool videoNearby = false;    // the window there, its top ancestor or its first child mention video
+    std::uint32_t style = 0;     // style of the window there
+    bool fullscreen = false;     // IsFullscreenWindow of the window there
+    bool desktopNearby = false;  // the window there or its top ancestor is the desktop
 };
 bool FullscreenBesideBar(const BesideBarFacts& facts);
 

@@ -51,7 +51,8 @@ std::vector<HWND> TopLevelWindows() {
 
 std::vector<TitledWindow> TitledTopLevelWindows() {
     std::vector<TitledWindow> titled;
-    for (HWND wnd : TopLevelWindows()) titled.push_back({reinterpret_cast<std::uintptr_t>(wnd), WindowText(wnd)});
+    for (HWND wnd : TopLevelWindows())
+        titled.push_back({reinterpret_cast<std::uintptr_t>(wnd), WindowText(wnd)});
     return titled;
 }
 
@@ -72,7 +73,9 @@ private:
     bool m_attached;
 };
 
-DWORD ThreadOf(HWND wnd) { return wnd ? GetWindowThreadProcessId(wnd, nullptr) : 0; }
+DWORD ThreadOf(HWND wnd) {
+    return wnd ? GetWindowThreadProcessId(wnd, nullptr) : 0;
+}
 
 MaximizeCandidate ReadCandidate(HWND wnd) {
     MaximizeCandidate c;
@@ -93,8 +96,12 @@ MaximizeCandidate ReadCandidate(HWND wnd) {
 
 }  // namespace
 
-void SetBarLinks(const BarLinks& links) { g_links = links; }
-const BarLinks& GetBarLinks() { return g_links; }
+void SetBarLinks(const BarLinks& links) {
+    g_links = links;
+}
+const BarLinks& GetBarLinks() {
+    return g_links;
+}
 
 // --- Foreground and activation ---
 
@@ -109,9 +116,13 @@ bool IsVisibleWithArea(HWND wnd) {
     return r.Width() >= 1 && r.Height() >= 1;
 }
 
-bool IsHung(HWND wnd) { return !AnswersWithin(wnd, kResponseTimeoutMs); }
+bool IsHung(HWND wnd) {
+    return !AnswersWithin(wnd, kResponseTimeoutMs);
+}
 
-void WaitForResponse(HWND wnd) { AnswersWithin(wnd, kResponseTimeoutMs); }
+void WaitForResponse(HWND wnd) {
+    AnswersWithin(wnd, kResponseTimeoutMs);
+}
 
 bool ForceForeground(HWND wnd) {
     // "Already in front" must not turn into success for a window that does not exist.
@@ -130,7 +141,8 @@ bool ForceForeground(HWND wnd) {
 }
 
 void SetForegroundIfResponsive(HWND wnd) {
-    if (!wnd || wnd == GetForegroundWindow() || !IsVisibleWithArea(wnd) || IsIconic(wnd) || IsHung(wnd)) return;
+    if (!wnd || wnd == GetForegroundWindow() || !IsVisibleWithArea(wnd) || IsIconic(wnd) || IsHung(wnd))
+        return;
     if (ForegroundLock)
         ForceForeground(wnd);
     else
@@ -192,8 +204,8 @@ std::wstring WindowText(HWND wnd) {
     if (IsHung(wnd)) return std::wstring(kHungWindowText);
     wchar_t buffer[kTextBufferChars] = {};
     DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutW(wnd, WM_GETTEXT, kTextBufferChars, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
-                             kTextTimeoutMs, &copied))
+    if (!SendMessageTimeoutW(wnd, WM_GETTEXT, kTextBufferChars, reinterpret_cast<LPARAM>(buffer),
+                             SMTO_ABORTIFHUNG, kTextTimeoutMs, &copied))
         return std::wstring(kHungWindowText);
     buffer[kTextBufferChars - 1] = L'\0';
     // The count is the window's claim; the terminator is what was really written.
@@ -230,7 +242,9 @@ HWND WindowUnderCursor() {
     return WindowFromPoint(p);
 }
 
-bool IsWindowAtPoint(HWND wnd, int x, int y) { return wnd && WindowFromPoint(POINT{x, y}) == wnd; }
+bool IsWindowAtPoint(HWND wnd, int x, int y) {
+    return wnd && WindowFromPoint(POINT{x, y}) == wnd;
+}
 
 bool IsClassWindowVisible(std::wstring_view className) {
     std::wstring name(className);
@@ -269,20 +283,28 @@ HWND ActiveDialogWindow() {
     return IsOwnWindow(active) ? active : nullptr;
 }
 
-HWND FindTaskbar() { return FindWindowW(L"Shell_TrayWnd", nullptr); }
+HWND FindTaskbar() {
+    return FindWindowW(L"Shell_TrayWnd", nullptr);
+}
 
-int CountTopLevelWindows() { return static_cast<int>(TopLevelWindows().size()); }
+int CountTopLevelWindows() {
+    return static_cast<int>(TopLevelWindows().size());
+}
 
 // --- Classification ---
 
-bool IsFullscreenApp(HWND wnd) { return IsFullscreenApp(ReadWindowFacts(wnd), CurrentScreenSize()); }
+bool IsFullscreenApp(HWND wnd) {
+    return IsFullscreenApp(ReadWindowFacts(wnd), CurrentScreenSize());
+}
 
 bool IsFullscreenWindow(HWND wnd) {
     if (!wnd || !IsWindow(wnd)) return false;
     return IsFullscreenWindow(ReadWindowFacts(wnd), CurrentScreenSize());
 }
 
-bool IsSpecialWindow(HWND wnd) { return IsSpecialWindow(ReadWindowFacts(wnd)); }
+bool IsSpecialWindow(HWND wnd) {
+    return IsSpecialWindow(ReadWindowFacts(wnd));
+}
 
 bool IsShellBarWindow(HWND wnd) {
     if (!wnd) return false;
@@ -294,9 +316,13 @@ bool IsTaskWindow(HWND wnd) {
     return IsTaskWindow(ReadWindowFacts(TopVisibleAncestor(wnd)));
 }
 
-bool IsDesktopWindow(HWND wnd) { return wnd && IsDesktopWindow(std::wstring_view(WindowClassName(wnd))); }
+bool IsDesktopWindow(HWND wnd) {
+    return wnd && IsDesktopWindow(std::wstring_view(WindowClassName(wnd)));
+}
 
-bool IsVideoWindow(HWND wnd) { return wnd && IsVideoWindow(WindowClassName(wnd), WindowText(wnd)); }
+bool IsVideoWindow(HWND wnd) {
+    return wnd && IsVideoWindow(WindowClassName(wnd), WindowText(wnd));
+}
 
 bool IsMenuOrToolbarOpen() {
     auto open = [] { return IsClassWindowVisible(L"#32768") || IsClassWindowVisible(L"ToolbarWindow32"); };
@@ -306,7 +332,9 @@ bool IsMenuOrToolbarOpen() {
     return open();
 }
 
-bool IsMenuUnderCursor() { return WindowClassName(WindowUnderCursor()) == L"#32768"; }
+bool IsMenuUnderCursor() {
+    return WindowClassName(WindowUnderCursor()) == L"#32768";
+}
 
 // --- Stacking and geometry ---
 
@@ -390,7 +418,9 @@ void SetClassDoubleClicks(HWND wnd, bool on) {
     if (wanted != style) SetClassLongPtrW(wnd, GCL_STYLE, static_cast<LONG_PTR>(wanted));
 }
 
-UniqueRegion NewEmptyRegion() { return UniqueRegion(CreateRectRgn(0, 0, 1, 1)); }
+UniqueRegion NewEmptyRegion() {
+    return UniqueRegion(CreateRectRgn(0, 0, 1, 1));
+}
 
 UniqueRegion CopyRegion(HRGN region) {
     if (!region) return {};

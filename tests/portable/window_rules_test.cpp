@@ -8,9 +8,9 @@ namespace {
 
 constexpr ScreenSize kScreen{1280, 800};
 constexpr PixelRect kWholeScreen{0, 0, 1280, 800};
-constexpr std::uint32_t kBarePopup = kWsPopup | kWsVisible | kWsClipSiblings;           // 0x94000000
-constexpr std::uint32_t kPopupWithSysMenu = kBarePopup | kWsSysMenu;                    // 0x94080000
-constexpr std::uint32_t kOverlappedWindow = kWsCaption | kWsSysMenu | 0x00040000u |   // thick frame
+constexpr std::uint32_t kBarePopup = kWsPopup | kWsVisible | kWsClipSiblings;        // 0x94000000
+constexpr std::uint32_t kPopupWithSysMenu = kBarePopup | kWsSysMenu;                 // 0x94080000
+constexpr std::uint32_t kOverlappedWindow = kWsCaption | kWsSysMenu | 0x00040000u |  // thick frame
                                             kWsMinimizeBox | kWsMaximizeBox;
 constexpr std::uint32_t kNormalVisible = kOverlappedWindow | kWsVisible | kWsClipSiblings;
 
@@ -37,10 +37,12 @@ TEST(IsFullscreenApp, CoversExactlyTheScreenOrIsDirectDraw) {
         {"bare popup one pixel to the right", Facts(L"Game", kBarePopup, {1, 0, 1281, 800}), false},
         {"bare popup one pixel taller", Facts(L"Game", kBarePopup, {0, 0, 1280, 801}), false},
         {"bare popup with another low style bit", Facts(L"Game", kBarePopup | 1, kWholeScreen), false},
-        {"popup with system menu, any low bits", Facts(L"Game", kPopupWithSysMenu | 0x1234, kWholeScreen), true},
+        {"popup with system menu, any low bits", Facts(L"Game", kPopupWithSysMenu | 0x1234, kWholeScreen),
+         true},
         {"popup with system menu shifted", Facts(L"Game", kPopupWithSysMenu, {0, 1, 1280, 801}), false},
         {"popup with caption", Facts(L"Game", kBarePopup | kWsCaption, kWholeScreen), false},
-        {"game window class covering the screen", Facts(L"XMainGameWindowY", kNormalVisible, kWholeScreen), true},
+        {"game window class covering the screen", Facts(L"XMainGameWindowY", kNormalVisible, kWholeScreen),
+         true},
         {"game window class in a window", Facts(L"MainGameWindow", kNormalVisible, {0, 0, 640, 480}), false},
         {"DirectDraw window of any size", Facts(L"DDWnd", kNormalVisible, {10, 10, 20, 20}), true},
         {"class containing DDWnd", Facts(L"MyDDWndClass", 0, {}), true},
@@ -54,8 +56,10 @@ TEST(IsFullscreenApp, CoversExactlyTheScreenOrIsDirectDraw) {
 
 TEST(IsFullscreenWindow, NeedsNoCaptionButtonsAndTheScreensWidthOrHeight) {
     const FactsCase cases[] = {
-        {"maximized ordinary window", Facts(L"Notepad", kNormalVisible | kWsMaximize, {-8, -8, 1288, 808}), false},
-        {"captionless, one pixel wider than the screen", Facts(L"Video", kBarePopup, {-1, 0, 1280, 10}), true},
+        {"maximized ordinary window", Facts(L"Notepad", kNormalVisible | kWsMaximize, {-8, -8, 1288, 808}),
+         false},
+        {"captionless, one pixel wider than the screen", Facts(L"Video", kBarePopup, {-1, 0, 1280, 10}),
+         true},
         {"captionless, as high as the screen", Facts(L"Video", kBarePopup, {0, 0, 10, 800}), true},
         {"captionless, a pixel short both ways", Facts(L"Video", kBarePopup, {0, 0, 1279, 799}), false},
         {"only a system menu", Facts(L"Video", kBarePopup | kWsSysMenu, kWholeScreen), false},
@@ -101,14 +105,16 @@ TEST(IsShellBarWindow, SystemMenusAndWindowsOnTheShellsBars) {
 }
 
 TEST(IsTaskWindow, JudgesTheAncestorsStylesAndClass) {
-    const std::uint32_t modalFrame = 0x80;  // DS_MODALFRAME: a plain-style bit that says nothing of task lists
+    const std::uint32_t modalFrame =
+        0x80;  // DS_MODALFRAME: a plain-style bit that says nothing of task lists
     const FactsCase cases[] = {
         {"ordinary window", Facts(L"Notepad", kNormalVisible), true},
         {"hidden ordinary window", Facts(L"Notepad", kOverlappedWindow, {}, false), true},
         {"dialog-like window with a modal frame", Facts(L"MyDialog", kNormalVisible | modalFrame), true},
         {"popup", Facts(L"Notepad", kNormalVisible | kWsPopup), false},
         {"disabled", Facts(L"Notepad", kNormalVisible | kWsDisabled), false},
-        {"tool window", Facts(L"Palette", kNormalVisible, {100, 100, 500, 400}, true, kWsExToolWindow), false},
+        {"tool window", Facts(L"Palette", kNormalVisible, {100, 100, 500, 400}, true, kWsExToolWindow),
+         false},
         {"no class", Facts(L"", kNormalVisible), false},
         {"tooltip class", Facts(L"SysTOOLTIPWnd", kNormalVisible), false},
         {"taskbar", Facts(L"Shell_TrayWnd", kNormalVisible), false},
@@ -118,9 +124,11 @@ TEST(IsTaskWindow, JudgesTheAncestorsStylesAndClass) {
 
 TEST(IsDesktopWindow, ShellDesktopItsIconViewAndTheSystemDesktop) {
     for (const wchar_t* cls : {L"Progman", L"ProgmanX", L"WorkerW", L"SysListView32", L"#32769"})
-        EXPECT_TRUE(IsDesktopWindow(std::wstring_view(cls))) << "class " << testing::PrintToString(std::wstring(cls));
+        EXPECT_TRUE(IsDesktopWindow(std::wstring_view(cls)))
+            << "class " << testing::PrintToString(std::wstring(cls));
     for (const wchar_t* cls : {L"XProgman", L"WorkerW2", L"SysListView", L"#32770", L""})
-        EXPECT_FALSE(IsDesktopWindow(std::wstring_view(cls))) << "class " << testing::PrintToString(std::wstring(cls));
+        EXPECT_FALSE(IsDesktopWindow(std::wstring_view(cls)))
+            << "class " << testing::PrintToString(std::wstring(cls));
 }
 
 TEST(IsVideoWindow, ClassOrTitleMentionsVideoInAnyCase) {
@@ -172,8 +180,8 @@ TEST(CenteredOrigin, CentresAndKeepsTheCaptionOnTheScreen) {
     EXPECT_EQ(CenteredOrigin(kScreen, 400, 900), (PixelPoint{440, 0}));
 }
 
-MaximizeCandidate Candidate(const wchar_t* cls, const wchar_t* text, std::uint32_t style, std::int64_t w = 640,
-                            std::int64_t h = 480) {
+MaximizeCandidate Candidate(const wchar_t* cls, const wchar_t* text, std::uint32_t style,
+                            std::int64_t w = 640, std::int64_t h = 480) {
     MaximizeCandidate c;
     c.className = cls;
     c.text = text;
@@ -201,18 +209,22 @@ TEST(ShouldMaximizeLikePrevious, OnlyANewWindowOfTheSameKindAsTheMaximizedOne) {
         {"title shares neither end", Candidate(L"Editor", L"Something else", normal), previous, false},
         {"title differs in case", Candidate(L"Editor", L"report 2 - EDITOR", normal), previous, false},
         {"another class", Candidate(L"Viewer", L"Report 2 - Editor", normal), previous, false},
-        {"no maximize box", Candidate(L"Editor", L"Report 2 - Editor", normal & ~kWsMaximizeBox), previous, false},
+        {"no maximize box", Candidate(L"Editor", L"Report 2 - Editor", normal & ~kWsMaximizeBox), previous,
+         false},
         {"already maximized", Candidate(L"Editor", L"Report 2 - Editor", maximized), previous, false},
         {"previous not maximized", Candidate(L"Editor", L"Report 2 - Editor", normal),
          Candidate(L"Editor", L"Report 1 - Editor", normal), false},
-        {"another normal width", Candidate(L"Editor", L"Report 2 - Editor", normal, 641, 480), previous, false},
-        {"another normal height", Candidate(L"Editor", L"Report 2 - Editor", normal, 640, 479), previous, false},
-        {"no normal position", noPlacement, previous, false},
-        {"short titles that are equal", Candidate(L"Editor", L"abc", normal), Candidate(L"Editor", L"abc", maximized),
-         true},
-        {"short title that is a prefix", Candidate(L"Editor", L"ab", normal), Candidate(L"Editor", L"abc", maximized),
+        {"another normal width", Candidate(L"Editor", L"Report 2 - Editor", normal, 641, 480), previous,
          false},
-        {"previous window gone", Candidate(L"Editor", L"Report 2 - Editor", normal), MaximizeCandidate{}, false},
+        {"another normal height", Candidate(L"Editor", L"Report 2 - Editor", normal, 640, 479), previous,
+         false},
+        {"no normal position", noPlacement, previous, false},
+        {"short titles that are equal", Candidate(L"Editor", L"abc", normal),
+         Candidate(L"Editor", L"abc", maximized), true},
+        {"short title that is a prefix", Candidate(L"Editor", L"ab", normal),
+         Candidate(L"Editor", L"abc", maximized), false},
+        {"previous window gone", Candidate(L"Editor", L"Report 2 - Editor", normal), MaximizeCandidate{},
+         false},
     };
     for (const auto& c : cases) EXPECT_EQ(ShouldMaximizeLikePrevious(c.w, c.previous), c.expected) << c.what;
 }
@@ -269,19 +281,19 @@ TEST(FindByTitle, ExactTitleFirstThenBeginningOrEnd) {
         const wchar_t* title;
         std::uintptr_t expected;
     } cases[] = {
-        {L"Editor", 4},           // exact beats the earlier window that begins with it
-        {L"a.txt", 1},            // ends with it, first in Z order
-        {L"My Editor", 3},        // begins with it
-        {L"Window", 3},           // ends with it
-        {L"Editor Win", 0},       // only in the middle
-        {L"EDITOR", 0},           // case-sensitive
-        {L"editor", 5},
-        {L"", 0},                 // names no window
-        {L"Report", 0},           // a hung window's text does not match other titles
+        {L"Editor", 4},                // exact beats the earlier window that begins with it
+        {L"a.txt", 1},                 // ends with it, first in Z order
+        {L"My Editor", 3},             // begins with it
+        {L"Window", 3},                // ends with it
+        {L"Editor Win", 0},            // only in the middle
+        {L"EDITOR", 0},                // case-sensitive
+        {L"editor", 5},     {L"", 0},  // names no window
+        {L"Report", 0},                // a hung window's text does not match other titles
         {L"response", 6},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FindByTitle(kWindows, c.title), c.expected) << testing::PrintToString(std::wstring(c.title));
+        EXPECT_EQ(FindByTitle(kWindows, c.title), c.expected)
+            << testing::PrintToString(std::wstring(c.title));
 }
 
 TEST(CollectByTitle, BeginningOrEndInZOrderUpToTheCapacity) {

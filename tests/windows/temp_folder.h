@@ -3,6 +3,14 @@
 
 #include <string>
 
+#include "core/win_handles.h"
+
+struct FindTraits {
+    using Type = HANDLE;
+    static Type Empty() { return INVALID_HANDLE_VALUE; }
+    static void Free(Type h) { FindClose(h); }
+};
+
 // A fresh folder under the temporary folder, removed with its files afterwards.
 class TempFolder {
 public:
@@ -21,8 +29,8 @@ private:
     void Remove() {
         std::wstring pattern = m_path + L"\\*";
         WIN32_FIND_DATAW data;
-        HANDLE find = FindFirstFileW(pattern.c_str(), &data);
-        if (find != INVALID_HANDLE_VALUE) {
+        UniqueHandle<FindTraits> find(FindFirstFileW(pattern.c_str(), &data));
+        if (find) {
             do {
                 std::wstring file = m_path + L"\\" + data.cFileName;
                 if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -31,8 +39,7 @@ private:
                 } else if (data.cFileName[0] != L'.') {
                     RemoveDirectoryW(file.c_str());
                 }
-            } while (FindNextFileW(find, &data));
-            FindClose(find);
+            } while (FindNextFileW(find.get(), &data));
         }
         RemoveDirectoryW(m_path.c_str());
     }

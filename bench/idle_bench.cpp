@@ -1,0 +1,275 @@
+// What the idle bar costs: qiko.exe and a minimal Win32 program of one window
+// idle side by side for 30 s under Wine, on one private display and prefix, so
+// both see the same machine state. A Windows process under Wine is a Linux
+// process: its CPU time is utime + stime in /proc/<pid>/stat.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kIdleSeconds = 30;
+// Start-up (prefix, first show, icons) is over well before this.
+constexpr int kSettleSeconds = 5;
+constexpr int kFindSeconds = 180;  // the first run creates the bench's Wine prefix
+
+// The bar's only work while idle is its position timer: one tick a second, each
+// a few Win32 calls (pointer and window position, working-set query), measured
+// here at about 0.15 ms under Wine, so its 30 ticks add less than one 10 ms
+// clock tick. With one clock tick added to both sides, "no difference beyond the
+// timer" is at most one clock tick more than the baseline: (m + 2) / (m + 1),
+// which is 2 for an idle baseline of 0 ticks and less above. A bar that polls,
+// redraws or spins costs several ticks and lands far above 2.
+constexpr double kGoal = 2.0;
+
+std::optional<std::string> ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The program a process runs: the file name of argv[0], whether Wine shows it as a Unix or a Windows path.
+std::string ProgramName(pid_t pid) {
+    auto cmdline = ReadWhole("/proc/" + std::to_string(pid) + "/cmdline");
+    if (!cmdline || cmdline->empty()) return {};
+    std::string argv0 = cmdline->substr(0, cmdline->find('\0'));
+    std::size_t slash = argv0.find_last_of("/\\");
+    return Lower(slash == std::string::npos ? argv0 : argv0.substr(slash + 1));
+}
+
+bool HasEnvironment(pid_t pid, const std::string& entry) {
+    auto env = ReadWhole("/proc/" + std::to_string(pid) + "/environ");
+    if (!env) return false;
+    std::size_t at = 0;
+    while (at < env->size()) {
+        std::size_t end = env->find('\0', at);
+        if (end == std::string::npos) end = env->size();
+        if (env->compare(at, end - at, entry) == 0) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+// The process of that program in this bench's prefix (not one of a test run beside it).
+pid_t FindProgram(const std::string& program, const std::string& prefix) {
+    DIR* proc = opendir("/proc");
+    if (!proc) return 0;
+    pid_t found = 0;
+    while (dirent* e = readdir(proc)) {
+        char* end = nullptr;
+        long pid = std::strtol(e->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0') continue;
+        if (ProgramName(static_cast<pid_t>(pid)) == program &&
+            HasEnvironment(static_cast<pid_t>(pid), "WINEPREFIX=" + prefix)) {
+            found = static_cast<pid_t>(pid);
+            break;
+        }
+    }
+    closedir(proc);
+    return found;
+}
+
+// Fields of /proc/<pid>/stat after the command name: [0] is field 3 (state).
+std::vector<std::string> StatFields(pid_t pid) {
+    auto stat = ReadWhole("/proc/" + std::to_string(pid) + "/stat");
+    std::vector<std::string> fields;
+    if (!stat) return fields;
+    std::size_t paren = stat->rfind(')');
+    if (paren == std::string::npos) return fields;
+    std::istringstream in(stat->substr(paren + 1));
+    for (std::string f; in >> f;) fields.push_back(f);
+    return fields;
+}
+
+struct CpuSample {
+    long long ticks = 0;      // utime + stime, in clock ticks
+    long long startTime = 0;  // tells a reused pid apart
+    long long ns = 0;         // scheduler run time of all threads, finer than ticks
+};
+
+std::optional<CpuSample> Sample(pid_t pid) {
+    auto f = StatFields(pid);
+    if (f.size() < 20 || f[0] == "Z") return std::nullopt;
+    CpuSample s;
+    s.ticks = std::atoll(f[11].c_str()) + std::atoll(f[12].c_str());
+    s.startTime = std::atoll(f[19].c_str());
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR* dir = opendir(tasks.c_str())) {
+        while (dirent* e = readdir(dir)) {
+            if (e->d_name[0] == '.') continue;
+            if (auto line = ReadWhole(tasks + "/" + e->d_name + "/schedstat"))
+                s.ns += std::atoll(line->c_str());
+        }
+        closedir(dir);
+    }
+    return s;
+}
+
+bool IsFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Runs a command and waits for it; its output goes to the log.
+int RunAndWait(const std::vector<std::string>& args, const std::string& log) {
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (out >= 0) {
+            dup2(out, 1);
+            dup2(out, 2);
+        }
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool WaitForExit(pid_t pid, int seconds) {
+    for (int i = 0; i < seconds * 10; ++i) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+std::string Ms(long long ns) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f ms", static_cast<double>(ns) / 1e6);
+    return buf;
+}
+
+int NoResult(const char* why) {
+    std::printf("%s\nbench idle_cpu: no result\n", why);
+    return 1;
+}
+
+}  // namespace
+
+int main() {
+    const std::string source = QIKO_SOURCE_DIR, windows = QIKO_WINDOWS_BUILD_DIR,
+                      bench = QIKO_BENCH_BUILD_DIR;
+    const std::string qikoExe = windows + "/qiko.exe", minimalExe = windows + "/bench_minimal_win32.exe";
+    const std::string wineRun = source + "/tools/wine-run.sh", wineCommon = source + "/tools/wine-common.sh";
+    const std::string prefix = bench + "/wineprefix", log = bench + "/idle_bench.log";
+    if (!IsFile(qikoExe) || !IsFile(minimalExe) || !IsFile(windows + "/Qiko.dll"))
+        return NoResult(
+            ("missing " + qikoExe + ", Qiko.dll or " + minimalExe + ": build the Windows build first")
+                .c_str());
+
+    // A small settings file of its own, so nothing is pending and nothing is written while idling.
+    char work[] = "/tmp/qiko-idle-XXXXXX";
+    if (!mkdtemp(work)) return NoResult("no temporary folder");
+    const std::string ini = std::string(work) + "/bench.ini";
+    {
+        std::ofstream out(ini, std::ios::binary);
+        out << "; Qiko V1.00\r\n\r\n\r\n"
+               "[Button]\r\nDesc=Editor\r\nPath=%WINDIR%\\notepad.exe\r\nWrkDir=\r\nIcon=\r\nActivate=0\r\n"
+               "Title=\r\nStyle=1\r\nHotkey=0\r\n\r\n\r\n"
+               "\r\n\r\n\r\n\r\n\r\n"
+               "[Settings]\r\n\r\nAutoRed=0\r\nToolTip=1\r\n\r\n";
+    }
+    // Under Wine the host's root is drive Z:; the switch's value ends at the next "/".
+    std::string iniWindows = "Z:" + ini;
+    std::replace(iniWindows.begin(), iniWindows.end(), '/', '\\');
+    const std::string iniArg = "/ini=" + iniWindows;
+
+    std::remove(log.c_str());
+    pid_t runner = fork();
+    if (runner < 0) return NoResult("fork failed");
+    if (runner == 0) {
+        setsid();  // its own group, so a hung run can be ended as a whole
+        int in = ::open("/dev/null", O_RDONLY),
+            out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (in >= 0) dup2(in, 0);
+        if (out >= 0) {
+            dup2(out, 1);
+            dup2(out, 2);
+        }
+        unsetenv("DISPLAY");  // a private Xvfb: nothing of a desktop's state in the figures
+        setenv("QIKO_WINEPREFIX", prefix.c_str(), 1);
+        const std::string beside = "\"$WINE\" '" + minimalExe + "'";
+        setenv("QIKO_WINE_BESIDE", beside.c_str(), 1);
+        execl("/bin/bash", "bash", wineRun.c_str(), qikoExe.c_str(), iniArg.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+
+    pid_t qiko = 0, minimal = 0;
+    for (int i = 0; i < kFindSeconds * 10 && !(qiko && minimal); ++i) {
+        if (!qiko) qiko = FindProgram("qiko.exe", prefix);
+        if (!minimal) minimal = FindProgram("bench_minimal_win32.exe", prefix);
+        int status = 0;
+        if (waitpid(runner, &status, WNOHANG) == runner) {
+            runner = 0;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+
+    std::optional<CpuSample> q0, m0, q1, m1;
+    if (qiko && minimal) {
+        std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
+        q0 = Sample(qiko);
+        m0 = Sample(minimal);
+        std::this_thread::sleep_for(std::chrono::seconds(kIdleSeconds));
+        q1 = Sample(qiko);
+        m1 = Sample(minimal);
+    }
+
+    // End everything of the bench's prefix; the runner and its Xvfb then go too.
+    RunAndWait(
+        {"/bin/bash", "-c", ". \"$0\"; wine_use_prefix \"$1\"; \"$WINESERVER\" -k", wineCommon, prefix}, log);
+    if (runner && !WaitForExit(runner, 30)) {
+        kill(-runner, SIGKILL);
+        waitpid(runner, nullptr, 0);
+    }
+    std::remove(ini.c_str());
+    rmdir(work);
+
+    if (!qiko || !minimal) return NoResult(("the programs did not start under Wine; see " + log).c_str());
+    if (!q0 || !m0 || !q1 || !m1 || q0->startTime != q1->startTime || m0->startTime != m1->startTime)
+        return NoResult(("a program ended while idling; see " + log).c_str());
+
+    const long long qTicks = q1->ticks - q0->ticks, mTicks = m1->ticks - m0->ticks;
+    const long long tick = sysconf(_SC_CLK_TCK);
+    std::printf("idle %d s under Wine, side by side on a private display; CPU time (utime+stime):\n",
+                kIdleSeconds);
+    std::printf("  qiko.exe                 %lld clock ticks of 1/%lld s (scheduler: %s)\n", qTicks, tick,
+                Ms(q1->ns - q0->ns).c_str());
+    std::printf("  bench_minimal_win32.exe  %lld clock ticks of 1/%lld s (scheduler: %s)\n", mTicks, tick,
+                Ms(m1->ns - m0->ns).c_str());
+    // One tick on both sides: an idle baseline often measures 0.
+    const double ratio = static_cast<double>(qTicks + 1) / static_cast<double>(mTicks + 1);
+    std::printf("bench idle_cpu: ratio %.2f (goal %g)\n", ratio, kGoal);
+    return 0;
+}

@@ -1,0 +1,472 @@
+#include "bar/bar_layout.h"
+
+#include <mmsystem.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <vector>
+
+#include "app/program_start.h"
+#include "bar/bar_height.h"
+#include "bar/bar_pictures.h"
+#include "bar/clsBmpDC.h"
+#include "bar/frmButtons.h"
+#include "bar/gdi_draw.h"
+#include "bar/geometry.h"
+#include "core/lists.h"
+#include "core/options.h"
+#include "core/program_state.h"
+#include "core/settings_store.h"
+#include "launch/window_utils.h"
+
+BarWindowRect BarRect;
+std::int32_t AppliedBarRight = 0;
+std::int32_t PendingBarRight = 0;
+std::int32_t ScreenWidth = 0;
+std::int32_t LastScreenHeight = 0;
+bool MetricsChanged = false;
+bool BarBuilt = false;
+int BarOpacity = 255;
+COLORREF BarBackColor = RGB(0, 0, 0);
+UniqueRegion BarRegion;
+HRGN WindowRegion = nullptr;
+
+namespace {
+
+// One row more than the highest bar: the reduced window's last row is the line.
+constexpr int kWindowImageHeight = 22;
+constexpr int kSetBarPosAttempts = 10;
+// Far enough below the bar that the windows found there are the ones it uncovers.
+constexpr int kBelowBarY = 22;
+
+int g_windowImageWidth = 0;
+CacheWriterHook g_menuCacheWriter = nullptr;
+
+// The platform's timer resolution at 1 ms while an animation runs.
+class OneMsTimerResolution {
+public:
+    OneMsTimerResolution() noexcept : m_ok(timeBeginPeriod(1) == TIMERR_NOERROR) {}
+    ~OneMsTimerResolution() {
+        if (m_ok) timeEndPeriod(1);
+    }
+    OneMsTimerResolution(const OneMsTimerResolution&) = delete;
+    OneMsTimerResolution& operator=(const OneMsTimerResolution&) = delete;
+
+private:
+    bool m_ok;
+};
+
+void WaitUntilElapsed(DWORD begin, DWORD ms) {
+    while (timeGetTime() - begin < ms) Sleep(1);
+}
+
+void MoveBar(int left, int top, int width, int height) {
+    if (!BarWnd) return;
+    SetWindowPos(BarWnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    RefreshBarRect();
+}
+
+void EnsureWindowImage(int width) {
+    if (hBarWindowImage && g_windowImageWidth >= width) return;
+    const int newWidth = std::max({width, GetScreenWidth(), 1});
+    if (hBarWindowImage) BmpDCs.DeleteBDC(hBarWindowImage);
+    hBarWindowImage = BmpDCs.CreateBDC(newWidth, kWindowImageHeight);
+    g_windowImageWidth = hBarWindowImage ? newWidth : 0;
+    FillSolid(hBarWindowImage, 0, 0, g_windowImageWidth, kWindowImageHeight, BarBackColor);
+}
+
+// Windows of the virtual DOS machine get no paint message (they cannot take one posted).
+bool BelongsToNtvdm(HWND wnd) {
+    if (!IsWin2000) return false;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(wnd, &pid);
+    if (pid == 0) return false;
+    UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    if (!process) return false;
+    wchar_t name[MAX_PATH];
+    DWORD size = MAX_PATH;
+    if (!QueryFullProcessImageNameW(process.get(), 0, name, &size) || size < 9) return false;
+    std::wstring tail(name + size - 9, name + size);
+    for (wchar_t& c : tail) c = static_cast<wchar_t>(std::towupper(c));
+    return tail == L"NTVDM.EXE";
+}
+
+std::int64_t FileTimeOf(const std::wstring& path, bool& ok) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ok = GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) != 0;
+    return (static_cast<std::int64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
+bool WriteAll(HANDLE file, const void* data, DWORD size) {
+    DWORD written = 0;
+    return WriteFile(file, data, size, &written, nullptr) && written == size;
+}
+
+// The bar image as a 24-bit bitmap file; a file that could not be written whole is removed, so
+// that no half image is taken for a cache.
+void WriteBarImage(const std::wstring& path) {
+    const int width = BarWidth, height = BarHeight;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;  // bottom-up, as bitmap files are
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    WindowDc screen(nullptr);
+    UniqueBitmap dib(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    UniqueMemDc dc(CreateCompatibleDC(screen.get()));
+    if (!dib || !dc || !bits) return;
+    {
+        SelectGuard keep(dc.get(), dib.get());
+        if (!BitBlt(dc.get(), 0, 0, width, height, hBar, 0, 0, SRCCOPY)) return;
+        GdiFlush();
+    }
+    const DWORD stride = ((static_cast<DWORD>(width) * 3 + 3) / 4) * 4;
+    const DWORD imageSize = stride * static_cast<DWORD>(height);
+    info.bmiHeader.biSizeImage = imageSize;
+    BITMAPFILEHEADER header{};
+    header.bfType = 0x4D42;  // "BM"
+    header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    header.bfSize = header.bfOffBits + imageSize;
+    UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return;
+    const bool ok = WriteAll(file.get(), &header, sizeof header) &&
+                    WriteAll(file.get(), &info.bmiHeader, sizeof info.bmiHeader) &&
+                    WriteAll(file.get(), bits, imageSize);
+    file.reset();
+    if (!ok) DeleteFileW(path.c_str());
+}
+
+void DrawAllSlots() {
+    const std::int32_t count = Lists[kButtonList].Count();
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (IsSeparatorItem(i))
+            DrawSep(i);
+        else if (!Opt.ButFlat)
+            DrawEmptyButton(i);
+    }
+    if (!Opt.ButFlat) DrawEmptyButton(count);
+    DrawBarIcons();
+}
+
+UniqueRegion CopyShifted(HRGN region, int dx) {
+    UniqueRegion copy(CreateRectRgn(0, 0, 0, 0));
+    if (!copy || CombineRgn(copy.get(), region, nullptr, RGN_COPY) == ERROR) return {};
+    OffsetRgn(copy.get(), dx, 0);
+    return copy;
+}
+
+bool LayeredWanted() {
+    return IsWin2000 && (Opt.AutoRed == 2 || (Opt.LineTransparent && Opt.AutoRed == 1));
+}
+
+}  // namespace
+
+void RefreshBarRect() {
+    RECT rc;
+    if (!BarWnd || !GetWindowRect(BarWnd, &rc)) return;
+    BarRect = {rc.top, rc.left, rc.right - rc.left, rc.bottom - rc.top};
+}
+
+void SetBarBackColor() {
+    BarBackColor = MappedColor(Opt.LineColor);
+    EnsureWindowImage(BarRect.width);
+    FillSolid(hBarWindowImage, 0, 0, g_windowImageWidth, kWindowImageHeight, BarBackColor);
+}
+
+void SetAlphaValue(int alpha) {
+    alpha = std::clamp(alpha, 0, 255);
+    if (IsWin2000 && BarWnd) SetLayeredWindowAttributes(BarWnd, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
+    BarOpacity = alpha;
+}
+
+void ApplyWindowRegion(UniqueRegion region) {
+    if (!BarWnd || !region) return;
+    HRGN handle = region.release();
+    // Once applied, the window owns the region and frees it when it is replaced.
+    if (SetWindowRgn(BarWnd, handle, TRUE))
+        WindowRegion = handle;
+    else
+        DeleteObject(handle);
+}
+
+std::int32_t getNewBarRight() { return RightGapFor(Opt.ForcedBarRight, GetSystemMetrics(SM_CXSIZE)); }
+
+bool LoadCachedBar(const std::wstring& iniPath) {
+    if (!hBar) return false;
+    const std::wstring path = BarCachePathOf(iniPath);
+    bool iniOk = false, imageOk = false;
+    const std::int64_t iniTime = FileTimeOf(iniPath, iniOk);
+    const std::int64_t imageTime = FileTimeOf(path, imageOk);
+    if (!iniOk || !imageOk || !CacheTimeMatches(iniTime, imageTime)) return false;
+    auto picture = PictureDc::Load(path);
+    // An image of another height was drawn for another bar height.
+    if (!picture || picture->width() != BarWidth || picture->height() != BarHeight) return false;
+    return BitBlt(hBar, 0, 0, BarWidth, picture->height(), picture->dc(), 0, 0, SRCCOPY) != 0;
+}
+
+void BarCreate(bool& tryCache) {
+    RefreshBarRect();
+    Opt.ButH_id = SettledButHId(Opt.ButH_id);
+    IconTop = IconTopFor(Opt.ButH_id);
+    BarHeight = BarHeightFor(Opt.ButH_id);
+    ButWidth = ButWidthFor(Opt.ButFlat);
+    SetBarBackColor();
+    CreateButBitmaps();
+    BarWidth = BarContentWidth();
+    BmpDCs.NewBarSurface(hBar, BarWidth);
+    const COLORREF face = FaceColor();
+    FillSolid(hBar, 0, 0, BarWidth, BarHeight, face);
+
+    const int depth = GetColorDepth();
+    if (depth != Opt.LastBitsPerPixel || static_cast<std::int32_t>(face) != Opt.LastColor3DFace) {
+        Opt.LastBitsPerPixel = depth;
+        Opt.LastColor3DFace = static_cast<std::int32_t>(face);
+        tryCache = false;
+        RequestSave();
+    }
+    const bool fromCache = tryCache && LoadCachedBar(IniPath);
+    if (!fromCache) DrawAllSlots();
+    if (Opt.SepColor == 4) SetRgn();
+    BarBuilt = true;
+    // A drawn image is written to the cache with the next save.
+    if (!fromCache) RequestSave();
+    PressedIndex = -1;
+}
+
+void BarResize(std::int32_t delta) {
+    if (!BarWnd) return;
+    RefreshBarRect();
+    const std::int32_t s = GetScreenWidth();
+    ScreenWidth = s;
+    PendingBarRight = getNewBarRight();
+    const BarSpan span =
+        ResizeSpan({s, BarRect.left, BarRect.width, PendingBarRight, BarContentWidth(), ScrollOffset, delta});
+    ScrollOffset = span.scrollOffset;
+    const int height = BarRect.top < 0 ? BarHeight + 1 : BarHeight;
+    SetRgn();
+    if (BarWnd) MoveWindow(BarWnd, span.left, BarRect.top, span.width, height, TRUE);
+    RefreshBarRect();
+    BarRedraw(true);
+    AppliedBarRight = PendingBarRight;
+}
+
+void HBarResize(std::int32_t newWidth) {
+    if (newWidth <= 0 || BarWidth <= 0) return;
+    HDC fresh = nullptr;
+    BmpDCs.NewBarSurface(fresh, newWidth);
+    if (!fresh) return;
+    if (hBar)
+        for (std::int32_t k = 0; k <= newWidth / BarWidth + 1; ++k)
+            BitBlt(fresh, k * BarWidth, 0, BarWidth, clsBmpDC::kBarSurfaceHeight, hBar, 0, 0, SRCCOPY);
+    BmpDCs.DeleteBDC(hBar);
+    hBar = fresh;
+    BarWidth = newWidth;
+}
+
+void SetBarRight() {
+    if (!BarWnd) return;
+    const std::int32_t s = GetScreenWidth();
+    const std::int32_t r = getNewBarRight();
+    if (BarWidth + r >= s) {
+        BarResize(0);
+        RefreshBarRect();
+        if (BarRect.width < s && BarRect.left == 0) setBarPos();
+    } else {
+        RefreshBarRect();
+        MoveBar(s - r - BarWidth, BarRect.top, BarWidth, BarRect.height);
+        // The whole row fits now; an offset left from a wider layout would show past its end.
+        if (ScrollOffset != 0) {
+            ScrollOffset = 0;
+            BarRedraw(true);
+        }
+    }
+    AppliedBarRight = r;
+}
+
+void setBarPos() {
+    if (!BarWnd) return;
+    BarTopY = 0;
+    std::int32_t s = GetScreenWidth();
+    const POINT probe{s - BarWidth, 0};
+    HWND top = GetAncestor(WindowFromPoint(probe), GA_ROOT);
+    if (top && top != BarWnd && IsShellBarWindow(top)) {
+        APPBARDATA bar{sizeof bar};
+        // Only a taskbar along the top edge pushes the bar down; a menu at the top says nothing
+        // about a taskbar elsewhere.
+        if (SHAppBarMessage(ABM_GETTASKBARPOS, &bar) && bar.rc.top <= 0 && bar.rc.right - bar.rc.left >= s / 2)
+            BarTopY = bar.rc.bottom;
+    }
+    for (int attempt = 0; attempt < kSetBarPosAttempts; ++attempt) {
+        Sleep(0);
+        s = GetScreenWidth();
+        RefreshBarRect();
+        const BarSpan span = PlacedSpan(BarWidth, s, getNewBarRight());
+        const bool hidden =
+            Opt.AutoRed == 1 || (Opt.AutoRed == 2 && IsWin2000 && BarOpacity == kAlphaOfTransparency[3]);
+        if (hidden) {
+            MoveBar(span.left, -BarHeight, span.width, BarHeight + 1);
+            if (Opt.LineTransparent) SetAlphaValue(kAlphaOfTransparency[3]);
+        } else {
+            MoveBar(span.left, BarTopY, span.width, BarHeight);
+        }
+        ScrollOffset = span.scrollOffset;
+        BarRedraw(true);
+        if (GetScreenWidth() == s) break;
+    }
+}
+
+void SetRgn() {
+    if (!BarWnd) return;
+    const std::int32_t end = ButtonLeft(Lists[kButtonList].Count() + 1);
+    UniqueRegion region;
+    if (Opt.SepColor == 4) {
+        // The line of the reduced bar stays whole under the holes.
+        region.reset(CreateRectRgn(0, BarHeight, end, BarHeight + 1));
+        if (!region) return;
+        for (const XRange& run : RegionRuns(Lists[kButtonList], ButWidth)) {
+            UniqueRegion part(CreateRectRgn(run.left, 0, run.right, BarHeight));
+            if (part) CombineRgn(region.get(), region.get(), part.get(), RGN_OR);
+        }
+    } else if (WindowRegion) {
+        region.reset(CreateRectRgn(0, 0, end, BarHeight + 1));
+    } else {
+        return;
+    }
+    if (!region) return;
+    UniqueRegion applied = CopyShifted(region.get(), -ScrollOffset);
+    BarRegion = std::move(region);
+    ApplyWindowRegion(std::move(applied));
+}
+
+void BarRedraw(bool refresh) {
+    if (!BarWnd) return;
+    EnsureWindowImage(BarRect.width);
+    if (hBar && hBarWindowImage)
+        BitBlt(hBarWindowImage, 0, 0, BarRect.width, BarHeight, hBar, ScrollOffset, 0, SRCCOPY);
+    if (Opt.SepColor == 4 && BarRegion) {
+        ApplyWindowRegion(CopyShifted(BarRegion.get(), -ScrollOffset));
+        RepaintWindowsUnder(BarRect.left, kBelowBarY, BarRect.left + BarRect.width, kBelowBarY, 8 * ButWidth);
+    }
+    const LONG_PTR ex = GetWindowLongPtrW(BarWnd, GWL_EXSTYLE);
+    if (LayeredWanted()) {
+        if (!(ex & WS_EX_LAYERED)) SetWindowLongPtrW(BarWnd, GWL_EXSTYLE, ex | WS_EX_LAYERED);
+        SetLayeredWindowAttributes(BarWnd, 0, static_cast<BYTE>(BarOpacity), LWA_ALPHA);
+    } else if (ex & WS_EX_LAYERED) {
+        SetWindowLongPtrW(BarWnd, GWL_EXSTYLE, ex & ~static_cast<LONG_PTR>(WS_EX_LAYERED));
+    }
+    if (refresh) RepaintBar();
+}
+
+bool MouseOnBorder(bool right) {
+    POINT pt;
+    if (!GetCursorPos(&pt)) return false;
+    return pt.x == (right ? GetScreenWidth() - 1 : 0);
+}
+
+bool MouseOnBar() {
+    POINT pt;
+    if (!GetCursorPos(&pt)) return false;
+    return pt.x >= BarRect.left && pt.y <= BarRect.height;
+}
+
+int RepaintWindowsUnder(int x1, int y1, int x2, int y2, int step) {
+    return WalkRepaintPoints(
+        x1, y1, x2, y2, step,
+        [](std::int32_t x, std::int32_t y) { return reinterpret_cast<std::uintptr_t>(WindowFromPoint({x, y})); },
+        [](std::uintptr_t id) {
+            HWND wnd = reinterpret_cast<HWND>(id);
+            PostMessageW(wnd, WM_NCPAINT, 1, 0);
+            if (!BelongsToNtvdm(wnd)) PostMessageW(wnd, WM_PAINT, 0, 0);
+            Sleep(1);
+        });
+}
+
+void BarMoveLeftRight() {
+    if (!BarWnd) return;
+    OneMsTimerResolution resolution;
+    Sleep(20);
+    RefreshBarRect();
+    const std::int32_t s = GetScreenWidth();
+    const bool lowerPriority = Opt.ProcessPrio == 1;
+    if (BarWidth > BarRect.width && MouseOnBorder(false) && ScrollOffset >= 1) {
+        if (Opt.ToolTip) Hide_ToolTip(BarTip);
+        if (lowerPriority) SetProcessPriority(true);
+        if (!BarBusy) {
+            BarBusy = true;
+            do {
+                const DWORD begin = timeGetTime();
+                --ScrollOffset;
+                if (BarRect.width < s) MoveBar(BarRect.left, BarRect.top, BarRect.width + 1, BarRect.height);
+                BarRedraw(true);
+                WaitUntilElapsed(begin, 3);
+            } while (MouseOnBorder(false) && ScrollOffset > 0);
+            BarBusy = false;
+        }
+        if (lowerPriority) SetProcessPriority(false);
+    }
+    // Scrolling stops where the row's right end meets the right gap; an offset already past
+    // that (a gap that shrank) is not pushed further.
+    const std::int32_t rightmost = AppliedBarRight - s + BarWidth;
+    if (MouseOnBorder(true) && ScrollOffset < rightmost) {
+        if (Opt.ToolTip) Hide_ToolTip(BarTip);
+        if (lowerPriority) SetProcessPriority(true);
+        if (!BarBusy) {
+            BarBusy = true;
+            do {
+                const DWORD begin = timeGetTime();
+                if (ScrollOffset >= BarWidth - s && BarRect.width > 1) {
+                    MoveBar(BarRect.left, BarRect.top, BarRect.width - 1, BarRect.height);
+                    const int freed = BarRect.left + BarRect.width;
+                    RepaintWindowsUnder(freed, 0, freed, BarHeight - 1, 9);
+                }
+                ++ScrollOffset;
+                BarRedraw(true);
+                WaitUntilElapsed(begin, 3);
+            } while (MouseOnBorder(true) && ScrollOffset < rightmost);
+            BarBusy = false;
+        }
+        if (lowerPriority) SetProcessPriority(false);
+    }
+}
+
+void PaintBar(HDC dc, const RECT& area) {
+    const int right = std::min<int>(area.right, g_windowImageWidth);
+    const int bottom = std::min<int>(area.bottom, kWindowImageHeight);
+    if (hBarWindowImage && right > area.left && bottom > area.top)
+        BitBlt(dc, area.left, area.top, right - area.left, bottom - area.top, hBarWindowImage, area.left, area.top,
+               SRCCOPY);
+    // Beyond the image: the background, as an empty window would show it.
+    if (!hBarWindowImage) {
+        FillSolid(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, BarBackColor);
+        return;
+    }
+    if (area.right > right)
+        FillSolid(dc, right, area.top, area.right - right, area.bottom - area.top, BarBackColor);
+    if (area.bottom > bottom)
+        FillSolid(dc, area.left, bottom, right - area.left, area.bottom - bottom, BarBackColor);
+}
+
+void OnDisplayChange() {
+    LastScreenHeight = 0;
+    TimPosSetFast();
+}
+
+void OnNonClientMetricsChange() {
+    // The caption buttons may have changed width, and with them the right gap.
+    if (BarBuilt) SetBarRight();
+    MetricsChanged = true;
+    TimPosSetFast();
+}
+
+void WriteCacheImages(const std::wstring& barPath, const std::wstring& menuPath) {
+    // A pressed slot, a hidden window or a 16-colour screen would be cached as it looks now.
+    if (!BarWnd || !IsWindowVisible(BarWnd) || Exiting || PressedIndex != -1 || GetColorDepth() <= 4) return;
+    if (BarBuilt && hBar && BarWidth > 0) WriteBarImage(barPath);
+    if (g_menuCacheWriter) g_menuCacheWriter(barPath, menuPath);
+}
+
+void SetMenuCacheWriter(CacheWriterHook writer) { g_menuCacheWriter = writer; }

@@ -1,0 +1,353 @@
+#include "bar/bar_pictures.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+
+#include "bar/bar_layout.h"
+#include "bar/clsBmpDC.h"
+#include "bar/frmButtons.h"
+#include "bar/gdi_draw.h"
+#include "bar/geometry.h"
+#include "bar/template_strip.h"
+#include "core/lists.h"
+#include "core/options.h"
+#include "core/program_state.h"
+
+HDC hBar = nullptr;
+HDC hBarWindowImage = nullptr;
+HDC hButStrip = nullptr;
+HDC hButNormal = nullptr;
+HDC hButPressed = nullptr;
+HDC hSepTemplate = nullptr;
+HDC hPressSave = nullptr;
+HDC hPressWork = nullptr;
+HDC hMarkerSave = nullptr;
+HDC hIntIcons = nullptr;
+HDC hIntMasks = nullptr;
+HDC hSmallIcons = nullptr;
+HDC hSmallMasks = nullptr;
+HDC hMarkerT = nullptr;
+HDC hMarkerM = nullptr;
+
+int BitmapDepth = 0;
+bool DrawnPressed = false;
+std::int32_t RaisedIndex = -1;
+std::int32_t MarkerIndex = -1;
+std::int32_t MarkerTarget = -1;
+
+namespace {
+
+constexpr int kSlotSurfaceWidth = 22;
+constexpr int kMarkerHeight = 20;  // the marker pictures are 22 x 20
+
+COLORREF PaintColor(StripPaint paint) {
+    switch (paint) {
+        case StripPaint::Shadow:
+            return GetSysColor(COLOR_BTNSHADOW);
+        case StripPaint::Face:
+            return FaceColor();
+        case StripPaint::Highlight:
+            return GetSysColor(COLOR_BTNHIGHLIGHT);
+        case StripPaint::DarkShadow:
+            return GetSysColor(COLOR_3DDKSHADOW);
+        case StripPaint::Separator:
+            return SeparatorColor();
+        case StripPaint::None:
+            break;
+    }
+    return RGB(0, 0, 0);
+}
+
+// Draws a picture of a file into slot i the way icon pictures are meant: with its mask when
+// it has one beside it, opaque otherwise.
+bool DrawPictureFile(std::int32_t i, const std::wstring& path) {
+    auto picture = PictureDc::Load(path);
+    if (!picture) return false;
+    if (picture->width() >= 2 * kIconSize)
+        Blt_IconWithMask2hBar(i, picture->dc());
+    else
+        Blt2hBar(i, picture->dc(), 0);
+    return true;
+}
+
+void DrawBuiltInIcon(std::int32_t i, std::int32_t number) {
+    if (number >= 1 && number <= kBuiltInIconCount) Blt_hIntIcons2hBar(i, number - 1);
+}
+
+// The window image's x of bar-image x.
+int WindowX(int barX) { return barX - ScrollOffset; }
+
+}  // namespace
+
+PictureDc::PictureDc(UniqueMemDc dc, UniqueBitmap bitmap, int width, int height) noexcept
+    : m_dc(std::move(dc)),
+      m_bitmap(std::move(bitmap)),
+      m_selection(m_dc.get(), m_bitmap.get()),
+      m_width(width),
+      m_height(height) {}
+
+std::unique_ptr<PictureDc> PictureDc::FromBitmap(HBITMAP loaded) {
+    UniqueBitmap bitmap(loaded);
+    BITMAP info{};
+    if (!bitmap || !GetObjectW(bitmap.get(), sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight == 0)
+        return nullptr;
+    WindowDc screen(nullptr);
+    UniqueMemDc dc(CreateCompatibleDC(screen.get()));
+    if (!dc) return nullptr;
+    std::unique_ptr<PictureDc> picture(new (std::nothrow) PictureDc(
+        std::move(dc), std::move(bitmap), info.bmWidth, info.bmHeight < 0 ? -info.bmHeight : info.bmHeight));
+    if (!picture || GetCurrentObject(picture->dc(), OBJ_BITMAP) != picture->m_bitmap.get()) return nullptr;
+    return picture;
+}
+
+std::unique_ptr<PictureDc> PictureDc::Load(const std::wstring& path) {
+    // A DIB section keeps the file's colours exactly, whatever the screen's depth.
+    return FromBitmap(static_cast<HBITMAP>(
+        LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
+}
+
+std::unique_ptr<PictureDc> PictureDc::FromResource(const wchar_t* name) {
+    return FromBitmap(static_cast<HBITMAP>(
+        LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+}
+
+COLORREF FaceColor() {
+    return Opt.ForcedColor3DFace != -1 ? static_cast<COLORREF>(Opt.ForcedColor3DFace) : GetSysColor(COLOR_BTNFACE);
+}
+
+COLORREF MappedColor(std::int32_t index) {
+    switch (index) {
+        case 0:
+        case 4:  // transparency is the window's business; its colour is the face
+            return GetSysColor(COLOR_BTNFACE);
+        case 1:
+            return GetSysColor(COLOR_DESKTOP);
+        case 2:
+            return GetSysColor(COLOR_ACTIVECAPTION);
+        default:
+            return RGB(0, 0, 0);
+    }
+}
+
+// Transparent separators are holes; the grey only shows while no region cuts them out.
+COLORREF SeparatorColor() { return Opt.SepColor == 4 ? RGB(190, 191, 192) : MappedColor(Opt.SepColor); }
+
+std::wstring IconFolder() { return AppPath + L"\\Icons"; }
+
+void CreateBitmapHDCs() {
+    BitmapDepth = GetColorDepth();
+    BmpDCs.NewBarSurface(hPressSave, kSlotSurfaceWidth);
+    BmpDCs.NewBarSurface(hPressWork, kSlotSurfaceWidth);
+    BmpDCs.NewBarSurface(hMarkerSave, kSlotSurfaceWidth);
+    BmpDCs.NewBarSurface(hButNormal, kSlotSurfaceWidth);
+    BmpDCs.NewBarSurface(hButPressed, kSlotSurfaceWidth);
+    BmpDCs.NewBarSurface(hSepTemplate, kSeparatorWidth);
+}
+
+void ButBmpCreate() {
+    if (hButStrip) BmpDCs.DeleteBDC(hButStrip);
+    hButStrip = BmpDCs.CreateBDC(kStripWidth, kStripHeight);
+    if (!hButStrip) return;
+    const std::int32_t butWidth = ButWidthFor(Opt.ButFlat);
+    for (const StripStep& step : TemplateStripSteps(butWidth, Opt.SepColor == 0)) {
+        const COLORREF color = PaintColor(step.paint);
+        if (step.box) {
+            const int x = std::min(step.x1, step.x2), y = std::min(step.y1, step.y2);
+            FillSolid(hButStrip, x, y, std::abs(step.x2 - step.x1) + 1, std::abs(step.y2 - step.y1) + 1, color);
+            continue;
+        }
+        UniquePen pen(CreatePen(PS_SOLID, 1, color));
+        if (!pen) continue;
+        SelectGuard keep(hButStrip, pen.get());
+        MoveToEx(hButStrip, step.x1, step.y1, nullptr);
+        LineTo(hButStrip, step.x2, step.y2);
+    }
+}
+
+void CreateButBitmaps() {
+    if (!hButStrip) return;
+    const StripCells cells = StripCellsFor(Opt.ButH_id, BarHeight);
+    if (hButNormal) BitBlt(hButNormal, 0, 0, kSlotSurfaceWidth, BarHeight, hButStrip, cells.normalX, 0, SRCCOPY);
+    if (hButPressed) BitBlt(hButPressed, 0, 0, kSlotSurfaceWidth, BarHeight, hButStrip, cells.pressedX, 0, SRCCOPY);
+    if (hSepTemplate) BitBlt(hSepTemplate, 0, 0, kSeparatorWidth, BarHeight, hButStrip, cells.separatorX, 0, SRCCOPY);
+}
+
+bool LoadResBMP(HDC& surface, const wchar_t* name) {
+    auto picture = PictureDc::FromResource(name);
+    if (!picture) return false;
+    HDC fresh = BmpDCs.CreateBDC(picture->width(), picture->height());
+    if (!fresh) return false;
+    // Monochrome masks come out black and white whatever the colours were before.
+    SetTextColor(fresh, RGB(0, 0, 0));
+    SetBkColor(fresh, RGB(255, 255, 255));
+    BitBlt(fresh, 0, 0, picture->width(), picture->height(), picture->dc(), 0, 0, SRCCOPY);
+    if (surface) BmpDCs.DeleteBDC(surface);
+    surface = fresh;
+    return true;
+}
+
+void LoadAllResBMPs() {
+    LoadResBMP(hIntIcons, L"II");
+    LoadResBMP(hIntMasks, L"IM");
+    LoadResBMP(hSmallIcons, L"SI");
+    LoadResBMP(hSmallMasks, L"SM");
+    LoadResBMP(hMarkerT, L"T");
+    LoadResBMP(hMarkerM, L"M");
+}
+
+void DrawSep(std::int32_t i) {
+    if (hBar && hSepTemplate) BitBlt(hBar, ButtonLeft(i), 0, kSeparatorWidth, BarHeight, hSepTemplate, 0, 0, SRCCOPY);
+}
+
+void DrawEmptyButton(std::int32_t i) {
+    if (!hBar) return;
+    if (Opt.ButFlat)
+        FillSolid(hBar, ButtonLeft(i), 0, ButWidth, BarHeight - 1, FaceColor());
+    else if (hButNormal)
+        BitBlt(hBar, ButtonLeft(i), 0, ButWidth, BarHeight, hButNormal, 0, 0, SRCCOPY);
+}
+
+void Blt2hBar(std::int32_t i, HDC source, int sourceX) {
+    if (hBar && source) BitBlt(hBar, ButtonLeft(i) + 2, IconTop, kIconSize, kIconSize, source, sourceX, 0, SRCCOPY);
+}
+
+void Blt_IconWithMask2hBar(std::int32_t i, HDC source) {
+    if (hBar && source)
+        BmpDCs.BltMasked(hBar, ButtonLeft(i) + 2, IconTop, kIconSize, kIconSize, source, 0, 0, source, kIconSize, 0);
+}
+
+void Blt_hIntIcons2hBar(std::int32_t i, std::int32_t cell) {
+    const auto pos = BuiltInIconCell(cell + 1);
+    if (!hBar || !pos || !hIntIcons || !hIntMasks) return;
+    BmpDCs.BltMasked(hBar, ButtonLeft(i) + 2, IconTop, kIconSize, kIconSize, hIntIcons, pos->x, pos->y, hIntMasks,
+                     pos->x, pos->y);
+}
+
+void DrawBarIcons() {
+    const clsItems& buttons = Lists[kButtonList];
+    const std::int32_t count = buttons.Count();
+    const std::wstring folder = IconFolder() + L"\\";
+    if (!DrawPictureFile(count, folder + L"QikoMainMenu.bmp")) DrawBuiltInIcon(count, kMainMenuIconNumber);
+    for (std::int32_t i = 0; i < count; ++i) {
+        const Item& item = buttons.At(i);
+        if (IsBarSeparatorText(item.Desc)) continue;
+        const IconRef ref = ParseIconField(item.Icon);
+        if (ref.kind == IconRef::Kind::File)
+            DrawPictureFile(i, folder + ref.file);
+        else if (ref.kind == IconRef::Kind::BuiltIn)
+            DrawBuiltInIcon(i, ref.number);
+    }
+}
+
+void RepaintBar(const RECT* area) {
+    if (!BarWnd) return;
+    InvalidateRect(BarWnd, area, FALSE);
+    UpdateWindow(BarWnd);
+}
+
+void ButtonDrawPress(std::int32_t i) {
+    if (IsSeparatorItem(i)) {
+        DrawnPressed = true;
+        PressedIndex = i;
+        return;
+    }
+    if (!hBarWindowImage || !hPressSave || !hPressWork) return;
+    const int x = ButtonLeft(i), wx = WindowX(x);
+    BitBlt(hPressSave, 0, 0, ButWidth, BarHeight, hBarWindowImage, wx, 0, SRCCOPY);
+    if (hButPressed) BitBlt(hPressWork, 0, 0, ButWidth, BarHeight, hButPressed, 0, 0, SRCCOPY);
+    // The icon moves one pixel right and down, as if pushed in.
+    BitBlt(hPressWork, 3, IconTop + 1, kIconSize, kIconSize, hBarWindowImage, wx + 2, IconTop, SRCCOPY);
+    PressedIndex = i;
+    BitBlt(hBarWindowImage, wx, 0, ButWidth, BarHeight, hPressWork, 0, 0, SRCCOPY);
+    const RECT slot{wx, 0, wx + ButWidth, BarHeight};
+    RepaintBar(&slot);
+    if (hBar) BitBlt(hBar, x, 0, ButWidth, BarHeight, hPressWork, 0, 0, SRCCOPY);
+    DrawnPressed = true;
+}
+
+void ButtonDrawUnPress() {
+    if (PressedIndex >= 0 && IsSeparatorItem(PressedIndex)) {
+        DrawnPressed = false;
+        return;
+    }
+    if (PressedIndex < 0 || !hPressSave) return;
+    const int x = ButtonLeft(PressedIndex), wx = WindowX(x);
+    if (hBarWindowImage) BitBlt(hBarWindowImage, wx, 0, ButWidth, BarHeight, hPressSave, 0, 0, SRCCOPY);
+    if (hBar) BitBlt(hBar, x, 0, ButWidth, BarHeight, hPressSave, 0, 0, SRCCOPY);
+    RepaintBar();
+    POINT pt{};
+    if (Opt.ButFlat && GetCursorPos(&pt) && WindowFromPoint(pt) != BarWnd) {
+        // A hover frame saved with the slot must not stay behind once the pointer is gone.
+        Draw3DFrame(hBar, x, 0, x + ButWidth - 1, BarHeight - 1, kFrameFlat);
+        Draw3DFrame(hBarWindowImage, wx, 0, wx + ButWidth - 1, BarHeight - 1, kFrameFlat);
+        RepaintBar();
+    }
+    DrawnPressed = false;
+}
+
+void RaiseButton(std::int32_t i, bool raise) {
+    const int left = ButtonLeft(i), right = ButtonRight(i);
+    const int style = raise ? kFrameRaised : kFrameFlat;
+    Draw3DFrame(hBar, left, 0, right, BarHeight - 1, style);
+    Draw3DFrame(hBarWindowImage, WindowX(left), 0, WindowX(right), BarHeight - 1, style);
+    RepaintBar();
+    RaisedIndex = raise ? i : -1;
+}
+
+void Try4UnRaise() {
+    if (!Opt.ButFlat || MouseOnBar()) return;
+    if (RaisedIndex >= 0) RaiseButton(RaisedIndex, false);
+    // The hover capture only served to hear the pointer leave.
+    if (BarWnd && GetCapture() == BarWnd) ReleaseCapture();
+}
+
+void MarkerSet() {
+    const std::int32_t t = MarkerTarget;
+    const std::int32_t count = Lists[kButtonList].Count();
+    if (t < 0 || t > count + 1 || !hBarWindowImage) return;
+    int mx = MarkerLeft(ButtonLeft(t), ButWidth);
+    HDC picture = t > count ? hMarkerM : hMarkerT;
+    if (hMarkerSave && hBar) BitBlt(hMarkerSave, 0, 0, ButWidth, BarHeight, hBar, mx, 0, SRCCOPY);
+    if (t == 0) {
+        mx = -10;
+    } else if (Opt.SepColor == 4) {
+        if (const auto shift = MarkerHoleShift(Lists[kButtonList], t)) {
+            const int h = BarHeight, e = IsNT ? 7 : 8;
+            const std::array<POINT, 8> outline{
+                {{1, 0}, {7, 0}, {5, 2}, {5, h - 4}, {e, h - 1}, {0, h - 1}, {3, h - 4}, {3, 2}}};
+            UniqueRegion marker(CreatePolygonRgn(outline.data(), static_cast<int>(outline.size()), WINDING));
+            UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
+            if (marker && region && BarRegion) {
+                OffsetRgn(marker.get(), mx + *shift, 0);
+                CombineRgn(region.get(), BarRegion.get(), marker.get(), RGN_OR);
+                OffsetRgn(region.get(), -ScrollOffset, 0);
+                ApplyWindowRegion(std::move(region));
+            }
+        }
+    }
+    if (picture) {
+        const int wx = WindowX(mx);
+        BitBlt(hBarWindowImage, wx, 0, ButWidth, std::min<int>(BarHeight, kMarkerHeight), picture, 0, 0, SRCAND);
+        // A lower bar would cut off the marker's foot; it is drawn again higher up.
+        if (BarHeight < clsBmpDC::kBarSurfaceHeight) BitBlt(hBarWindowImage, wx, 16, ButWidth, 3, picture, 0, 17, SRCAND);
+    }
+    RepaintBar();
+    MarkerIndex = t;
+}
+
+void MarkerRemove() {
+    if (Opt.SepColor == 4 && BarRegion) {
+        UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
+        if (region && CombineRgn(region.get(), BarRegion.get(), nullptr, RGN_COPY) != ERROR) {
+            OffsetRgn(region.get(), -ScrollOffset, 0);
+            ApplyWindowRegion(std::move(region));
+        }
+    }
+    if (MarkerIndex < 0) return;
+    if (hBarWindowImage && hMarkerSave)
+        BitBlt(hBarWindowImage, WindowX(MarkerLeft(ButtonLeft(MarkerIndex), ButWidth)), 0, ButWidth, BarHeight,
+               hMarkerSave, 0, 0, SRCCOPY);
+    RepaintBar();
+    MarkerIndex = -1;
+}

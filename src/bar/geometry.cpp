@@ -1,0 +1,204 @@
+#include "bar/geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "bar/bar_height.h"
+#include "core/lists.h"
+
+std::int32_t BarHeight = 20;
+std::int32_t IconTop = 2;
+std::int32_t ButWidth = 22;
+std::int32_t BarWidth = 22;
+std::int32_t ScrollOffset = 0;
+std::int32_t BarTopY = 0;
+
+std::int32_t SettledButHId(std::int32_t butHId) { return butHId >= 0 && butHId <= 2 ? butHId : 0; }
+
+// The lowest bar touches the screen's top edge, so its icon moves up by one.
+std::int32_t IconTopFor(std::int32_t butHId) { return SettledButHId(butHId) == 2 ? 1 : 2; }
+
+std::int32_t ButWidthFor(bool flat) { return flat ? 21 : 22; }
+
+bool IsBarSeparatorText(std::wstring_view desc) { return desc == L"-"; }
+
+std::int32_t SlotWidth(const clsItems& items, std::int32_t butWidth, std::int32_t i) {
+    if (i >= 0 && i < items.Count() && IsBarSeparatorText(items.At(i).Desc)) return kSeparatorWidth;
+    return butWidth;
+}
+
+std::int32_t SlotLeft(const clsItems& items, std::int32_t butWidth, std::int32_t i) {
+    const std::int32_t count = items.Count();
+    std::int32_t left = 0;
+    const std::int32_t inRow = std::clamp(i, 0, count);
+    for (std::int32_t k = 0; k < inRow; ++k) left += SlotWidth(items, butWidth, k);
+    if (i > count) left += (i - count) * butWidth;
+    return left;
+}
+
+std::int32_t RowWidth(const clsItems& items, std::int32_t butWidth) {
+    return SlotLeft(items, butWidth, items.Count()) + butWidth;
+}
+
+// One pass, since it runs on every mouse move over a row of any length.
+std::int32_t SlotAt(const clsItems& items, std::int32_t butWidth, std::int32_t scrollOffset, std::int32_t x) {
+    const std::int32_t count = items.Count();
+    std::int32_t left = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        left += SlotWidth(items, butWidth, i);
+        if (x <= left - 1 - scrollOffset) return i;
+    }
+    return count;
+}
+
+bool IsSeparatorItem(std::int32_t i) {
+    const clsItems& buttons = Lists[kButtonList];
+    return i >= 0 && i < buttons.Count() && IsBarSeparatorText(buttons.At(i).Desc);
+}
+
+std::int32_t ButtonWidth(std::int32_t i) { return SlotWidth(Lists[kButtonList], ButWidth, i); }
+std::int32_t ButtonLeft(std::int32_t i) { return SlotLeft(Lists[kButtonList], ButWidth, i); }
+std::int32_t ButtonRight(std::int32_t i) { return ButtonLeft(i + 1) - 1; }
+std::int32_t BarContentWidth() { return RowWidth(Lists[kButtonList], ButWidth); }
+std::int32_t ButtonAt(std::int32_t x) { return SlotAt(Lists[kButtonList], ButWidth, ScrollOffset, x); }
+
+std::int32_t RightGapFor(std::int32_t forcedBarRight, std::int32_t captionButtonWidth) {
+    return forcedBarRight >= 1 ? forcedBarRight : 3 * captionButtonWidth + 4;
+}
+
+BarSpan ResizeSpan(const ResizeInput& in) {
+    const std::int32_t s = in.screenWidth, w = in.contentWidth, r = in.rightGap;
+    std::int32_t gap = s - in.left - in.width;
+    // A window far from the right edge has no gap worth keeping (it was never placed).
+    if (gap > 500) gap = r;
+    BarSpan span;
+    if (w > s) {
+        span.left = 0;
+        span.width = s - gap;
+        span.scrollOffset = in.width >= span.width ? in.scrollOffset + in.delta : w - span.width;
+    } else if (w < s - r) {
+        span.left = s - w - r;
+        span.width = w;
+        span.scrollOffset = 0;
+    } else {
+        span.left = 0;
+        if (s - w >= gap) {
+            span.width = w;
+            span.scrollOffset = 0;
+        } else {
+            span.width = s - gap;
+            span.scrollOffset = w - span.width;
+        }
+    }
+    // Past row width - window width the window would show pixels right of the image.
+    span.scrollOffset = std::clamp(span.scrollOffset, 0, std::max(0, w - span.width));
+    return span;
+}
+
+BarSpan PlacedSpan(std::int32_t barWidth, std::int32_t screenWidth, std::int32_t rightGap) {
+    BarSpan span;
+    if (barWidth + rightGap > screenWidth) {
+        span.left = 0;
+        span.width = screenWidth - rightGap;
+    } else {
+        span.left = screenWidth - barWidth - rightGap;
+        span.width = barWidth;
+    }
+    span.scrollOffset = barWidth - span.width;
+    return span;
+}
+
+std::vector<XRange> RegionRuns(const clsItems& items, std::int32_t butWidth) {
+    const std::int32_t count = items.Count();
+    auto isSep = [&](std::int32_t i) { return i < count && IsBarSeparatorText(items.At(i).Desc); };
+    std::int32_t first = 0;
+    while (first < count && isSep(first)) ++first;
+    std::vector<XRange> runs;
+    std::int32_t runStart = 0;
+    std::int32_t left = SlotLeft(items, butWidth, first);
+    bool previousSep = false;
+    for (std::int32_t i = first; i <= count; ++i) {
+        const bool sep = isSep(i);
+        if (i > first) {
+            if (sep && !previousSep) runs.push_back({runStart, left});
+            if (!sep && previousSep) runStart = left;
+        }
+        previousSep = sep;
+        left += SlotWidth(items, butWidth, i);
+    }
+    runs.push_back({runStart, left});
+    return runs;
+}
+
+std::int32_t MarkerLeft(std::int32_t slotLeft, std::int32_t butWidth) {
+    // Half of an odd width is a half, which goes to the even neighbour.
+    return static_cast<std::int32_t>(std::nearbyint(slotLeft - butWidth / 2.0));
+}
+
+std::optional<std::int32_t> MarkerHoleShift(const clsItems& items, std::int32_t t) {
+    std::optional<std::int32_t> shift;
+    auto isSep = [&](std::int32_t i) { return i >= 0 && i < items.Count() && IsBarSeparatorText(items.At(i).Desc); };
+    if (isSep(t - 1)) shift = 6;
+    if (isSep(t)) shift = 7;
+    return shift;
+}
+
+StripCells StripCellsFor(std::int32_t butHId, std::int32_t barHeight) {
+    const std::int32_t id = SettledButHId(butHId);
+    return {44 * id, 44 * id + 22, 12 * barHeight - 96};
+}
+
+IconRef ParseIconField(std::wstring_view field) {
+    IconRef ref;
+    if (field.empty()) return ref;
+    if (!field.starts_with(L"**")) {
+        ref.kind = IconRef::Kind::File;
+        ref.file = std::wstring(field);
+        return ref;
+    }
+    const std::wstring_view digits = field.substr(2);
+    if (digits.empty() || digits.size() > 9 ||
+        !std::all_of(digits.begin(), digits.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
+        return ref;
+    std::int32_t n = 0;
+    for (wchar_t c : digits) n = n * 10 + (c - L'0');
+    ref.kind = IconRef::Kind::BuiltIn;
+    ref.number = n;
+    return ref;
+}
+
+std::optional<CellPos> BuiltInIconCell(std::int32_t number) {
+    if (number < 1 || number > kBuiltInIconCount) return std::nullopt;
+    const std::int32_t cell = number - 1;
+    return CellPos{kIconSize * (cell % 100), kIconSize * (cell / 100)};
+}
+
+bool CacheTimeMatches(std::int64_t settingsTime, std::int64_t imageTime) {
+    constexpr std::int64_t kTenSeconds = 10LL * 10'000'000;
+    const std::int64_t diff = settingsTime > imageTime ? settingsTime - imageTime : imageTime - settingsTime;
+    return diff < kTenSeconds;
+}
+
+int WalkRepaintPoints(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t step,
+                      const std::function<std::uintptr_t(std::int32_t, std::int32_t)>& windowAt,
+                      const std::function<void(std::uintptr_t)>& ask) {
+    // A step below one would never reach the end point.
+    step = std::max(step, 1);
+    const bool alongX = x2 != x1, alongY = y2 != y1;
+    std::uintptr_t previous = 0;
+    int asked = 0;
+    for (std::int32_t x = x1, y = y1;;) {
+        const std::uintptr_t window = windowAt(x, y);
+        if (window == 0) break;
+        if (window != previous) {
+            ask(window);
+            ++asked;
+        }
+        previous = window;
+        if (!alongX && !alongY) break;
+        if (alongX) x += step;
+        if (alongY) y += step;
+        if (x > x2 || y > y2) break;
+    }
+    return asked;
+}

@@ -1,0 +1,142 @@
+#pragma once
+// The bar's geometry: where slots stand, how wide the window is, which part of the
+// bar image it shows and which parts of it the window region keeps. Pure arithmetic;
+// the window side lives in bar_layout.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/clsItems.h"
+
+// Settled when the bar is built; device pixels.
+extern std::int32_t BarHeight;     // 20, 21 or 19
+extern std::int32_t IconTop;       // y of the 16 x 16 icon in a slot
+extern std::int32_t ButWidth;      // width of a button slot: 21 flat, 22 raised
+extern std::int32_t BarWidth;      // width of the bar image
+extern std::int32_t ScrollOffset;  // pixels of the bar image hidden left of the window
+extern std::int32_t BarTopY;       // top of the shown bar: 0, or below a taskbar docked at the top
+
+inline constexpr std::int32_t kSeparatorWidth = 12;
+inline constexpr std::int32_t kIconSize = 16;
+// The built-in icon of the main-menu slot.
+inline constexpr std::int32_t kMainMenuIconNumber = 57;
+inline constexpr std::int32_t kBuiltInIconCount = 200;
+
+// Height choices outside 0 ... 2 are taken as 0.
+std::int32_t SettledButHId(std::int32_t butHId);
+std::int32_t IconTopFor(std::int32_t butHId);
+std::int32_t ButWidthFor(bool flat);
+
+// A bar separator is a description of exactly "-" (no depth prefix on the bar).
+bool IsBarSeparatorText(std::wstring_view desc);
+
+// Slots of a row of items followed by the main-menu slot (index items.Count()).
+std::int32_t SlotWidth(const clsItems& items, std::int32_t butWidth, std::int32_t i);
+// Sum of the widths of slots 0 ... i-1; slots past the main-menu slot count butWidth each.
+std::int32_t SlotLeft(const clsItems& items, std::int32_t butWidth, std::int32_t i);
+// Width of the whole row, the main-menu slot included.
+std::int32_t RowWidth(const clsItems& items, std::int32_t butWidth);
+// The first item slot whose right edge, shifted by the scroll offset, is at or right of x;
+// the main-menu slot's index when none is.
+std::int32_t SlotAt(const clsItems& items, std::int32_t butWidth, std::int32_t scrollOffset, std::int32_t x);
+
+// The same over the buttons list with the bar's current ButWidth and ScrollOffset.
+bool IsSeparatorItem(std::int32_t i);
+std::int32_t ButtonWidth(std::int32_t i);
+std::int32_t ButtonLeft(std::int32_t i);
+std::int32_t ButtonRight(std::int32_t i);
+std::int32_t BarContentWidth();
+std::int32_t ButtonAt(std::int32_t x);
+
+// Pixels between the bar's right end and the screen's right edge: the forced value when it
+// is 1 or more, else room for three caption buttons and 4 pixels.
+std::int32_t RightGapFor(std::int32_t forcedBarRight, std::int32_t captionButtonWidth);
+
+// The window's horizontal placement and the part of the bar image it shows.
+struct BarSpan {
+    std::int32_t left = 0;
+    std::int32_t width = 0;
+    std::int32_t scrollOffset = 0;
+    bool operator==(const BarSpan&) const = default;
+};
+
+struct ResizeInput {
+    std::int32_t screenWidth = 0;
+    std::int32_t left = 0;          // the window as it is now
+    std::int32_t width = 0;
+    std::int32_t rightGap = 0;      // RightGapFor
+    std::int32_t contentWidth = 0;  // width of the row to show
+    std::int32_t scrollOffset = 0;  // as it is now
+    std::int32_t delta = 0;         // scroll change asked for (a slot removed: minus its width)
+};
+// The placement after the row changed; the window keeps the gap it has (unless that is
+// implausibly wide) and shows the row's right-hand part when it is wider than the room.
+// The scroll offset never leaves 0 ... row width - window width.
+BarSpan ResizeSpan(const ResizeInput& in);
+
+// The placement at the top edge: the row ends rightGap pixels left of the screen's right
+// edge, or starts at 0 and shows its right-hand part when it does not fit.
+BarSpan PlacedSpan(std::int32_t barWidth, std::int32_t screenWidth, std::int32_t rightGap);
+
+// A run of x values [left, right).
+struct XRange {
+    std::int32_t left = 0;
+    std::int32_t right = 0;
+    bool operator==(const XRange&) const = default;
+};
+// The parts of the row that the region keeps when separators are holes: the runs of slots
+// between separators, full bar height; separators before the first button stay in the
+// first run. The one-pixel line below the slots is not included.
+std::vector<XRange> RegionRuns(const clsItems& items, std::int32_t butWidth);
+
+// Left edge of the insertion marker before slot t: the slot's left minus half a button,
+// halves rounded to even.
+std::int32_t MarkerLeft(std::int32_t slotLeft, std::int32_t butWidth);
+// With transparent separators the marker's own region is added where a separator hole
+// would hide it: 6 right of its left edge after a separator, 7 before one (the latter
+// wins); nothing otherwise. t is the marker's slot, 1 ... Count + 1.
+std::optional<std::int32_t> MarkerHoleShift(const clsItems& items, std::int32_t t);
+
+// The x of the current templates in the template strip.
+struct StripCells {
+    std::int32_t normalX = 0;
+    std::int32_t pressedX = 0;
+    std::int32_t separatorX = 0;
+    bool operator==(const StripCells&) const = default;
+};
+StripCells StripCellsFor(std::int32_t butHId, std::int32_t barHeight);
+
+// What an item's icon field asks for.
+struct IconRef {
+    enum class Kind { None, BuiltIn, File };
+    Kind kind = Kind::None;
+    std::int32_t number = 0;  // BuiltIn: the 1-based icon number
+    std::wstring file;        // File: the name inside the icon folder
+    bool operator==(const IconRef&) const = default;
+};
+// "" and "**" followed by anything but a decimal number ask for nothing; "**N" for built-in
+// icon N; anything else names a file.
+IconRef ParseIconField(std::wstring_view field);
+
+// The top-left of built-in icon N (1 ... 200) in the icon strip: two rows of 100.
+struct CellPos {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    bool operator==(const CellPos&) const = default;
+};
+std::optional<CellPos> BuiltInIconCell(std::int32_t number);
+
+// The cached bar image belongs to the settings file written with it: both written within
+// 10 seconds. Times in 100 ns units.
+bool CacheTimeMatches(std::int64_t settingsTime, std::int64_t imageTime);
+
+// Walks the points from (x1, y1) towards (x2, y2) in steps along each axis on which the
+// points differ; asks each window found (windowAt) that differs from the one at the point
+// before (ask). Stops past the end point, at once when start and end are the same point, and
+// at a point where no window (0) is found. Returns how many windows were asked.
+int WalkRepaintPoints(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t step,
+                      const std::function<std::uintptr_t(std::int32_t, std::int32_t)>& windowAt,
+                      const std::function<void(std::uintptr_t)>& ask);

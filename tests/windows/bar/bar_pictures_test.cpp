@@ -1,0 +1,567 @@
+// The bar image as the layout builds it, read back from its surfaces: templates, icons,
+// pressed, raised and marked looks, the region's holes and the cached image. The window
+// stands above the screen's top edge, where the real bar waits for its first show, so
+// nothing here covers another test's windows.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bar/bar_layout.h"
+#include "bar/bar_pictures.h"
+#include "bar/clsBmpDC.h"
+#include "bar/frmButtons.h"
+#include "bar/geometry.h"
+#include "bar/template_strip.h"
+#include "core/lists.h"
+#include "core/options.h"
+#include "core/program_state.h"
+#include "core/settings_store.h"
+#include "../temp_folder.h"
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+// A picture as rows of colours, top row first.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    bool operator==(const Picture&) const = default;
+};
+
+Picture Read(HDC dc, int x, int y, int width, int height) {
+    Picture p{width, height, {}};
+    p.pixels.reserve(static_cast<std::size_t>(width * height));
+    for (int j = 0; j < height; ++j)
+        for (int i = 0; i < width; ++i) p.pixels.push_back(GetPixel(dc, x + i, y + j));
+    return p;
+}
+
+// The first differing pixel, for a readable failure.
+std::string FirstDifference(const Picture& a, const Picture& b) {
+    if (a.width != b.width || a.height != b.height) return "sizes differ";
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.at(x, y) != b.at(x, y))
+                return "at " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(a.at(x, y)) +
+                       " vs " + std::to_string(b.at(x, y));
+    return "equal";
+}
+
+// A 24-bit bitmap file painted by colorAt(x, y).
+template <typename F>
+bool WriteBmp(const std::wstring& path, int width, int height, F colorAt) {
+    const int stride = (width * 3 + 3) / 4 * 4;
+    std::vector<unsigned char> bits(static_cast<std::size_t>(stride * height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = colorAt(x, y);
+            unsigned char* p = &bits[static_cast<std::size_t>((height - 1 - y) * stride + x * 3)];
+            p[0] = GetBValue(c);
+            p[1] = GetGValue(c);
+            p[2] = GetRValue(c);
+        }
+    BITMAPINFOHEADER info{sizeof info, width, height, 1, 24, BI_RGB, static_cast<DWORD>(bits.size())};
+    BITMAPFILEHEADER header{0x4D42, 0, 0, 0, sizeof header + sizeof info};
+    header.bfSize = header.bfOffBits + static_cast<DWORD>(bits.size());
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD n = 0;
+    bool ok = WriteFile(file, &header, sizeof header, &n, nullptr) && WriteFile(file, &info, sizeof info, &n, nullptr) &&
+              WriteFile(file, bits.data(), static_cast<DWORD>(bits.size()), &n, nullptr);
+    CloseHandle(file);
+    return ok;
+}
+
+Picture ReadBmpFile(const std::wstring& path) {
+    HBITMAP bitmap = static_cast<HBITMAP>(
+        LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    if (!bitmap) return {};
+    BITMAP info{};
+    GetObjectW(bitmap, sizeof info, &info);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    Picture p = Read(dc, 0, 0, info.bmWidth, info.bmHeight);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    return p;
+}
+
+bool SetWriteTime(const std::wstring& path, const FILETIME& time) {
+    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool ok = SetFileTime(file, nullptr, nullptr, &time) != 0;
+    CloseHandle(file);
+    return ok;
+}
+
+FILETIME WriteTime(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+    return data.ftLastWriteTime;
+}
+
+FILETIME Later(FILETIME t, std::int64_t seconds) {
+    ULARGE_INTEGER v{{t.dwLowDateTime, t.dwHighDateTime}};
+    v.QuadPart += static_cast<ULONGLONG>(seconds * 10'000'000);
+    return {v.LowPart, v.HighPart};
+}
+
+COLORREF PaintColor(StripPaint paint, COLORREF separator) {
+    switch (paint) {
+        case StripPaint::Shadow: return GetSysColor(COLOR_BTNSHADOW);
+        case StripPaint::Face: return FaceColor();
+        case StripPaint::Highlight: return GetSysColor(COLOR_BTNHIGHLIGHT);
+        case StripPaint::DarkShadow: return GetSysColor(COLOR_3DDKSHADOW);
+        case StripPaint::Separator: return separator;
+        default: return CLR_INVALID;
+    }
+}
+
+// The window paints itself the way the bar does: from the bar's window image.
+LRESULT CALLBACK PaintLikeTheBar(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(wnd, &ps);
+        PaintBar(dc, ps.rcPaint);
+        EndPaint(wnd, &ps);
+        return 0;
+    }
+    if (msg == WM_ERASEBKGND) return 1;
+    return DefWindowProcW(wnd, msg, wp, lp);
+}
+
+struct Slot {
+    std::wstring desc;
+    std::wstring icon;
+};
+
+class BarPictures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedOptions = Opt;
+        Opt = Options{};
+        Opt.ForcedColor3DFace = -1;
+        savedAppPath = AppPath;
+        savedIniPath = IniPath;
+        AppPath = folder.path();
+        IniPath = folder / L"qiko.ini";
+        CreateDirectoryW(IconsPath().c_str(), nullptr);
+        Lists[kButtonList].Clear();
+        ScrollOffset = 0;
+        PressedIndex = -1;
+        static const ATOM cls = [] {
+            WNDCLASSW wc{};
+            wc.lpfnWndProc = PaintLikeTheBar;
+            wc.hInstance = GetModuleHandleW(nullptr);
+            wc.lpszClassName = L"QikoBarPicturesTest";
+            return RegisterClassW(&wc);
+        }();
+        ASSERT_NE(cls, 0);
+        // Where the real bar waits before its first show: above the screen.
+        window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"QikoBarPicturesTest", L"bar", WS_POPUP, 0,
+                                 -23, GetSystemMetrics(SM_CXSCREEN), 22, nullptr, nullptr, GetModuleHandleW(nullptr),
+                                 nullptr);
+        ASSERT_NE(window, nullptr);
+        ShowWindow(window, SW_SHOWNOACTIVATE);
+        BarWnd = window;
+        RefreshBarRect();
+        LoadAllResBMPs();
+        ASSERT_NE(hIntIcons, nullptr) << "the built-in bitmaps are resources of the program";
+    }
+    void TearDown() override {
+        MarkerIndex = -1;
+        MarkerTarget = -1;
+        RaisedIndex = -1;
+        DrawnPressed = false;
+        PressedIndex = -1;
+        BarRegion.reset();
+        WindowRegion = nullptr;
+        BarWnd = nullptr;
+        DestroyWindow(window);
+        Lists[kButtonList].Clear();
+        ScrollOffset = 0;
+        Opt = savedOptions;
+        AppPath = savedAppPath;
+        IniPath = savedIniPath;
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW((IconsPath() + L"\\*").c_str(), &data);
+        if (find != INVALID_HANDLE_VALUE) {
+            do DeleteFileW((IconsPath() + L"\\" + data.cFileName).c_str());
+            while (FindNextFileW(find, &data));
+            FindClose(find);
+        }
+        RemoveDirectoryW(IconsPath().c_str());
+    }
+
+    std::wstring IconsPath() const { return folder / L"Icons"; }
+
+    // The bar as the first show builds it, without the cache unless asked.
+    void Build(const std::vector<Slot>& slots, bool tryCache = false) {
+        Lists[kButtonList].Clear();
+        for (const Slot& s : slots) {
+            Item item;
+            item.Desc = s.desc;
+            item.Icon = s.icon;
+            Lists[kButtonList].AddItem(item);
+        }
+        CreateBitmapHDCs();
+        ButBmpCreate();
+        ButWidth = ButWidthFor(Opt.ButFlat);
+        BarCreate(tryCache);
+        BarResize(0);
+    }
+
+    // Slot i of the bar image, BarHeight rows.
+    Picture SlotPicture(int i) const { return Read(hBar, ButtonLeft(i), 0, ButtonWidth(i), BarHeight); }
+    Picture StripCell(int x, int width) const { return Read(hButStrip, x, 0, width, BarHeight); }
+
+    // pic with the 16 x 16 icon place of a slot replaced by `icon`.
+    static Picture WithIcon(Picture pic, const Picture& icon, int x, int y) {
+        for (int j = 0; j < icon.height; ++j)
+            for (int i = 0; i < icon.width; ++i)
+                pic.pixels[static_cast<std::size_t>((y + j) * pic.width + x + i)] = icon.at(i, j);
+        return pic;
+    }
+    // Built-in icon n drawn over `under`: the mask's white keeps what was there.
+    Picture BuiltIn(int n, const Picture& under) const {
+        const auto cell = BuiltInIconCell(n);
+        Picture icon = Read(hIntIcons, cell->x, cell->y, kIconSize, kIconSize);
+        const Picture mask = Read(hIntMasks, cell->x, cell->y, kIconSize, kIconSize);
+        for (std::size_t k = 0; k < icon.pixels.size(); ++k)
+            if (mask.pixels[k] == kWhite) icon.pixels[k] = under.pixels[k];
+        return icon;
+    }
+
+    TempFolder folder{L"qiko-bar-pictures"};
+    HWND window = nullptr;
+    Options savedOptions;
+    std::wstring savedAppPath, savedIniPath;
+};
+
+struct StripCase {
+    bool flat;
+    std::int32_t sepColor;
+    std::int32_t forcedFace;
+    COLORREF separator;  // CLR_INVALID: the system's button face
+};
+
+TEST_F(BarPictures, TemplateStripIsDrawnPixelForPixelAsItsStepsSay) {
+    const StripCase cases[] = {
+        {false, 0, -1, CLR_INVALID},
+        {true, 0, -1, CLR_INVALID},
+        {false, 3, -1, kBlack},
+        {false, 4, -1, RGB(190, 191, 192)},
+        {false, 1, -1, GetSysColor(COLOR_DESKTOP)},
+        {false, 2, 0x00336699, GetSysColor(COLOR_ACTIVECAPTION)},
+    };
+    for (const StripCase& c : cases) {
+        SCOPED_TRACE("flat " + std::to_string(c.flat) + " SepColor " + std::to_string(c.sepColor) + " forced face " +
+                     std::to_string(c.forcedFace));
+        Opt.ButFlat = c.flat;
+        Opt.SepColor = c.sepColor;
+        Opt.ForcedColor3DFace = c.forcedFace;
+        ButBmpCreate();
+        ASSERT_NE(hButStrip, nullptr);
+        const std::vector<StripPaint> expected = PaintStrip(TemplateStripSteps(ButWidthFor(c.flat), c.sepColor == 0));
+        const COLORREF separator = c.separator == CLR_INVALID ? GetSysColor(COLOR_BTNFACE) : c.separator;
+        int wrong = 0;
+        for (int y = 0; y < kStripHeight; ++y)
+            for (int x = 0; x < kStripWidth; ++x) {
+                const COLORREF want = PaintColor(expected[static_cast<std::size_t>(y * kStripWidth + x)], separator);
+                const COLORREF got = GetPixel(hButStrip, x, y);
+                if (got != want && ++wrong <= 5) ADD_FAILURE() << "pixel " << x << "," << y << ": " << got << " not " << want;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST_F(BarPictures, SlotsAreCutFromTheStripForTheirHeight) {
+    struct Case {
+        std::int32_t butHId;
+        int height, normalX, pressedX, separatorX, iconTop;
+    } cases[] = {
+        {0, 20, 0, 22, 144, 2},
+        {1, 21, 44, 66, 156, 2},
+        {2, 19, 88, 110, 132, 1},
+        {7, 20, 0, 22, 144, 2},  // an unknown choice is the first
+    };
+    ASSERT_TRUE(WriteBmp(IconsPath() + L"\\red.bmp", 16, 16, [](int, int) { return RGB(200, 0, 0); }));
+    for (const Case& c : cases) {
+        SCOPED_TRACE("ButH_id " + std::to_string(c.butHId));
+        Opt.ButH_id = c.butHId;
+        Build({{L"A", L"red.bmp"}, {L"-", L""}, {L"B", L""}});
+        EXPECT_EQ(BarHeight, c.height);
+        EXPECT_EQ(IconTop, c.iconTop);
+        EXPECT_EQ(Opt.ButH_id, c.butHId == 7 ? 0 : c.butHId);
+        const Picture empty = SlotPicture(2);
+        EXPECT_EQ(empty, StripCell(c.normalX, 22)) << FirstDifference(empty, StripCell(c.normalX, 22));
+        EXPECT_EQ(SlotPicture(1), StripCell(c.separatorX, 12));
+        // The icon covers exactly its 16 x 16 place at IconTop.
+        const Picture red(16, 16, std::vector<COLORREF>(256, RGB(200, 0, 0)));
+        EXPECT_EQ(SlotPicture(0), WithIcon(StripCell(c.normalX, 22), red, 2, c.iconTop));
+        // The window's last row is the reduced bar's line, in the background colour.
+        EXPECT_EQ(BarRect.height, c.height + 1);
+        EXPECT_EQ(GetPixel(hBarWindowImage, 5, c.height), GetSysColor(COLOR_BTNFACE));
+
+        ButtonDrawPress(2);
+        EXPECT_EQ(SlotPicture(2), StripCell(c.pressedX, 22)) << "a pressed slot without icon is the pressed cell";
+        ButtonDrawUnPress();
+        PressedIndex = -1;
+    }
+}
+
+TEST_F(BarPictures, FlatSlotsAreFaceWithSeparatorsStillCut) {
+    Opt.ButFlat = true;
+    Opt.ForcedColor3DFace = 0x00446688;
+    Build({{L"A", L""}, {L"-", L""}, {L"B", L""}});
+    EXPECT_EQ(ButWidth, 21);
+    EXPECT_EQ(BarWidth, 75);
+    const Picture face(21, 20, std::vector<COLORREF>(21 * 20, RGB(0x88, 0x66, 0x44)));
+    EXPECT_EQ(SlotPicture(0), face) << "no frame, no icon";
+    EXPECT_EQ(SlotPicture(1), StripCell(144, 12));
+    const Picture under(16, 16, std::vector<COLORREF>(16 * 16, RGB(0x88, 0x66, 0x44)));
+    EXPECT_EQ(SlotPicture(3), WithIcon(face, BuiltIn(kMainMenuIconNumber, under), 2, 2));
+}
+
+TEST_F(BarPictures, BuiltInIconsComeFromTheirCellsThroughTheirMasks) {
+    Build({{L"first row end", L"**100"}, {L"second row", L"**101"}, {L"not a number", L"**x"},
+           {L"past the strip", L"**201"}, {L"one", L"**1"}});
+    const Picture normal = StripCell(0, 22);
+    const Picture under = Read(hButNormal, 2, IconTop, 16, 16);
+    EXPECT_EQ(SlotPicture(0), WithIcon(normal, BuiltIn(100, under), 2, 2));
+    EXPECT_EQ(SlotPicture(1), WithIcon(normal, BuiltIn(101, under), 2, 2));
+    EXPECT_EQ(SlotPicture(2), normal) << "\"**x\" draws no icon";
+    EXPECT_EQ(SlotPicture(3), normal) << "numbers past 200 draw no icon";
+    EXPECT_EQ(SlotPicture(4), WithIcon(normal, BuiltIn(1, under), 2, 2));
+    EXPECT_EQ(SlotPicture(5), WithIcon(normal, BuiltIn(kMainMenuIconNumber, under), 2, 2)) << "the main-menu slot";
+    EXPECT_NE(BuiltIn(100, under), BuiltIn(101, under));
+}
+
+TEST_F(BarPictures, IconFilesAreOpaqueUnlessTheyCarryTheirMask) {
+    // A narrow picture is opaque, white included; a wide one keeps the bar where its mask is white.
+    auto stripes = [](int x, int y) { return (x + y) % 3 == 0 ? kWhite : RGB(10, 20 + x, 30 + y); };
+    ASSERT_TRUE(WriteBmp(IconsPath() + L"\\opaque.bmp", 16, 16, stripes));
+    ASSERT_TRUE(WriteBmp(IconsPath() + L"\\masked.bmp", 32, 16, [&](int x, int y) {
+        return x < 16 ? stripes(x, y) : ((x - 16) < y ? kBlack : kWhite);
+    }));
+    ASSERT_TRUE(WriteBmp(IconsPath() + L"\\QikoMainMenu.bmp", 16, 16, [](int x, int) { return RGB(0, 0, 10 * x); }));
+    Build({{L"opaque", L"opaque.bmp"}, {L"masked", L"masked.bmp"}, {L"missing", L"missing.bmp"}});
+    const Picture normal = StripCell(0, 22);
+    Picture opaque(16, 16, {}), masked(16, 16, {}), menu(16, 16, {});
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            opaque.pixels.push_back(stripes(x, y));
+            masked.pixels.push_back(x < y ? stripes(x, y) : normal.at(x + 2, y + 2));
+            menu.pixels.push_back(RGB(0, 0, 10 * x));
+        }
+    EXPECT_EQ(SlotPicture(0), WithIcon(normal, opaque, 2, 2)) << FirstDifference(SlotPicture(0), WithIcon(normal, opaque, 2, 2));
+    EXPECT_EQ(SlotPicture(1), WithIcon(normal, masked, 2, 2)) << FirstDifference(SlotPicture(1), WithIcon(normal, masked, 2, 2));
+    EXPECT_EQ(SlotPicture(2), normal) << "a missing file leaves the slot without icon";
+    EXPECT_EQ(SlotPicture(3), WithIcon(normal, menu, 2, 2)) << "QikoMainMenu.bmp replaces icon 57";
+}
+
+TEST_F(BarPictures, PressingMovesTheIconAndReleasingRestoresEveryPixel) {
+    Build({{L"A", L"**24"}, {L"-", L""}, {L"B", L"**28"}});
+    const Picture beforeWindow = Read(hBarWindowImage, 0, 0, BarWidth, BarHeight);
+    const Picture beforeBar = Read(hBar, 0, 0, BarWidth, BarHeight);
+    const int x = ButtonLeft(2);
+
+    ButtonDrawPress(2);
+    EXPECT_EQ(PressedIndex, 2);
+    EXPECT_TRUE(DrawnPressed);
+    const Picture pressed = Read(hBarWindowImage, x, 0, 22, BarHeight);
+    for (int j = 0; j < 16; ++j)
+        for (int i = 0; i < 16; ++i)
+            ASSERT_EQ(pressed.at(3 + i, IconTop + 1 + j), beforeWindow.at(x + 2 + i, IconTop + j))
+                << "icon pixel " << i << "," << j << " one right and one down";
+    EXPECT_EQ(pressed.at(0, 5), GetSysColor(COLOR_BTNSHADOW)) << "sunken left edge";
+    EXPECT_EQ(Read(hBar, x, 0, 22, BarHeight), pressed) << "the bar image holds the pressed look too";
+
+    ButtonDrawUnPress();
+    EXPECT_FALSE(DrawnPressed);
+    EXPECT_EQ(Read(hBarWindowImage, 0, 0, BarWidth, BarHeight), beforeWindow);
+    EXPECT_EQ(Read(hBar, 0, 0, BarWidth, BarHeight), beforeBar);
+    PressedIndex = -1;
+
+    ButtonDrawPress(1);
+    EXPECT_EQ(PressedIndex, 1) << "a separator is held";
+    EXPECT_EQ(Read(hBarWindowImage, 0, 0, BarWidth, BarHeight), beforeWindow) << "but nothing changes on screen";
+    ButtonDrawUnPress();
+    EXPECT_FALSE(DrawnPressed);
+}
+
+TEST_F(BarPictures, FlatHoverFrameIsRaisedAndErasedAgain) {
+    Opt.ButFlat = true;
+    Build({{L"A", L""}, {L"B", L""}});
+    const Picture before = Read(hBarWindowImage, 0, 0, BarWidth, BarHeight);
+    RaiseButton(1, true);
+    EXPECT_EQ(RaisedIndex, 1);
+    const int left = ButtonLeft(1), right = ButtonRight(1);
+    EXPECT_EQ(GetPixel(hBarWindowImage, left, 5), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(GetPixel(hBarWindowImage, left + 5, 0), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(GetPixel(hBarWindowImage, right, 5), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(GetPixel(hBarWindowImage, left + 5, BarHeight - 1), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(GetPixel(hBar, right, 5), GetSysColor(COLOR_BTNSHADOW));
+    RaiseButton(1, false);
+    EXPECT_EQ(RaisedIndex, -1);
+    EXPECT_EQ(Read(hBarWindowImage, 0, 0, BarWidth, BarHeight), before);
+}
+
+TEST_F(BarPictures, RowWiderThanTheScreenShowsItsRightPartAndGrowsByRepeating) {
+    Opt.AutoRed = 1;  // placed reduced: only its line touches the screen
+    std::vector<Slot> slots(80, Slot{L"x", L"**5"});
+    slots[3] = {L"-", L""};
+    Build(slots);
+    const int s = GetSystemMetrics(SM_CXSCREEN), r = 3 * GetSystemMetrics(SM_CXSIZE) + 4;
+    ASSERT_GT(BarWidth, s);
+    setBarPos();
+    EXPECT_EQ(BarRect.left, 0);
+    EXPECT_EQ(BarRect.top, -BarHeight);
+    EXPECT_EQ(BarRect.height, BarHeight + 1);
+    EXPECT_EQ(BarRect.width, s - r);
+    EXPECT_EQ(ScrollOffset, BarWidth - (s - r));
+    EXPECT_EQ(Read(hBarWindowImage, 0, 0, 200, BarHeight), Read(hBar, ScrollOffset, 0, 200, BarHeight));
+    EXPECT_EQ(ButtonAt(BarRect.width - 1), Lists[kButtonList].Count()) << "the main-menu slot ends the window";
+
+    const int old = BarWidth;
+    const Picture image = Read(hBar, 0, 0, old, BarHeight);
+    HBarResize(old + 2 * ButWidth);
+    EXPECT_EQ(BarWidth, old + 2 * ButWidth);
+    EXPECT_EQ(Read(hBar, 0, 0, old, BarHeight), image);
+    EXPECT_EQ(Read(hBar, old, 0, 2 * ButWidth, BarHeight), Read(hBar, 0, 0, 2 * ButWidth, BarHeight));
+}
+
+TEST_F(BarPictures, TransparentSeparatorsAreHolesTheMarkerBridges) {
+    Opt.SepColor = 4;
+    Build({{L"-", L""}, {L"A", L""}, {L"-", L""}, {L"B", L""}});
+    ASSERT_EQ(ScrollOffset, 0);
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    auto inRegion = [&](int x, int y) {
+        EXPECT_NE(GetWindowRgn(window, region), ERROR);
+        return PtInRegion(region, x, y) != 0;
+    };
+    EXPECT_TRUE(inRegion(5, 5)) << "a leading separator stays";
+    EXPECT_TRUE(inRegion(20, 5));
+    EXPECT_FALSE(inRegion(34, 5)) << "the second separator is a hole";
+    EXPECT_FALSE(inRegion(45, 10));
+    EXPECT_TRUE(inRegion(40, BarHeight)) << "the line under the hole stays";
+    EXPECT_TRUE(inRegion(46, 5));
+    EXPECT_TRUE(inRegion(89, 5)) << "the main-menu slot's end";
+    EXPECT_FALSE(inRegion(90, 5));
+
+    // Before the separator the marker stands in its hole: its region is added there.
+    MarkerTarget = 2;
+    const Picture before = Read(hBarWindowImage, 0, 0, BarWidth, BarHeight);
+    MarkerSet();
+    EXPECT_EQ(MarkerIndex, 2);
+    const int mx = MarkerLeft(ButtonLeft(2), ButWidth);  // 23
+    EXPECT_TRUE(inRegion(mx + 11, 10)) << "the marker's stem shows through the hole";
+    EXPECT_EQ(GetPixel(hBarWindowImage, mx + 10, 10), kBlack) << "I-beam stem";
+    EXPECT_EQ(GetPixel(hBarWindowImage, mx + 8, 17), kBlack) << "the foot drawn up for a lower bar";
+    EXPECT_EQ(GetPixel(hBarWindowImage, mx + 2, 10), before.at(mx + 2, 10)) << "white leaves the bar";
+    MarkerRemove();
+    EXPECT_EQ(MarkerIndex, -1);
+    EXPECT_FALSE(inRegion(mx + 11, 10));
+    EXPECT_EQ(Read(hBarWindowImage, 0, 0, BarWidth, BarHeight), before);
+    DeleteObject(region);
+}
+
+TEST_F(BarPictures, EndMarkerStandsBesideTheMainMenuSlot) {
+    Build({{L"A", L""}});
+    const Picture before = Read(hBarWindowImage, 0, 0, BarWidth, BarHeight);
+    MarkerTarget = 2;  // past the main-menu slot
+    MarkerSet();
+    const int mx = MarkerLeft(ButtonLeft(2), ButWidth);
+    EXPECT_EQ(GetPixel(hBarWindowImage, mx + 1, BarHeight - 2), kBlack) << "the triangle's foot";
+    EXPECT_EQ(GetPixel(hBarWindowImage, mx + 11, 7), kBlack) << "its tip";
+    EXPECT_EQ(GetPixel(hBarWindowImage, mx + 15, 7), before.at(mx + 15, 7));
+    MarkerRemove();
+    EXPECT_EQ(Read(hBarWindowImage, 0, 0, BarWidth, BarHeight), before);
+}
+
+TEST_F(BarPictures, CachedImageIsTakenOnlyWhenItBelongsToTheSettingsFile) {
+    const std::vector<Slot> slots = {{L"A", L"**24"}, {L"-", L""}, {L"B", L"**28"}};
+    Build(slots);
+    const Picture drawn = Read(hBar, 0, 0, BarWidth, BarHeight);
+    const std::wstring cache = BarCachePathOf(IniPath);
+    ASSERT_TRUE(WriteBmp(IniPath, 1, 1, [](int, int) { return kBlack; }));  // any settings file
+
+    WriteCacheImages(cache, L"");
+    ASSERT_EQ(ReadBmpFile(cache), drawn) << "the cache file is the bar image";
+
+    // A cache file a pixel different from the drawn bar shows whether it was taken.
+    auto plant = [&](FILETIME when, int width) {
+        ASSERT_TRUE(WriteBmp(cache, width, BarHeight, [&](int x, int y) {
+            return x == 5 && y == 5 ? RGB(1, 2, 3) : (x < drawn.width ? drawn.at(x, y) : kBlack);
+        }));
+        ASSERT_TRUE(SetWriteTime(cache, when));
+    };
+    const FILETIME ini = WriteTime(IniPath);
+    struct Case {
+        const char* what;
+        FILETIME when;
+        int width;
+        bool taken;
+    } cases[] = {
+        {"written with the settings", Later(ini, 3), BarWidth, true},
+        {"20 seconds older", Later(ini, -20), BarWidth, false},
+        {"10 seconds newer", Later(ini, 10), BarWidth, false},
+        {"another width", ini, BarWidth + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plant(c.when, c.width);
+        Build(slots, true);
+        EXPECT_EQ(GetPixel(hBar, 5, 5) == RGB(1, 2, 3), c.taken);
+        EXPECT_EQ(GetPixel(hBar, 6, 5), drawn.at(6, 5));
+    }
+    DeleteFileW(cache.c_str());
+    Build(slots, true);
+    EXPECT_EQ(Read(hBar, 0, 0, BarWidth, BarHeight), drawn) << "no cache: drawn";
+}
+
+TEST_F(BarPictures, CacheIsNotWrittenWhileTheBarIsHiddenOrPressed) {
+    Build({{L"A", L"**24"}});
+    const std::wstring cache = BarCachePathOf(IniPath);
+    ButtonDrawPress(0);
+    WriteCacheImages(cache, L"");
+    EXPECT_EQ(GetFileAttributesW(cache.c_str()), INVALID_FILE_ATTRIBUTES) << "pressed";
+    ButtonDrawUnPress();
+    PressedIndex = -1;
+    ShowWindow(window, SW_HIDE);
+    WriteCacheImages(cache, L"");
+    EXPECT_EQ(GetFileAttributesW(cache.c_str()), INVALID_FILE_ATTRIBUTES) << "hidden";
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    Exiting = true;
+    WriteCacheImages(cache, L"");
+    Exiting = false;
+    EXPECT_EQ(GetFileAttributesW(cache.c_str()), INVALID_FILE_ATTRIBUTES) << "exiting";
+    WriteCacheImages(cache, L"");
+    EXPECT_NE(GetFileAttributesW(cache.c_str()), INVALID_FILE_ATTRIBUTES);
+    DeleteFileW(cache.c_str());
+}
+
+TEST_F(BarPictures, RebuildingReplacesSurfacesInsteadOfAddingThem) {
+    Build({{L"A", L"**24"}, {L"-", L""}});
+    const std::size_t held = BmpDCs.Count();
+    for (int k = 0; k < 3; ++k) {
+        LoadAllResBMPs();
+        Build({{L"A", L"**24"}, {L"-", L""}, {L"B", L"**2"}});
+        HBarResize(BarWidth + 22);
+        MarkerTarget = 1;
+        MarkerSet();
+        MarkerRemove();
+    }
+    EXPECT_EQ(BmpDCs.Count(), held);
+}
+
+}  // namespace

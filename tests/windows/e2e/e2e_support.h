@@ -1,0 +1,151 @@
+#pragma once
+// What every end-to-end test needs: a program folder from the build, the
+// pointer placed, screenshots into the build folder.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "qiko_driver.h"
+
+namespace e2e {
+
+// The header line every settings file the program writes starts with.
+inline constexpr char kSettingsHeader[] = "; Qiko V1.00\r\n";
+// Long enough for the one-second position timer to have ticked twice.
+inline constexpr DWORD kTimerRunsMs = 2500;
+
+struct WindowTraits {
+    using Type = HWND;
+    static Type Empty() { return nullptr; }
+    static void Free(Type h) { DestroyWindow(h); }
+};
+using UniqueWindow = UniqueHandle<WindowTraits>;
+
+// A plain top-level window of the test, standing for the program the user works in.
+inline UniqueWindow MakeUserWindow(int x, int y, int w, int h) {
+    WNDCLASSW cls{};
+    cls.lpfnWndProc = DefWindowProcW;
+    cls.hInstance = GetModuleHandleW(nullptr);
+    cls.lpszClassName = L"QikoE2eUserProgram";
+    cls.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    cls.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+    RegisterClassW(&cls);  // fails harmlessly when already registered
+    return UniqueWindow(CreateWindowExW(0, cls.lpszClassName, L"e2e user program",
+                                        WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, w, h, nullptr, nullptr,
+                                        cls.hInstance, nullptr));
+}
+
+inline int ScreenWidth() {
+    return GetSystemMetrics(SM_CXSCREEN);
+}
+inline int ScreenHeight() {
+    return GetSystemMetrics(SM_CYSCREEN);
+}
+
+// Another bar on this desktop would be closed by every start here.
+inline HWND AnyBarWindow() {
+    return FindWindowW(L"QikoBarWindow", L"Qiko");
+}
+
+// The bar's right end stays this far left of the screen's right edge (the room of a
+// maximized window's caption buttons) unless the settings force another gap.
+inline int BarRightGap() {
+    return 3 * GetSystemMetrics(SM_CXSIZE) + 4;
+}
+
+// True once at least a third of the bar's rectangle on the screen shows the bar's
+// face colour (the default background and button face): the bar paints after it is shown.
+inline bool WaitForBarDrawn(HWND bar, DWORD timeoutMs = 3000) {
+    return WaitUntil(
+        [bar] {
+            auto rect = WindowRect(bar);
+            if (!rect) return false;
+            const auto pixels = ScreenArea(*rect);
+            const auto face = GetSysColor(COLOR_BTNFACE);
+            const auto same = std::count(pixels.begin(), pixels.end(), face);
+            return !pixels.empty() && static_cast<std::size_t>(same) * 3 >= pixels.size();
+        },
+        timeoutMs);
+}
+
+inline bool PointerIn(const RECT& rect) {
+    POINT pt;
+    return GetCursorPos(&pt) && PtInRect(&rect, pt);
+}
+
+inline bool StartsWith(const std::string& bytes, const std::string& prefix) {
+    return bytes.compare(0, prefix.size(), prefix) == 0;
+}
+
+class QikoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Two ctest runs of one build share this prefix and its desktop: one test at a time.
+        m_turn.reset(CreateMutexW(nullptr, FALSE, L"QikoE2eDesktopTurn"));
+        ASSERT_TRUE(m_turn);
+        const DWORD waited = WaitForSingleObject(m_turn.get(), 300000);
+        ASSERT_TRUE(waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) << "the desktop stayed busy";
+        m_haveTurn = true;
+        ASSERT_TRUE(WaitUntil([] { return AnyBarWindow() == nullptr; }, 5000))
+            << "a bar of another run is on this desktop";
+        RemoveFoldersOfEndedRuns();
+        CreateDirectoryW(ShotFolder().c_str(), nullptr);
+    }
+
+    void TearDown() override {
+        if (m_haveTurn) ReleaseMutex(m_turn.get());
+    }
+
+    // A fresh program folder with the build's qiko.exe; nullopt (and a failure) when it cannot be made.
+    std::optional<ProgramFolder> MakeFolder(const FolderOptions& options = {}) {
+        auto folder = ProgramFolder::Create(TestName(), WindowsPath(QIKO_BUILD_DIR), options);
+        if (!folder) ADD_FAILURE() << "program folder could not be prepared from " << QIKO_BUILD_DIR;
+        return folder;
+    }
+
+    // Saves the screen as <build>/tests/windows/e2e/screenshots/<test>-<what>.bmp.
+    void Screenshot(const std::wstring& what) {
+        const std::wstring file = ShotFolder() + L"\\" + TestName() + L"-" + what + L".bmp";
+        EXPECT_TRUE(SaveScreenshot(file));
+    }
+
+    // Where the position timer may save: away from the bar and from any message box.
+    static void PointerAway() { ASSERT_TRUE(MovePointer(ScreenWidth() / 2, ScreenHeight() - 40)); }
+    // Where the bar of an empty configuration appears: its last slot, left of the right gap.
+    // There the position timer must not save.
+    static void PointerOnBar() { ASSERT_TRUE(MovePointer(ScreenWidth() - BarRightGap() - 5, 10)); }
+
+    static std::wstring TestName() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& c : name)
+            if (c == '/' || c == '\\' || c == ':') c = '_';
+        return std::wstring(name.begin(), name.end());
+    }
+
+private:
+    // A test process ended from outside leaves its program folders behind; with the
+    // turn held, no other test of this prefix is using one.
+    static void RemoveFoldersOfEndedRuns() {
+        wchar_t temp[MAX_PATH + 1];
+        if (GetTempPathW(MAX_PATH + 1, temp) == 0) return;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(std::filesystem::path(temp), ec), end; !ec && it != end;
+             it.increment(ec)) {
+            if (it->path().filename().wstring().rfind(L"qiko-e2e-", 0) != 0) continue;
+            std::error_code ignored;
+            std::filesystem::remove_all(it->path(), ignored);
+        }
+    }
+
+    UniqueKernelHandle m_turn;
+    bool m_haveTurn = false;
+    static std::wstring ShotFolder() { return WindowsPath(QIKO_E2E_SHOT_DIR); }
+};
+
+}  // namespace e2e

@@ -1,0 +1,977 @@
+#include "launch/window_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/options.h"
+#include "core/program_state.h"
+#include "version.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const wchar_t* kPlainClass = L"QikoLaunchTestPlain";
+
+long long MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// Lets the windows of this thread handle what was sent and posted to them.
+void Pump(int milliseconds = 50) {
+    auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    do {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(5);
+    } while (Clock::now() < end);
+}
+
+std::wstring Token() {
+    return L"QikoLT" + std::to_wstring(GetCurrentProcessId());
+}
+
+// What a test window counts; kept in the window's user data.
+struct WindowLog {
+    int queryOpens = 0;
+    int restoresToRefuse = 0;
+};
+
+LRESULT CALLBACK TestWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    if (msg == WM_QUERYOPEN) {
+        if (auto* log = reinterpret_cast<WindowLog*>(GetWindowLongPtrW(wnd, GWLP_USERDATA))) {
+            ++log->queryOpens;
+            if (log->restoresToRefuse > 0) {
+                --log->restoresToRefuse;
+                return FALSE;
+            }
+        }
+    }
+    return DefWindowProcW(wnd, msg, wp, lp);
+}
+
+void EnsureClass(const wchar_t* name, UINT classStyle = 0) {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSW wc{};
+    if (GetClassInfoW(instance, name, &wc)) return;
+    wc.style = classStyle;
+    wc.lpfnWndProc = TestWindowProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = name;
+    RegisterClassW(&wc);
+}
+
+// Owns a window made by a test.
+class TestWindow {
+public:
+    TestWindow() = default;
+    explicit TestWindow(HWND wnd) : m_wnd(wnd) {}
+    ~TestWindow() { reset(); }
+    TestWindow(TestWindow&& other) noexcept : m_wnd(std::exchange(other.m_wnd, nullptr)) {}
+    TestWindow& operator=(TestWindow&& other) noexcept {
+        if (this != &other) {
+            reset();
+            m_wnd = std::exchange(other.m_wnd, nullptr);
+        }
+        return *this;
+    }
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+    HWND get() const { return m_wnd; }
+    void reset() {
+        if (m_wnd && IsWindow(m_wnd)) DestroyWindow(m_wnd);
+        m_wnd = nullptr;
+    }
+
+private:
+    HWND m_wnd = nullptr;
+};
+
+struct WindowPlan {
+    const wchar_t* cls = kPlainClass;
+    bool ownClass = true;  // registered by the test; false for the system's classes
+    const wchar_t* title = L"";
+    DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+    DWORD exStyle = 0;
+    RECT rect{200, 250, 600, 550};
+    HWND parent = nullptr;
+};
+
+TestWindow MakeWindow(const WindowPlan& s) {
+    if (s.ownClass) EnsureClass(s.cls);
+    HWND wnd = CreateWindowExW(s.exStyle, s.cls, s.title, s.style, s.rect.left, s.rect.top,
+                               s.rect.right - s.rect.left, s.rect.bottom - s.rect.top, s.parent, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    EXPECT_NE(wnd, nullptr) << "could not create a window of class "
+                            << testing::PrintToString(std::wstring(s.cls));
+    Pump(20);
+    return TestWindow(wnd);
+}
+
+HWND MakeChild(HWND parent, const wchar_t* cls, RECT r) {
+    return CreateWindowExW(0, cls, L"", WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                           r.bottom - r.top, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+bool IsTopmost(HWND wnd) {
+    return (GetWindowLongW(wnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
+
+// Brings a window to the front for the set-up of a test.
+void PutInFront(HWND wnd) {
+    for (int i = 0; i < 20 && GetForegroundWindow() != wnd; ++i) {
+        SetForegroundWindow(wnd);
+        Pump(20);
+    }
+    ASSERT_EQ(GetForegroundWindow(), wnd) << "set-up: the window did not come to the front";
+}
+
+// A window whose thread stops answering messages until the object goes away.
+class HungWindow {
+public:
+    explicit HungWindow(std::wstring title, RECT r = {650, 250, 950, 450})
+        : m_release(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          m_ready(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+        m_thread = std::thread([this, title = std::move(title), r] {
+            EnsureClass(kPlainClass);
+            HWND wnd = CreateWindowExW(0, kPlainClass, title.c_str(), WS_OVERLAPPEDWINDOW, r.left, r.top,
+                                       r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                                       GetModuleHandleW(nullptr), nullptr);
+            // Shown without activation: a hung window must not hold the foreground.
+            ShowWindow(wnd, SW_SHOWNOACTIVATE);
+            m_wnd = wnd;
+            SetEvent(m_ready.get());
+            WaitForSingleObject(m_release.get(), 60000);
+            DestroyWindow(wnd);
+        });
+        WaitForSingleObject(m_ready.get(), 10000);
+    }
+    ~HungWindow() {
+        SetEvent(m_release.get());
+        m_thread.join();
+    }
+    HungWindow(const HungWindow&) = delete;
+    HungWindow& operator=(const HungWindow&) = delete;
+    HWND get() const { return m_wnd; }
+
+private:
+    UniqueKernelHandle m_release, m_ready;
+    std::atomic<HWND> m_wnd{nullptr};
+    std::thread m_thread;
+};
+
+std::wstring OwnFolder() {
+    wchar_t path[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, n);
+    return folder.substr(0, folder.find_last_of(L'\\'));
+}
+
+// A window of another process (the helper program beside the tests), with a focused edit box.
+class HelperProcess {
+public:
+    explicit HelperProcess(const std::wstring& title) {
+        std::wstring exe = OwnFolder() + L"\\launch_test_window.exe";
+        std::wstring commandLine = L"\"" + exe + L"\" \"" + title + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION info{};
+        if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            &startup, &info)) {
+            ADD_FAILURE() << "could not start the helper program, error " << GetLastError();
+            return;
+        }
+        m_process.reset(info.hProcess);
+        UniqueKernelHandle thread(info.hThread);
+        for (int i = 0; i < 500 && !m_wnd; ++i) {
+            m_wnd = FindWindowW(L"QikoLaunchTestHelper", title.c_str());
+            if (!m_wnd) Sleep(20);
+        }
+        EXPECT_NE(m_wnd, nullptr) << "the helper's window did not appear";
+    }
+    ~HelperProcess() {
+        if (m_wnd) PostMessageW(m_wnd, WM_CLOSE, 0, 0);
+        if (m_process && WaitForSingleObject(m_process.get(), 5000) != WAIT_OBJECT_0)
+            TerminateProcess(m_process.get(), 1);
+    }
+    HelperProcess(const HelperProcess&) = delete;
+    HelperProcess& operator=(const HelperProcess&) = delete;
+    HWND window() const { return m_wnd; }
+
+private:
+    UniqueKernelHandle m_process;
+    HWND m_wnd = nullptr;
+};
+
+// --- Classification of real windows ---
+
+TEST(Classification, RealWindowsAreJudgedByTheirClassStylesAndRectangle) {
+    ScreenSize s = CurrentScreenSize();
+    ASSERT_GT(s.width, 0);
+    const RECT whole{0, 0, s.width, s.height};
+    const DWORD bordered = WS_POPUP | WS_VISIBLE | WS_BORDER;
+
+    TestWindow barePopup = MakeWindow({.style = WS_POPUP | WS_VISIBLE, .rect = whole});
+    ASSERT_EQ(static_cast<DWORD>(GetWindowLongW(barePopup.get(), GWL_STYLE)), 0x94000000u)
+        << "the system adds WS_CLIPSIBLINGS to every top-level window";
+    TestWindow shifted = MakeWindow({.style = WS_POPUP | WS_VISIBLE, .rect = {1, 0, s.width + 1, s.height}});
+    TestWindow directDraw = MakeWindow({.cls = L"DDWnd", .rect = {300, 300, 400, 400}});
+    TestWindow dialog =
+        MakeWindow({.cls = L"#32770", .ownClass = false, .style = WS_POPUP | WS_VISIBLE, .rect = whole});
+    TestWindow maximized = MakeWindow({});
+    ShowWindow(maximized.get(), SW_MAXIMIZE);
+    TestWindow wide = MakeWindow({.style = bordered, .rect = {-1, 300, s.width, 360}});
+    TestWindow tool = MakeWindow({.exStyle = WS_EX_TOOLWINDOW});
+    TestWindow tooltip = MakeWindow({.cls = L"QikoToolTipProbe", .style = bordered});
+    TestWindow hidden = MakeWindow({.style = WS_OVERLAPPEDWINDOW});
+    TestWindow frame = MakeWindow({});
+    HWND button = MakeChild(frame.get(), L"BUTTON", {10, 10, 90, 34});
+    TestWindow baseBar = MakeWindow({.cls = L"BaseBar", .style = bordered, .rect = {50, 600, 250, 640}});
+    HWND onBaseBar = MakeChild(baseBar.get(), kPlainClass, {2, 2, 40, 30});
+    TestWindow progman = MakeWindow({.cls = L"Progman"});
+    TestWindow video = MakeWindow({.title = L"Holiday Video"});
+    Pump();
+
+    struct Row {
+        const char* what;
+        HWND wnd;
+        bool fullscreenApp, fullscreenWindow, special, task, shellBar, desktop, video;
+    };
+    const bool T = true, F = false;
+    // clang-format off
+    const Row rows[] = {
+        //                                                       fsApp fsWin special task shell desk video
+        {"bare popup on the screen",             barePopup.get(),   T,   T,     T,    F,    F,   F,   F},
+        {"bare popup shifted a pixel",           shifted.get(),     F,   T,     T,    F,    F,   F,   F},
+        {"DirectDraw window",                    directDraw.get(),  T,   F,     T,    T,    F,   F,   F},
+        {"dialog covering the screen",           dialog.get(),      F,   T,     T,    F,    T,   F,   F},
+        {"maximized ordinary window",            maximized.get(),   F,   F,     F,    T,    F,   F,   F},
+        {"bordered popup wider than the screen", wide.get(),        F,   T,     F,    F,    F,   F,   F},
+        {"tool window",                          tool.get(),        F,   F,     F,    F,    F,   F,   F},
+        {"tooltip",                              tooltip.get(),     F,   F,     T,    F,    F,   F,   F},
+        {"hidden window",                        hidden.get(),      F,   F,     T,    T,    F,   F,   F},
+        {"button on a frame",                    button,            F,   F,     F,    T,    F,   F,   F},
+        {"Start-menu bar",                       baseBar.get(),     F,   F,     F,    F,    T,   F,   F},
+        {"window on a Start-menu bar",           onBaseBar,         F,   F,     F,    F,    T,   F,   F},
+        {"shell desktop",                        progman.get(),     F,   F,     F,    T,    F,   T,   F},
+        {"system desktop",                       GetDesktopWindow(), F,  T,     T,    F,    T,   T,   F},
+        {"window titled video",                  video.get(),       F,   F,     F,    T,    F,   F,   T},
+    };
+    // clang-format on
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(IsWindow(r.wnd));
+        EXPECT_EQ(IsFullscreenApp(r.wnd), r.fullscreenApp);
+        EXPECT_EQ(IsFullscreenWindow(r.wnd), r.fullscreenWindow);
+        EXPECT_EQ(IsSpecialWindow(r.wnd), r.special);
+        EXPECT_EQ(IsTaskWindow(r.wnd), r.task);
+        EXPECT_EQ(IsShellBarWindow(r.wnd), r.shellBar);
+        EXPECT_EQ(IsDesktopWindow(r.wnd), r.desktop);
+        EXPECT_EQ(IsVideoWindow(r.wnd), r.video);
+    }
+}
+
+TEST(Classification, AVanishedWindowHasNoPropertiesAndPassesNoTest) {
+    TestWindow w = MakeWindow({.cls = L"DDWnd", .title = L"Video"});
+    HWND gone = w.get();
+    w.reset();
+    EXPECT_EQ(WindowText(gone), L"");
+    EXPECT_EQ(WindowClassName(gone), L"");
+    EXPECT_FALSE(IsVisibleWithArea(gone));
+    EXPECT_FALSE(IsFullscreenApp(gone));
+    EXPECT_FALSE(IsFullscreenWindow(gone));
+    EXPECT_FALSE(IsTaskWindow(gone));
+    EXPECT_FALSE(IsVideoWindow(gone));
+    EXPECT_FALSE(IsWindowUncovered(gone));
+    EXPECT_TRUE(IsSpecialWindow(gone)) << "an invisible window is one the bar ignores";
+}
+
+// --- Window information ---
+
+TEST(WindowText, ReadsTitlesAndNeverWaitsForAHungWindow) {
+    TestWindow plain = MakeWindow({.title = L"Plain title"});
+    EXPECT_EQ(WindowText(plain.get()), L"Plain title");
+    EXPECT_EQ(WindowClassName(plain.get()), kPlainClass);
+    EXPECT_FALSE(IsHung(plain.get()));
+
+    std::wstring longTitle(300, L'x');
+    TestWindow longOne = MakeWindow({.title = longTitle.c_str()});
+    EXPECT_EQ(WindowText(longOne.get()), std::wstring(259, L'x')) << "read into a 260-character buffer";
+
+    HungWindow hung(L"Hung title");
+    ASSERT_NE(hung.get(), nullptr);
+    auto start = Clock::now();
+    EXPECT_TRUE(IsHung(hung.get()));
+    EXPECT_EQ(WindowText(hung.get()), kHungWindowText);
+    EXPECT_LT(MillisecondsSince(start), 1000);
+}
+
+TEST(TopVisibleAncestor, ClimbsThroughVisibleParentsAndOwners) {
+    TestWindow frame = MakeWindow({});
+    HWND panel = MakeChild(frame.get(), kPlainClass, {0, 0, 200, 200});
+    HWND button = MakeChild(panel, L"BUTTON", {10, 10, 90, 34});
+    TestWindow hiddenFrame = MakeWindow({.style = WS_OVERLAPPEDWINDOW});
+    HWND childOfHidden = MakeChild(hiddenFrame.get(), L"BUTTON", {10, 10, 90, 34});
+    TestWindow ownedPopup = MakeWindow(
+        {.style = WS_POPUP | WS_VISIBLE | WS_BORDER, .rect = {250, 300, 350, 350}, .parent = frame.get()});
+
+    EXPECT_EQ(TopVisibleAncestor(button), frame.get());
+    EXPECT_EQ(TopVisibleAncestor(frame.get()), frame.get());
+    EXPECT_EQ(TopVisibleAncestor(childOfHidden), childOfHidden);
+    EXPECT_EQ(TopVisibleAncestor(ownedPopup.get()), frame.get()) << "a popup's parent is its owner";
+    EXPECT_EQ(TopVisibleAncestor(nullptr), nullptr);
+}
+
+TEST(WindowUnderCursor, FollowsThePointer) {
+    TestWindow w = MakeWindow(
+        {.style = WS_POPUP | WS_VISIBLE | WS_BORDER, .exStyle = WS_EX_TOPMOST, .rect = {400, 400, 600, 500}});
+    ASSERT_TRUE(SetCursorPos(500, 450));
+    EXPECT_EQ(WindowUnderCursor(), w.get());
+    EXPECT_TRUE(IsWindowAtPoint(w.get(), 500, 450));
+    EXPECT_FALSE(IsWindowAtPoint(w.get(), 700, 450));
+    EXPECT_FALSE(IsWindowAtPoint(nullptr, 500, 450));
+    EXPECT_FALSE(IsMenuUnderCursor());
+}
+
+TEST(IsOwnWindow, TellsThisProgramsWindowsFromOthers) {
+    TestWindow own = MakeWindow({});
+    HelperProcess helper(Token() + L" other program");
+    ASSERT_NE(helper.window(), nullptr);
+
+    EXPECT_TRUE(IsOwnWindow(own.get()));
+    EXPECT_FALSE(IsOwnWindow(helper.window()));
+    EXPECT_FALSE(IsOwnWindow(nullptr));
+
+    PutInFront(own.get());
+    EXPECT_EQ(ActiveDialogWindow(), own.get());
+    PutInFront(helper.window());
+    EXPECT_EQ(ActiveDialogWindow(), nullptr) << "the program is not active while another one is in front";
+}
+
+TEST(CountTopLevelWindows, CountsHiddenAndShownWindows) {
+    // The system gives a thread its own hidden input-method window along with its first window;
+    // this one makes sure that window exists before counting.
+    TestWindow anchor = MakeWindow({.style = WS_OVERLAPPEDWINDOW});
+    // Other programs on the display may open or close windows meanwhile; one clean attempt suffices.
+    bool counted = false;
+    for (int attempt = 0; attempt < 5 && !counted; ++attempt) {
+        int before = CountTopLevelWindows();
+        TestWindow shown = MakeWindow({});
+        TestWindow hidden = MakeWindow({.style = WS_OVERLAPPEDWINDOW});
+        TestWindow popup = MakeWindow({.style = WS_POPUP});
+        counted = CountTopLevelWindows() == before + 3;
+    }
+    EXPECT_TRUE(counted);
+}
+
+// --- Foreground and activation ---
+
+class Foreground : public testing::Test {
+protected:
+    void TearDown() override { ForegroundLock = m_lock; }
+    bool m_lock = ForegroundLock;
+};
+
+TEST_F(Foreground, CurrentForegroundIgnoresAWindowWithoutArea) {
+    TestWindow normal = MakeWindow({});
+    PutInFront(normal.get());
+    EXPECT_EQ(CurrentForeground(), normal.get());
+
+    TestWindow empty = MakeWindow({.style = WS_POPUP | WS_VISIBLE, .rect = {10, 10, 10, 10}});
+    PutInFront(empty.get());
+    EXPECT_EQ(CurrentForeground(), nullptr);
+}
+
+TEST_F(Foreground, ForceForegroundBringsOwnAndOtherProgramsWindowsToTheFront) {
+    TestWindow first = MakeWindow({});
+    TestWindow second = MakeWindow({.rect = {300, 300, 700, 600}});
+    HelperProcess helper(Token() + L" forced");
+    ASSERT_NE(helper.window(), nullptr);
+    PutInFront(second.get());
+
+    EXPECT_TRUE(ForceForeground(first.get()));
+    EXPECT_EQ(GetForegroundWindow(), first.get());
+    EXPECT_TRUE(ForceForeground(first.get())) << "already in front";
+
+    EXPECT_TRUE(ForceForeground(helper.window()));
+    Pump();
+    EXPECT_EQ(GetForegroundWindow(), helper.window());
+
+    EXPECT_TRUE(ForceForeground(second.get()));
+    EXPECT_EQ(GetForegroundWindow(), second.get());
+}
+
+TEST_F(Foreground, ForceForegroundFailsForNoWindow) {
+    TestWindow w = MakeWindow({});
+    HWND gone = w.get();
+    w.reset();
+    TestWindow empty = MakeWindow({.style = WS_POPUP | WS_VISIBLE, .rect = {10, 10, 10, 10}});
+    PutInFront(empty.get());  // no current foreground window: "none" must not count as already in front
+    EXPECT_FALSE(ForceForeground(nullptr));
+    EXPECT_FALSE(ForceForeground(gone));
+}
+
+TEST_F(Foreground, SetForegroundIfResponsiveActivatesWithAndWithoutTheLock) {
+    TestWindow front = MakeWindow({});
+    TestWindow target = MakeWindow({.rect = {300, 300, 700, 600}});
+    for (bool lock : {true, false}) {
+        SCOPED_TRACE(lock ? "with the foreground lock" : "without the foreground lock");
+        ForegroundLock = lock;
+        PutInFront(front.get());
+        SetForegroundIfResponsive(target.get());
+        EXPECT_EQ(GetForegroundWindow(), target.get());
+    }
+}
+
+TEST_F(Foreground, SetForegroundIfResponsiveLeavesUnfitWindowsBehind) {
+    TestWindow minimized = MakeWindow({});
+    ShowWindow(minimized.get(), SW_SHOWMINNOACTIVE);
+    TestWindow hidden = MakeWindow({.style = WS_OVERLAPPEDWINDOW});
+    TestWindow empty = MakeWindow({.style = WS_POPUP | WS_VISIBLE, .rect = {10, 10, 10, 10}});
+    HungWindow hung(L"Hung");
+    ASSERT_NE(hung.get(), nullptr);
+    TestWindow front = MakeWindow({});
+
+    struct Case {
+        const char* what;
+        HWND wnd;
+    } cases[] = {{"minimized", minimized.get()},
+                 {"hidden", hidden.get()},
+                 {"no area", empty.get()},
+                 {"hung", hung.get()}};
+    for (bool lock : {true, false}) {
+        ForegroundLock = lock;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            PutInFront(front.get());
+            SetForegroundIfResponsive(c.wnd);
+            Pump(20);
+            // Compared with the target, not with the front window: windows that other programs
+            // open on the shared display may take the front meanwhile.
+            EXPECT_NE(GetForegroundWindow(), c.wnd);
+        }
+    }
+    EXPECT_TRUE(IsIconic(minimized.get()));
+    EXPECT_FALSE(IsWindowVisible(hidden.get()));
+}
+
+TEST_F(Foreground, ActivateWindowRestoresShowsAndActivates) {
+    TestWindow front = MakeWindow({});
+    TestWindow minimized = MakeWindow({.rect = {300, 300, 700, 600}});
+    ShowWindow(minimized.get(), SW_SHOWMINNOACTIVE);
+    TestWindow hidden = MakeWindow({.style = WS_OVERLAPPEDWINDOW, .rect = {320, 320, 720, 620}});
+
+    PutInFront(front.get());
+    ActivateWindow(minimized.get());
+    EXPECT_FALSE(IsIconic(minimized.get()));
+    EXPECT_EQ(GetForegroundWindow(), minimized.get());
+
+    PutInFront(front.get());
+    ActivateWindow(hidden.get());
+    EXPECT_TRUE(IsWindowVisible(hidden.get()));
+    EXPECT_EQ(GetForegroundWindow(), hidden.get());
+}
+
+TEST_F(Foreground, ActivateWindowWaitsASecondForAWindowThatRefusesItsFirstRestore) {
+    TestWindow front = MakeWindow({});
+    TestWindow stubborn = MakeWindow({.rect = {300, 300, 700, 600}});
+    WindowLog log;
+    SetWindowLongPtrW(stubborn.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&log));
+    ShowWindow(stubborn.get(), SW_SHOWMINNOACTIVE);
+    log.restoresToRefuse = 1;
+    PutInFront(front.get());
+
+    auto start = Clock::now();
+    ActivateWindow(stubborn.get());
+    long long elapsed = MillisecondsSince(start);
+
+    EXPECT_EQ(log.queryOpens, 2) << "restored once more after the refusal";
+    EXPECT_GE(elapsed, 950);
+    EXPECT_LT(elapsed, 3000);
+    EXPECT_FALSE(IsIconic(stubborn.get()));
+    EXPECT_EQ(GetForegroundWindow(), stubborn.get());
+    SetWindowLongPtrW(stubborn.get(), GWLP_USERDATA, 0);
+}
+
+TEST_F(Foreground, ActivateWindowGivesUpOnAHungWindowAtOnce) {
+    TestWindow front = MakeWindow({});
+    HungWindow hung(L"Hung program");
+    ASSERT_NE(hung.get(), nullptr);
+    PutInFront(front.get());
+
+    auto start = Clock::now();
+    ActivateWindow(hung.get());
+    EXPECT_LT(MillisecondsSince(start), 1000);
+    EXPECT_EQ(GetForegroundWindow(), front.get());
+}
+
+TEST_F(Foreground, GetFocusGlobalFindsTheFocusInTheForegroundProgram) {
+    TestWindow own = MakeWindow({});
+    HWND ownEdit = MakeChild(own.get(), L"EDIT", {10, 10, 200, 34});
+    PutInFront(own.get());
+    SetFocus(ownEdit);
+    EXPECT_EQ(GetFocusGlobal(), ownEdit);
+
+    HelperProcess helper(Token() + L" focus");
+    ASSERT_NE(helper.window(), nullptr);
+    PutInFront(helper.window());
+    Sleep(100);  // the helper hands the focus to its edit box on activation
+    HWND focus = GetFocusGlobal();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(GetAncestor(focus, GA_ROOT), helper.window());
+    EXPECT_EQ(_wcsicmp(WindowClassName(focus).c_str(), L"Edit"), 0)
+        << testing::PrintToString(WindowClassName(focus));
+    EXPECT_EQ(GetFocus(), nullptr) << "the input of the two threads must be apart again";
+}
+
+int g_restoreCalls = 0;
+
+TEST_F(Foreground, MsgBoxTopShowsTheProgramsBoxAndHandsTheForegroundBack) {
+    TestWindow bar = MakeWindow({.style = WS_POPUP | WS_VISIBLE | WS_BORDER, .rect = {100, 0, 400, 20}});
+    TestWindow user = MakeWindow({.title = L"User program"});
+    PutInFront(user.get());
+    g_restoreCalls = 0;
+    SetBarLinks({bar.get(), [] { ++g_restoreCalls; }, nullptr});
+
+    struct Seen {
+        std::wstring caption, text;
+        HWND owner = nullptr;
+        int restoreCallsWhileShown = -1;
+    } seen;
+    std::thread watcher([&seen] {
+        for (int i = 0; i < 500; ++i) {
+            HWND box = nullptr;
+            while ((box = FindWindowExW(nullptr, box, L"#32770", QIKO_PRODUCT_NAME_W)) != nullptr) {
+                DWORD process = 0;
+                GetWindowThreadProcessId(box, &process);
+                if (process == GetCurrentProcessId() && IsWindowVisible(box)) break;
+            }
+            if (box) {
+                seen.caption = WindowText(box);
+                seen.owner = GetWindow(box, GW_OWNER);
+                seen.restoreCallsWhileShown = g_restoreCalls;
+                for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+                    if (WindowText(child) == L"Delete it?") seen.text = WindowText(child);
+                PostMessageW(box, WM_COMMAND, IDNO, 0);
+                return;
+            }
+            Sleep(20);
+        }
+    });
+    int answer = MsgBoxTop(L"Delete it?", MB_YESNO | MB_ICONQUESTION);
+    watcher.join();
+    SetBarLinks({});
+
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_EQ(seen.caption, QIKO_PRODUCT_NAME_W);
+    EXPECT_EQ(seen.text, L"Delete it?");
+    EXPECT_EQ(seen.owner, bar.get());
+    EXPECT_EQ(seen.restoreCallsWhileShown, 0);
+    EXPECT_EQ(g_restoreCalls, 1) << "the foreground is handed back once, after the box";
+}
+
+// --- Menus and toolbar popups ---
+
+struct MenuObservation {
+    bool observed = false;
+    bool openWhileShown = false;
+    bool underCursorOffMenu = true;
+    bool underCursorOnMenu = false;
+} g_menu;
+
+void CALLBACK ObserveMenu(HWND wnd, UINT, UINT_PTR id, DWORD) noexcept {
+    KillTimer(wnd, id);
+    g_menu.observed = true;
+    g_menu.openWhileShown = IsMenuOrToolbarOpen();
+    HWND menu = nullptr;
+    while ((menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)) != nullptr && !IsWindowVisible(menu)) {
+    }
+    SetCursorPos(5, GetScreenHeight() - 5);
+    g_menu.underCursorOffMenu = IsMenuUnderCursor();
+    RECT r{};
+    if (menu && GetWindowRect(menu, &r)) {
+        SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        g_menu.underCursorOnMenu = IsMenuUnderCursor();
+    }
+    EndMenu();
+}
+
+TEST(MenuDetection, SeesAnOpenPopupMenuAndThePointerOverIt) {
+    TestWindow owner = MakeWindow({});
+    PutInFront(owner.get());
+    UniqueMenu menu(CreatePopupMenu());
+    AppendMenuW(menu.get(), MF_STRING, 1, L"First");
+    AppendMenuW(menu.get(), MF_STRING, 2, L"Second");
+    EXPECT_FALSE(IsMenuOrToolbarOpen());
+
+    // A window that another program opens on the shared display ends the menu early; then the
+    // observation did not happen and the menu is shown once more.
+    for (int attempt = 0; attempt < 3 && !g_menu.observed; ++attempt) {
+        PutInFront(owner.get());
+        g_menu = {};
+        SetTimer(owner.get(), 1, 100, ObserveMenu);
+        TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_NONOTIFY, 300, 300, 0, owner.get(), nullptr);
+        KillTimer(owner.get(), 1);
+        Pump();
+    }
+    ASSERT_TRUE(g_menu.observed);
+
+    EXPECT_TRUE(g_menu.openWhileShown);
+    EXPECT_FALSE(g_menu.underCursorOffMenu);
+    EXPECT_TRUE(g_menu.underCursorOnMenu);
+    EXPECT_FALSE(IsMenuOrToolbarOpen()) << "after the menu closed";
+}
+
+TEST(MenuDetection, AToolbarPopupCountsAsOpen) {
+    TestWindow toolbar = MakeWindow({.cls = L"ToolbarWindow32",
+                                     .style = WS_POPUP | WS_BORDER,
+                                     .exStyle = WS_EX_TOOLWINDOW,
+                                     .rect = {300, 300, 500, 330}});
+    EXPECT_FALSE(IsMenuOrToolbarOpen()) << "hidden";
+    EXPECT_FALSE(IsClassWindowVisible(L"ToolbarWindow32"));
+    ShowWindow(toolbar.get(), SW_SHOWNOACTIVATE);
+    EXPECT_TRUE(IsClassWindowVisible(L"ToolbarWindow32"));
+    EXPECT_TRUE(IsMenuOrToolbarOpen());
+}
+
+TEST(IsClassWindowVisible, FindsAShownWindowBehindAHiddenOneOfTheClass) {
+    TestWindow shown = MakeWindow({.cls = L"QikoClassProbe"});
+    TestWindow hidden = MakeWindow({.cls = L"QikoClassProbe", .style = WS_OVERLAPPEDWINDOW});
+    SetWindowZOrder(hidden.get(), HWND_TOP);
+    EXPECT_TRUE(IsClassWindowVisible(L"QikoClassProbe"));
+    shown.reset();
+    EXPECT_FALSE(IsClassWindowVisible(L"QikoClassProbe"));
+    EXPECT_FALSE(IsClassWindowVisible(L"QikoNoSuchClass"));
+}
+
+// --- Stacking ---
+
+TEST(SetWindowZOrder, MovesInTheZOrderWithoutActivating) {
+    TestWindow front = MakeWindow({});
+    TestWindow other = MakeWindow({.rect = {300, 300, 700, 600}});
+    PutInFront(front.get());
+    SetWindowZOrder(other.get(), HWND_TOPMOST);
+    EXPECT_TRUE(IsTopmost(other.get()));
+    EXPECT_EQ(GetForegroundWindow(), front.get());
+    SetWindowZOrder(other.get(), HWND_NOTOPMOST);
+    EXPECT_FALSE(IsTopmost(other.get()));
+}
+
+TEST(IsWindowUncovered, ProbesTheVisiblePartOfATaskbarAtTheRightEdge) {
+    ScreenSize s = CurrentScreenSize();
+    const DWORD popup = WS_POPUP | WS_VISIBLE;
+    const DWORD topmostTool = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+    TestWindow taskbar = MakeWindow({.cls = L"Shell_TrayWnd",
+                                     .style = popup,
+                                     .exStyle = topmostTool,
+                                     .rect = {s.width - 60, -2, s.width + 2, s.height + 2}});
+    EXPECT_TRUE(IsWindowUncovered(taskbar.get()));
+
+    // Just left of the taskbar, across its middle row: not a point of the taskbar.
+    TestWindow beside =
+        MakeWindow({.style = popup,
+                    .exStyle = topmostTool,
+                    .rect = {s.width - 300, s.height / 2 - 20, s.width - 60, s.height / 2 + 20}});
+    EXPECT_TRUE(IsWindowUncovered(taskbar.get()));
+
+    TestWindow toolbar =
+        MakeWindow({.cls = L"ToolbarWindow32",
+                    .style = popup,
+                    .exStyle = topmostTool,
+                    .rect = {s.width - 50, s.height / 2 - 20, s.width - 10, s.height / 2 + 20}});
+    EXPECT_TRUE(IsWindowUncovered(taskbar.get())) << "toolbar popups do not count";
+    toolbar.reset();
+
+    TestWindow cover =
+        MakeWindow({.style = popup,
+                    .exStyle = topmostTool,
+                    .rect = {s.width - 40, s.height / 2 - 20, s.width - 20, s.height / 2 + 20}});
+    EXPECT_FALSE(IsWindowUncovered(taskbar.get())) << "a window over the centre";
+    cover.reset();
+
+    TestWindow corner = MakeWindow(
+        {.style = popup, .exStyle = topmostTool, .rect = {s.width - 10, s.height - 10, s.width, s.height}});
+    EXPECT_FALSE(IsWindowUncovered(taskbar.get())) << "a window over the bottom-right corner";
+}
+
+TEST(BringToTopIfCovered, RaisesOnlyACoveredWindow) {
+    TestWindow about = MakeWindow({.rect = {300, 300, 600, 500}});
+    RECT client{};
+    GetClientRect(about.get(), &client);
+    MakeChild(about.get(), L"BUTTON",
+              {client.right / 2 - 40, client.bottom / 2 - 12, client.right / 2 + 40, client.bottom / 2 + 12});
+    PutInFront(about.get());
+
+    BringToTopIfCovered(about.get());
+    EXPECT_FALSE(IsTopmost(about.get())) << "its own button at the centre does not cover it";
+
+    TestWindow cover = MakeWindow({.style = WS_POPUP | WS_VISIBLE,
+                                   .exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
+                                   .rect = {590, 490, 650, 550}});
+    BringToTopIfCovered(about.get());
+    EXPECT_TRUE(IsTopmost(about.get()));
+    EXPECT_TRUE(IsWindowAtPoint(about.get(), 595, 495) || IsChild(about.get(), WindowFromPoint({595, 495})));
+}
+
+TEST(RaiseBarAboveTaskbar, PutsTheTaskbarDirectlyBelowTheBar) {
+    ScreenSize s = CurrentScreenSize();
+    TestWindow taskbar = MakeWindow({.cls = L"Shell_TrayWnd",
+                                     .style = WS_POPUP | WS_VISIBLE,
+                                     .exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
+                                     .rect = {0, s.height - 30, s.width, s.height}});
+    // Wine's own taskbar is a hidden window lower in the Z order.
+    ASSERT_EQ(FindTaskbar(), taskbar.get());
+    // Another topmost window above the taskbar, so that only an explicit move puts the taskbar
+    // directly below the bar.
+    TestWindow otherTopmost = MakeWindow({.style = WS_POPUP | WS_VISIBLE,
+                                          .exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
+                                          .rect = {900, 100, 1000, 150}});
+    TestWindow bar =
+        MakeWindow({.style = WS_POPUP | WS_VISIBLE, .exStyle = WS_EX_TOOLWINDOW, .rect = {100, 0, 400, 20}});
+    TestWindow dialog = MakeWindow({.title = L"Options"});
+    HelperProcess user(Token() + L" user program");
+    ASSERT_NE(user.window(), nullptr);
+    SetBarLinks({bar.get(), nullptr, nullptr});
+    ASSERT_TRUE(SetCursorPos(400, 400));  // over the dialog
+
+    PutInFront(dialog.get());
+    RaiseBarAboveTaskbar();
+    EXPECT_FALSE(IsTopmost(bar.get())) << "one of the program's dialogs is in front";
+
+    ASSERT_TRUE(SetCursorPos(640, s.height - 15));  // over the taskbar
+    PutInFront(user.window());
+    RaiseBarAboveTaskbar();
+    EXPECT_FALSE(IsTopmost(bar.get())) << "the pointer is on the taskbar";
+
+    ASSERT_TRUE(SetCursorPos(400, 400));
+    RaiseBarAboveTaskbar();
+    EXPECT_TRUE(IsTopmost(bar.get()));
+    EXPECT_EQ(GetWindow(bar.get(), GW_HWNDNEXT), taskbar.get());
+    EXPECT_EQ(GetForegroundWindow(), user.window()) << "the user's program keeps the front";
+
+    SetWindowZOrder(bar.get(), HWND_NOTOPMOST);
+    PutInFront(bar.get());
+    RaiseBarAboveTaskbar();
+    EXPECT_TRUE(IsTopmost(bar.get())) << "the bar itself in front";
+    SetBarLinks({});
+}
+
+// --- The fullscreen override ---
+
+int g_fullscreenChanges = 0;
+// Topmost below the bar, so that other programs' windows at the top edge do not get in between.
+constexpr DWORD kAboveOthers = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+
+class FullscreenUnderBar : public testing::Test {
+protected:
+    void SetUp() override {
+        m_saved = Opt;
+        Opt.AutoRed = Opt.AutoRedSaved = 2;
+        Opt.LineColor = Opt.LineColorSaved = 4;
+        g_fullscreenChanges = 0;
+        m_bar = MakeWindow({.style = WS_POPUP | WS_VISIBLE,
+                            .exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
+                            .rect = {100, 0, 300, 20}});
+        SetBarLinks({m_bar.get(), nullptr, [] { ++g_fullscreenChanges; }});
+        // The override's state lives for the whole run; let it see the empty screen first.
+        UpdateFullscreenUnderBar();
+        g_fullscreenChanges = 0;
+    }
+    void TearDown() override {
+        SetBarLinks({});
+        Opt = m_saved;
+    }
+    Options m_saved;
+    TestWindow m_bar;
+};
+
+TEST_F(FullscreenUnderBar, ABlackLineWhileAFullscreenWindowLiesBesideTheBar) {
+    ScreenSize s = CurrentScreenSize();
+    EXPECT_FALSE(UpdateFullscreenUnderBar()) << "nothing beside the bar yet";
+    EXPECT_EQ(Opt.AutoRed, 2);
+    EXPECT_EQ(Opt.LineColor, 4);
+
+    TestWindow full = MakeWindow(
+        {.style = WS_POPUP | WS_VISIBLE, .exStyle = kAboveOthers, .rect = {0, 0, s.width, s.height}});
+    SetWindowZOrder(m_bar.get(), HWND_TOPMOST);
+    EXPECT_TRUE(UpdateFullscreenUnderBar());
+    EXPECT_EQ(Opt.AutoRed, 1);
+    EXPECT_EQ(Opt.LineColor, 3);
+    EXPECT_EQ(g_fullscreenChanges, 1);
+    EXPECT_FALSE(UpdateFullscreenUnderBar()) << "unchanged";
+    EXPECT_EQ(g_fullscreenChanges, 1);
+
+    full.reset();
+    EXPECT_TRUE(UpdateFullscreenUnderBar());
+    EXPECT_EQ(Opt.AutoRed, 2);
+    EXPECT_EQ(Opt.LineColor, 4);
+    EXPECT_EQ(g_fullscreenChanges, 2);
+}
+
+TEST_F(FullscreenUnderBar, CaptionlessVideoCountsButDesktopsAndMaximizedWindowsDoNot) {
+    ScreenSize s = CurrentScreenSize();
+    TestWindow maximized = MakeWindow({.exStyle = kAboveOthers});
+    ShowWindow(maximized.get(), SW_MAXIMIZE);
+    SetWindowZOrder(m_bar.get(), HWND_TOPMOST);
+    EXPECT_FALSE(UpdateFullscreenUnderBar()) << "a maximized window has caption buttons";
+    maximized.reset();
+
+    TestWindow desktop = MakeWindow({.cls = L"Progman",
+                                     .style = WS_POPUP | WS_VISIBLE,
+                                     .exStyle = kAboveOthers,
+                                     .rect = {0, 0, s.width, s.height}});
+    SetWindowZOrder(m_bar.get(), HWND_TOPMOST);
+    EXPECT_FALSE(UpdateFullscreenUnderBar()) << "the shell's desktop covers the screen";
+    desktop.reset();
+
+    TestWindow video = MakeWindow({.title = L"Video",
+                                   .style = WS_POPUP | WS_VISIBLE,
+                                   .exStyle = kAboveOthers,
+                                   .rect = {250, 0, 700, 300}});
+    SetWindowZOrder(m_bar.get(), HWND_TOPMOST);
+    EXPECT_TRUE(UpdateFullscreenUnderBar());
+    EXPECT_EQ(Opt.AutoRed, 1);
+    EXPECT_EQ(g_fullscreenChanges, 1);
+}
+
+// --- Maximizer ---
+
+TEST(MaximizeLikePrevious, MaximizesASecondWindowOfTheSameKind) {
+    const wchar_t* cls = L"QikoEditorProbe";
+    TestWindow first = MakeWindow({.cls = cls, .title = L"Report 1 - Editor"});
+    ShowWindow(first.get(), SW_MAXIMIZE);
+    TestWindow second = MakeWindow({.cls = cls, .title = L"Report 2 - Editor"});
+    TestWindow other = MakeWindow({.cls = cls, .title = L"Something else"});
+    ASSERT_TRUE(IsZoomed(first.get()));
+
+    MaximizeLikePrevious(first.get());
+    MaximizeLikePrevious(other.get());
+    EXPECT_FALSE(IsZoomed(other.get())) << "its title shares neither end";
+
+    MaximizeLikePrevious(second.get());
+    EXPECT_FALSE(IsZoomed(second.get())) << "the previous window is now the other, unmaximized one";
+
+    MaximizeLikePrevious(first.get());
+    MaximizeLikePrevious(second.get());
+    EXPECT_TRUE(IsZoomed(second.get()));
+}
+
+// --- Geometry helpers ---
+
+TEST(CenterForm, CentresOnTheScreen) {
+    ScreenSize s = CurrentScreenSize();
+    EXPECT_EQ(s.width, GetScreenWidth());
+    EXPECT_EQ(s.height, GetScreenHeight());
+    EXPECT_EQ(GetScreenWidth(), GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(GetScreenHeight(), GetSystemMetrics(SM_CYSCREEN));
+
+    TestWindow dialog = MakeWindow({.rect = {0, 0, 400, 300}});
+    CenterForm(dialog.get());
+    RECT r{};
+    GetWindowRect(dialog.get(), &r);
+    EXPECT_EQ(r.left, s.width / 2 - 200);
+    EXPECT_EQ(r.top, s.height / 2 - 150);
+    EXPECT_EQ(r.right - r.left, 400);
+
+    TestWindow huge = MakeWindow({.rect = {50, 50, 50 + s.width + 200, 50 + s.height + 100}});
+    CenterForm(huge.get());
+    GetWindowRect(huge.get(), &r);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+}
+
+TEST(SetClassDoubleClicks, SwitchesTheClassStyleBit) {
+    TestWindow w = MakeWindow({.cls = L"QikoDoubleClickProbe"});
+    auto style = [&] { return GetClassLongPtrW(w.get(), GCL_STYLE); };
+    ASSERT_EQ(style() & CS_DBLCLKS, 0u);
+    SetClassDoubleClicks(w.get(), true);
+    EXPECT_EQ(style() & CS_DBLCLKS, static_cast<ULONG_PTR>(CS_DBLCLKS));
+    SetClassDoubleClicks(w.get(), false);
+    EXPECT_EQ(style() & CS_DBLCLKS, 0u);
+}
+
+TEST(Regions, EmptyRegionAndIndependentCopy) {
+    UniqueRegion empty = NewEmptyRegion();
+    ASSERT_TRUE(empty);
+    RECT box{};
+    EXPECT_EQ(GetRgnBox(empty.get(), &box), SIMPLEREGION);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.top, 0);
+    EXPECT_EQ(box.right, 1);
+    EXPECT_EQ(box.bottom, 1);
+
+    UniqueRegion original(CreateRectRgn(10, 20, 110, 40));
+    UniqueRegion extra(CreateRectRgn(50, 0, 60, 100));
+    CombineRgn(original.get(), original.get(), extra.get(), RGN_OR);
+    UniqueRegion copy = CopyRegion(original.get());
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(EqualRgn(copy.get(), original.get()));
+    OffsetRgn(original.get(), 5, 5);
+    EXPECT_FALSE(EqualRgn(copy.get(), original.get())) << "the copy is a region of its own";
+    GetRgnBox(copy.get(), &box);
+    EXPECT_EQ(box.left, 10);
+    EXPECT_EQ(box.bottom, 100);
+
+    EXPECT_FALSE(CopyRegion(nullptr));
+}
+
+// --- Searches by title ---
+
+TEST(TitleSearch, FindsExactTitlesFirstAndOtherwiseBeginningsOrEnds) {
+    std::wstring t = Token();
+    TestWindow begins = MakeWindow({.title = (t + L" Editor - notes.txt").c_str()});
+    TestWindow exact = MakeWindow({.title = (t + L" Editor").c_str()});
+    TestWindow middle = MakeWindow({.title = (L"My " + t + L" Editor window").c_str()});
+    HelperProcess helper(L"Report - " + t + L" Viewer");
+    ASSERT_NE(helper.window(), nullptr);
+
+    EXPECT_EQ(FindWindowByTitle(t + L" Editor"), exact.get());
+    EXPECT_EQ(FindWindowByTitle(t + L" Editor - notes"), begins.get());
+    EXPECT_EQ(FindWindowByTitle(t + L" Viewer"), helper.window()) << "another program's window";
+    EXPECT_EQ(FindWindowByTitle(t + L" Editor window"), middle.get());
+    EXPECT_EQ(FindWindowByTitle(t + L" EDITOR"), nullptr) << "case-sensitive";
+    EXPECT_EQ(FindWindowByTitle(L"My " + t + L" Editor win"), middle.get());
+    EXPECT_EQ(FindWindowByTitle(L"" + t + L" Editor win"), nullptr) << "only in the middle";
+    EXPECT_EQ(FindWindowByTitle(L""), nullptr);
+
+    HWND list[2] = {};
+    EXPECT_EQ(CollectWindowsByTitle(list, t + L" Editor"), 2u);
+    EXPECT_TRUE((list[0] == begins.get() && list[1] == exact.get()) ||
+                (list[0] == exact.get() && list[1] == begins.get()));
+    HWND one[1] = {};
+    EXPECT_EQ(CollectWindowsByTitle(one, t), 1u) << "no more than the list holds";
+}
+
+TEST(TitleSearch, FindsTheNewWindowAfterASnapshot) {
+    std::wstring t = Token() + L" Report";
+    TestWindow first = MakeWindow({.title = (t + L" 1").c_str()});
+    TestWindow second = MakeWindow({.title = (L"Old " + t).c_str()});
+    HungWindow hung(L"Hung " + t);
+    ASSERT_NE(hung.get(), nullptr);
+
+    auto start = Clock::now();
+    SnapshotTitledWindows(t);
+    EXPECT_EQ(FindNewTitledWindow(t), nullptr) << "only the two old windows exist";
+    EXPECT_LT(MillisecondsSince(start), 2000) << "a hung window is not waited for";
+
+    TestWindow third = MakeWindow({.title = (L"The " + t + L" (new)").c_str()});
+    EXPECT_EQ(FindNewTitledWindow(t), third.get());
+
+    SnapshotTitledWindows(Token() + L" nothing like it");
+    HWND found = FindNewTitledWindow(t);
+    EXPECT_TRUE(found == first.get() || found == second.get() || found == third.get())
+        << "an empty snapshot lets the first window with the title count";
+}
+
+}  // namespace
