@@ -38,7 +38,7 @@ void RestoreFGWin() {
 }
 
 void SetLastFGWin() {
-    if (Opt.TaskbarTop && !IsSpecialWindow(CurrentForeground())) BringToTopIfCovered(FindTaskbar());
+    if (Opt.TaskbarTop && !IsSpecialWindow(CurrentForeground())) RaiseBarAboveTaskbar();
     if (HWND last = LastForeground()) ForceForeground(last);
 }
 

@@ -116,7 +116,7 @@ bool RunStartSequence(HWND bar) {
     SetDelayedUnloadTarget(bar);
     BarLinks links;
     links.bar = bar;
-    links.restoreForeground = &RestoreFGWin;
+    links.restoreForeground = &SetLastFGWin;
     SetBarLinks(links);
     NameLists(Lists, true);
     LastScreenHeight = GetScreenHeight();
