@@ -29,13 +29,13 @@ constexpr int kSettleSeconds = 5;
 constexpr int kFindSeconds = 180;  // the first run creates the bench's Wine prefix
 
 // The bar's only work while idle is its position timer: one tick a second, each
-// a few Win32 calls (pointer and window position, working-set query), measured
-// here at about 0.15 ms under Wine, so its 30 ticks add less than one 10 ms
-// clock tick. With one clock tick added to both sides, "no difference beyond the
-// timer" is at most one clock tick more than the baseline: (m + 2) / (m + 1),
-// which is 2 for an idle baseline of 0 ticks and less above. A bar that polls,
-// redraws or spins costs several ticks and lands far above 2.
-constexpr double kGoal = 2.0;
+// a few Win32 calls (pointer and window position, working-set query), about
+// 0.3 ms under Wine. "No measurable difference beyond the position timer's
+// ticks" is measured as qiko's CPU time over the minimal program's plus an
+// allowance of 1 ms per position-timer tick: at most 1 when idling costs no more
+// than the ticks. A bar that polls, redraws or spins lands far above 1.
+constexpr double kTickAllowanceMs = 1.0;
+constexpr double kGoal = 1.0;
 
 std::optional<std::string> ReadWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -268,8 +268,13 @@ int main() {
                 Ms(q1->ns - q0->ns).c_str());
     std::printf("  bench_minimal_win32.exe  %lld clock ticks of 1/%lld s (scheduler: %s)\n", mTicks, tick,
                 Ms(m1->ns - m0->ns).c_str());
-    // One tick on both sides: an idle baseline often measures 0.
-    const double ratio = static_cast<double>(qTicks + 1) / static_cast<double>(mTicks + 1);
+    // The scheduler's run time is finer than clock ticks; ticks are the fallback.
+    const bool fine = q1->ns > 0 || m1->ns > 0;
+    const double qMs = fine ? (q1->ns - q0->ns) / 1e6 : qTicks * 1000.0 / tick;
+    const double mMs = fine ? (m1->ns - m0->ns) / 1e6 : mTicks * 1000.0 / tick;
+    const double allowance = kIdleSeconds * kTickAllowanceMs;
+    std::printf("  allowance for %d position-timer ticks: %.1f ms\n", kIdleSeconds, allowance);
+    const double ratio = qMs / (mMs + allowance);
     std::printf("bench idle_cpu: ratio %.2f (goal %g)\n", ratio, kGoal);
     return 0;
 }
