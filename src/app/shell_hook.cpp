@@ -2,6 +2,7 @@
 
 #include "app/message_box.h"
 #include "bar/frmButtons.h"
+#include "bar/show_hide.h"
 #include "core/options.h"
 #include "core/program_state.h"
 #include "launch/window_utils.h"
@@ -85,11 +86,12 @@ void RemoveShellHook() {
 void HandleWindowNotification(HWND window, bool fromLibrary) {
     if (fromLibrary) {
         if (Opt.Maximizer) MaximizeLikePrevious(window);
-        // The forced window state of a just-started program, the bar's
-        // foreground-change handling and the fullscreen watch run here.
+        // The forced window state of a just-started program runs here.
+        BarForegroundChange();
         return;
     }
-    // The forced window state and the foreground-change handling run here.
+    // The forced window state runs here.
+    BarForegroundChange();
     if (Opt.Maximizer) {
         // Let the new window finish its own placement first.
         Sleep(0);

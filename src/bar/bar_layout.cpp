@@ -95,7 +95,8 @@ bool BelongsToNtvdm(HWND wnd) {
 std::int64_t FileTimeOf(const std::wstring& path, bool& ok) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     ok = GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) != 0;
-    return (static_cast<std::int64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    return (static_cast<std::int64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+           data.ftLastWriteTime.dwLowDateTime;
 }
 
 bool WriteAll(HANDLE file, const void* data, DWORD size) {
@@ -131,7 +132,8 @@ void WriteBarImage(const std::wstring& path) {
     header.bfType = 0x4D42;  // "BM"
     header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
     header.bfSize = header.bfOffBits + imageSize;
-    UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueFile file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return;
     const bool ok = WriteAll(file.get(), &header, sizeof header) &&
                     WriteAll(file.get(), &info.bmiHeader, sizeof info.bmiHeader) &&
@@ -193,7 +195,9 @@ void ApplyWindowRegion(UniqueRegion region) {
         DeleteObject(handle);
 }
 
-std::int32_t getNewBarRight() { return RightGapFor(Opt.ForcedBarRight, GetSystemMetrics(SM_CXSIZE)); }
+std::int32_t getNewBarRight() {
+    return RightGapFor(Opt.ForcedBarRight, GetSystemMetrics(SM_CXSIZE));
+}
 
 bool LoadCachedBar(const std::wstring& iniPath) {
     if (!hBar) return false;
@@ -297,7 +301,8 @@ void setBarPos() {
         APPBARDATA bar{sizeof bar};
         // Only a taskbar along the top edge pushes the bar down; a menu at the top says nothing
         // about a taskbar elsewhere.
-        if (SHAppBarMessage(ABM_GETTASKBARPOS, &bar) && bar.rc.top <= 0 && bar.rc.right - bar.rc.left >= s / 2)
+        if (SHAppBarMessage(ABM_GETTASKBARPOS, &bar) && bar.rc.top <= 0 &&
+            bar.rc.right - bar.rc.left >= s / 2)
             BarTopY = bar.rc.bottom;
     }
     for (int attempt = 0; attempt < kSetBarPosAttempts; ++attempt) {
@@ -376,7 +381,9 @@ bool MouseOnBar() {
 int RepaintWindowsUnder(int x1, int y1, int x2, int y2, int step) {
     return WalkRepaintPoints(
         x1, y1, x2, y2, step,
-        [](std::int32_t x, std::int32_t y) { return reinterpret_cast<std::uintptr_t>(WindowFromPoint({x, y})); },
+        [](std::int32_t x, std::int32_t y) {
+            return reinterpret_cast<std::uintptr_t>(WindowFromPoint({x, y}));
+        },
         [](std::uintptr_t id) {
             HWND wnd = reinterpret_cast<HWND>(id);
             PostMessageW(wnd, WM_NCPAINT, 1, 0);
@@ -437,8 +444,8 @@ void PaintBar(HDC dc, const RECT& area) {
     const int right = std::min<int>(area.right, g_windowImageWidth);
     const int bottom = std::min<int>(area.bottom, kWindowImageHeight);
     if (hBarWindowImage && right > area.left && bottom > area.top)
-        BitBlt(dc, area.left, area.top, right - area.left, bottom - area.top, hBarWindowImage, area.left, area.top,
-               SRCCOPY);
+        BitBlt(dc, area.left, area.top, right - area.left, bottom - area.top, hBarWindowImage, area.left,
+               area.top, SRCCOPY);
     // Beyond the image: the background, as an empty window would show it.
     if (!hBarWindowImage) {
         FillSolid(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, BarBackColor);
@@ -469,4 +476,6 @@ void WriteCacheImages(const std::wstring& barPath, const std::wstring& menuPath)
     if (g_menuCacheWriter) g_menuCacheWriter(barPath, menuPath);
 }
 
-void SetMenuCacheWriter(CacheWriterHook writer) { g_menuCacheWriter = writer; }
+void SetMenuCacheWriter(CacheWriterHook writer) {
+    g_menuCacheWriter = writer;
+}

@@ -19,14 +19,14 @@ struct BarWindowRect {
 };
 extern BarWindowRect BarRect;
 
-extern std::int32_t AppliedBarRight;  // right gap the bar is laid out with
-extern std::int32_t PendingBarRight;  // right gap being applied by BarResize
-extern std::int32_t ScreenWidth;      // screen width last read
-extern std::int32_t LastScreenHeight; // screen height last seen; 0: lay the bar out anew
-extern bool MetricsChanged;           // the non-client metrics changed since the position timer looked
-extern bool BarBuilt;                 // the bar image has been built since the flag was cleared
-extern int BarOpacity;                // the bar's current opacity, 0 ... 255
-extern COLORREF BarBackColor;         // window background: the reduced line, LineColor
+extern std::int32_t AppliedBarRight;   // right gap the bar is laid out with
+extern std::int32_t PendingBarRight;   // right gap being applied by BarResize
+extern std::int32_t ScreenWidth;       // screen width last read
+extern std::int32_t LastScreenHeight;  // screen height last seen; 0: lay the bar out anew
+extern bool MetricsChanged;            // the non-client metrics changed since the position timer looked
+extern bool BarBuilt;                  // the bar image has been built since the flag was cleared
+extern int BarOpacity;                 // the bar's current opacity, 0 ... 255
+extern COLORREF BarBackColor;          // window background: the reduced line, LineColor
 // The region the layout computed, unshifted, and the one the window owns now (shifted by
 // ScrollOffset). Both null while the window has no region.
 extern UniqueRegion BarRegion;

@@ -40,6 +40,13 @@ namespace {
 
 constexpr int kSlotSurfaceWidth = 22;
 constexpr int kMarkerHeight = 20;  // the marker pictures are 22 x 20
+// Raster operation "destination AND NOT source".
+constexpr DWORD kAndNotSource = 0x00220326;
+
+// The built-in icons with their transparent pixels made black, cut once, so that drawing one
+// through its mask takes two copies and no temporary surface: a bar of 200 icons is built
+// dozens of times faster under Wine.
+HDC g_intIconsCut = nullptr;
 
 COLORREF PaintColor(StripPaint paint) {
     switch (paint) {
@@ -76,7 +83,9 @@ void DrawBuiltInIcon(std::int32_t i, std::int32_t number) {
 }
 
 // The window image's x of bar-image x.
-int WindowX(int barX) { return barX - ScrollOffset; }
+int WindowX(int barX) {
+    return barX - ScrollOffset;
+}
 
 }  // namespace
 
@@ -113,7 +122,8 @@ std::unique_ptr<PictureDc> PictureDc::FromResource(const wchar_t* name) {
 }
 
 COLORREF FaceColor() {
-    return Opt.ForcedColor3DFace != -1 ? static_cast<COLORREF>(Opt.ForcedColor3DFace) : GetSysColor(COLOR_BTNFACE);
+    return Opt.ForcedColor3DFace != -1 ? static_cast<COLORREF>(Opt.ForcedColor3DFace)
+                                       : GetSysColor(COLOR_BTNFACE);
 }
 
 COLORREF MappedColor(std::int32_t index) {
@@ -131,9 +141,13 @@ COLORREF MappedColor(std::int32_t index) {
 }
 
 // Transparent separators are holes; the grey only shows while no region cuts them out.
-COLORREF SeparatorColor() { return Opt.SepColor == 4 ? RGB(190, 191, 192) : MappedColor(Opt.SepColor); }
+COLORREF SeparatorColor() {
+    return Opt.SepColor == 4 ? RGB(190, 191, 192) : MappedColor(Opt.SepColor);
+}
 
-std::wstring IconFolder() { return AppPath + L"\\Icons"; }
+std::wstring IconFolder() {
+    return AppPath + L"\\Icons";
+}
 
 void CreateBitmapHDCs() {
     BitmapDepth = GetColorDepth();
@@ -154,7 +168,8 @@ void ButBmpCreate() {
         const COLORREF color = PaintColor(step.paint);
         if (step.box) {
             const int x = std::min(step.x1, step.x2), y = std::min(step.y1, step.y2);
-            FillSolid(hButStrip, x, y, std::abs(step.x2 - step.x1) + 1, std::abs(step.y2 - step.y1) + 1, color);
+            FillSolid(hButStrip, x, y, std::abs(step.x2 - step.x1) + 1, std::abs(step.y2 - step.y1) + 1,
+                      color);
             continue;
         }
         UniquePen pen(CreatePen(PS_SOLID, 1, color));
@@ -168,9 +183,12 @@ void ButBmpCreate() {
 void CreateButBitmaps() {
     if (!hButStrip) return;
     const StripCells cells = StripCellsFor(Opt.ButH_id, BarHeight);
-    if (hButNormal) BitBlt(hButNormal, 0, 0, kSlotSurfaceWidth, BarHeight, hButStrip, cells.normalX, 0, SRCCOPY);
-    if (hButPressed) BitBlt(hButPressed, 0, 0, kSlotSurfaceWidth, BarHeight, hButStrip, cells.pressedX, 0, SRCCOPY);
-    if (hSepTemplate) BitBlt(hSepTemplate, 0, 0, kSeparatorWidth, BarHeight, hButStrip, cells.separatorX, 0, SRCCOPY);
+    if (hButNormal)
+        BitBlt(hButNormal, 0, 0, kSlotSurfaceWidth, BarHeight, hButStrip, cells.normalX, 0, SRCCOPY);
+    if (hButPressed)
+        BitBlt(hButPressed, 0, 0, kSlotSurfaceWidth, BarHeight, hButStrip, cells.pressedX, 0, SRCCOPY);
+    if (hSepTemplate)
+        BitBlt(hSepTemplate, 0, 0, kSeparatorWidth, BarHeight, hButStrip, cells.separatorX, 0, SRCCOPY);
 }
 
 bool LoadResBMP(HDC& surface, const wchar_t* name) {
@@ -190,6 +208,14 @@ bool LoadResBMP(HDC& surface, const wchar_t* name) {
 void LoadAllResBMPs() {
     LoadResBMP(hIntIcons, L"II");
     LoadResBMP(hIntMasks, L"IM");
+    if (g_intIconsCut) BmpDCs.DeleteBDC(g_intIconsCut);
+    g_intIconsCut = nullptr;
+    BITMAP info{};
+    if (hIntIcons && hIntMasks && GetObjectW(GetCurrentObject(hIntIcons, OBJ_BITMAP), sizeof info, &info) &&
+        (g_intIconsCut = BmpDCs.CreateBDC(info.bmWidth, info.bmHeight)) != nullptr) {
+        BitBlt(g_intIconsCut, 0, 0, info.bmWidth, info.bmHeight, hIntIcons, 0, 0, SRCCOPY);
+        BitBlt(g_intIconsCut, 0, 0, info.bmWidth, info.bmHeight, hIntMasks, 0, 0, kAndNotSource);
+    }
     LoadResBMP(hSmallIcons, L"SI");
     LoadResBMP(hSmallMasks, L"SM");
     LoadResBMP(hMarkerT, L"T");
@@ -197,7 +223,8 @@ void LoadAllResBMPs() {
 }
 
 void DrawSep(std::int32_t i) {
-    if (hBar && hSepTemplate) BitBlt(hBar, ButtonLeft(i), 0, kSeparatorWidth, BarHeight, hSepTemplate, 0, 0, SRCCOPY);
+    if (hBar && hSepTemplate)
+        BitBlt(hBar, ButtonLeft(i), 0, kSeparatorWidth, BarHeight, hSepTemplate, 0, 0, SRCCOPY);
 }
 
 void DrawEmptyButton(std::int32_t i) {
@@ -209,19 +236,28 @@ void DrawEmptyButton(std::int32_t i) {
 }
 
 void Blt2hBar(std::int32_t i, HDC source, int sourceX) {
-    if (hBar && source) BitBlt(hBar, ButtonLeft(i) + 2, IconTop, kIconSize, kIconSize, source, sourceX, 0, SRCCOPY);
+    if (hBar && source)
+        BitBlt(hBar, ButtonLeft(i) + 2, IconTop, kIconSize, kIconSize, source, sourceX, 0, SRCCOPY);
 }
 
 void Blt_IconWithMask2hBar(std::int32_t i, HDC source) {
     if (hBar && source)
-        BmpDCs.BltMasked(hBar, ButtonLeft(i) + 2, IconTop, kIconSize, kIconSize, source, 0, 0, source, kIconSize, 0);
+        BmpDCs.BltMasked(hBar, ButtonLeft(i) + 2, IconTop, kIconSize, kIconSize, source, 0, 0, source,
+                         kIconSize, 0);
 }
 
 void Blt_hIntIcons2hBar(std::int32_t i, std::int32_t cell) {
     const auto pos = BuiltInIconCell(cell + 1);
     if (!hBar || !pos || !hIntIcons || !hIntMasks) return;
-    BmpDCs.BltMasked(hBar, ButtonLeft(i) + 2, IconTop, kIconSize, kIconSize, hIntIcons, pos->x, pos->y, hIntMasks,
-                     pos->x, pos->y);
+    const int x = ButtonLeft(i) + 2;
+    if (!g_intIconsCut) {
+        BmpDCs.BltMasked(hBar, x, IconTop, kIconSize, kIconSize, hIntIcons, pos->x, pos->y, hIntMasks, pos->x,
+                         pos->y);
+        return;
+    }
+    // The same pixels as BltMasked: the bar kept where the mask is white, the icon elsewhere.
+    BitBlt(hBar, x, IconTop, kIconSize, kIconSize, hIntMasks, pos->x, pos->y, SRCAND);
+    BitBlt(hBar, x, IconTop, kIconSize, kIconSize, g_intIconsCut, pos->x, pos->y, SRCPAINT);
 }
 
 void DrawBarIcons() {
@@ -328,9 +364,11 @@ void MarkerSet() {
     }
     if (picture) {
         const int wx = WindowX(mx);
-        BitBlt(hBarWindowImage, wx, 0, ButWidth, std::min<int>(BarHeight, kMarkerHeight), picture, 0, 0, SRCAND);
+        BitBlt(hBarWindowImage, wx, 0, ButWidth, std::min<int>(BarHeight, kMarkerHeight), picture, 0, 0,
+               SRCAND);
         // A lower bar would cut off the marker's foot; it is drawn again higher up.
-        if (BarHeight < clsBmpDC::kBarSurfaceHeight) BitBlt(hBarWindowImage, wx, 16, ButWidth, 3, picture, 0, 17, SRCAND);
+        if (BarHeight < clsBmpDC::kBarSurfaceHeight)
+            BitBlt(hBarWindowImage, wx, 16, ButWidth, 3, picture, 0, 17, SRCAND);
     }
     RepaintBar();
     MarkerIndex = t;
@@ -346,8 +384,8 @@ void MarkerRemove() {
     }
     if (MarkerIndex < 0) return;
     if (hBarWindowImage && hMarkerSave)
-        BitBlt(hBarWindowImage, WindowX(MarkerLeft(ButtonLeft(MarkerIndex), ButWidth)), 0, ButWidth, BarHeight,
-               hMarkerSave, 0, 0, SRCCOPY);
+        BitBlt(hBarWindowImage, WindowX(MarkerLeft(ButtonLeft(MarkerIndex), ButWidth)), 0, ButWidth,
+               BarHeight, hMarkerSave, 0, 0, SRCCOPY);
     RepaintBar();
     MarkerIndex = -1;
 }

@@ -26,11 +26,11 @@ extern HDC hSmallMasks;      // "SM": their masks
 extern HDC hMarkerT;         // "T": insertion marker, black on white
 extern HDC hMarkerM;         // "M": end marker, black on white
 
-extern int BitmapDepth;             // colour depth when CreateBitmapHDCs last ran
-extern bool DrawnPressed;           // the pressed look is on screen
-extern std::int32_t RaisedIndex;    // slot with the flat-mode hover frame, -1 none
-extern std::int32_t MarkerIndex;    // slot where the insertion marker is shown, -1 none
-extern std::int32_t MarkerTarget;   // slot the drag wants the marker at (set by the drop target)
+extern int BitmapDepth;            // colour depth when CreateBitmapHDCs last ran
+extern bool DrawnPressed;          // the pressed look is on screen
+extern std::int32_t RaisedIndex;   // slot with the flat-mode hover frame, -1 none
+extern std::int32_t MarkerIndex;   // slot where the insertion marker is shown, -1 none
+extern std::int32_t MarkerTarget;  // slot the drag wants the marker at (set by the drop target)
 
 // ForcedColor3DFace when set, else the system's button face.
 COLORREF FaceColor();

@@ -6,6 +6,7 @@
 #include "app/program_start.h"
 #include "app/shell_hook.h"
 #include "app/shutdown.h"
+#include "bar/show_hide.h"
 #include "launch/window_utils.h"
 #include "core/options.h"
 #include "core/program_state.h"
@@ -18,49 +19,8 @@ BarTooltip BarTip;
 namespace {
 
 constexpr wchar_t kNotifyClassName[] = L"QikoNotifyWindow";
-constexpr UINT_PTR kTimPos = 1;
-constexpr UINT kPosNormal = 1000;
-constexpr UINT kPosFast = 200;
-constexpr UINT kPosSlow = 5000;
-
 unsigned long g_notifications = 0;
 HWND g_lastNotified = nullptr;
-// Lays the bar out once more on the tick after a re-layout: a display change may still settle.
-bool g_relayoutAgain = false;
-
-bool PointerOverBar() {
-    POINT pt;
-    RECT rc;
-    if (!BarWnd || !GetCursorPos(&pt) || !GetWindowRect(BarWnd, &rc)) return false;
-    return PtInRect(&rc, pt) != 0;
-}
-
-// After a display change: laid out anew, and again on the next tick, except behind a
-// fullscreen program (whose mode change this may be).
-void RelayoutAfterScreenChange() {
-    const int height = GetScreenHeight();
-    if (!BarBuilt || (height == LastScreenHeight && !g_relayoutAgain)) return;
-    if (!IsFullscreenApp(CurrentForeground())) {
-        BarResize(0);
-        setBarPos();
-        TimPosSetSlow();
-        g_relayoutAgain = !g_relayoutAgain;
-    }
-    LastScreenHeight = height;
-}
-
-// The position timer's save step: never while a button is held, the bar is
-// busy or the pointer is on it, so saving cannot disturb a click.
-void timPos_Timer() {
-    KeepWorkingSet();
-    RelayoutAfterScreenChange();
-    if (SavePending && PressedIndex == -1 && !BarBusy && !PointerOverBar()) {
-        HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-        SaveActiveINI();
-        SetCursor(old);
-        SetTimer(BarWnd, kTimPos, kPosNormal, nullptr);
-    }
-}
 
 LRESULT OnMove(HWND wnd) {
     RefreshBarRect();
@@ -107,7 +67,15 @@ LRESULT CALLBACK BarWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
             if (wp == SPI_SETNONCLIENTMETRICS) OnNonClientMetricsChange();
             break;
         case WM_TIMER:
-            if (wp == kTimPos) timPos_Timer();
+            if (wp == kTimPos)
+                timPos_Timer();
+            else if (wp == kTimAutoreduce)
+                timAutoreduce_Timer();
+            else if (wp == kTimCheckHole)
+                timCheckHole_Timer();
+            return 0;
+        case WM_MOUSEMOVE:
+            ShowHideMouseMove(GET_X_LPARAM(lp), GET_Y_LPARAM(lp), false);
             return 0;
         case WM_PAINT:
             return OnPaint(wnd);
@@ -183,42 +151,7 @@ HWND CreateNotifyChild(HWND bar) {
                            reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(bar, GWLP_HINSTANCE)), nullptr);
 }
 
-void FirstShow() {
-    if (!BarWnd) return;
-    CreateBitmapHDCs();
-    ButBmpCreate();
-    ButWidth = ButWidthFor(Opt.ButFlat);
-    bool tryCache = true;
-    BarCreate(tryCache);
-    BarResize(0);
-    // The fading look of the first show (layered style, faded opacity, reduced when invisible)
-    // is applied here by the show-and-hide behaviour.
-    setBarPos();
-    SetWindowPos(BarWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    BarRedraw(true);
-    // A bar that reduces itself starts reduced; setBarPos has already put it there.
-    if (Opt.SepColor == 4) SetRgn();
-}
-
-void SaveQikoINI_in1s() {
-    if (BarWnd) SetTimer(BarWnd, kTimPos, kPosNormal, nullptr);
-}
-
-void TimPosSetFast() {
-    if (BarWnd) SetTimer(BarWnd, kTimPos, kPosFast, nullptr);
-}
-
-void TimPosSetOneSecond() {
-    if (BarWnd) SetTimer(BarWnd, kTimPos, kPosNormal, nullptr);
-}
-
-void TimPosSetSlow() {
-    if (BarWnd) SetTimer(BarWnd, kTimPos, kPosSlow, nullptr);
-}
-
-void StopBarTimers() {
-    if (BarWnd) KillTimer(BarWnd, kTimPos);
-}
+// FirstShow, the position timer and the bar timers live with the show-and-hide behaviour.
 
 void OnWindowNotification(HWND window, bool fromLibrary) {
     ++g_notifications;

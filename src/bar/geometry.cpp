@@ -13,14 +13,22 @@ std::int32_t BarWidth = 22;
 std::int32_t ScrollOffset = 0;
 std::int32_t BarTopY = 0;
 
-std::int32_t SettledButHId(std::int32_t butHId) { return butHId >= 0 && butHId <= 2 ? butHId : 0; }
+std::int32_t SettledButHId(std::int32_t butHId) {
+    return butHId >= 0 && butHId <= 2 ? butHId : 0;
+}
 
 // The lowest bar touches the screen's top edge, so its icon moves up by one.
-std::int32_t IconTopFor(std::int32_t butHId) { return SettledButHId(butHId) == 2 ? 1 : 2; }
+std::int32_t IconTopFor(std::int32_t butHId) {
+    return SettledButHId(butHId) == 2 ? 1 : 2;
+}
 
-std::int32_t ButWidthFor(bool flat) { return flat ? 21 : 22; }
+std::int32_t ButWidthFor(bool flat) {
+    return flat ? 21 : 22;
+}
 
-bool IsBarSeparatorText(std::wstring_view desc) { return desc == L"-"; }
+bool IsBarSeparatorText(std::wstring_view desc) {
+    return desc == L"-";
+}
 
 std::int32_t SlotWidth(const clsItems& items, std::int32_t butWidth, std::int32_t i) {
     if (i >= 0 && i < items.Count() && IsBarSeparatorText(items.At(i).Desc)) return kSeparatorWidth;
@@ -56,11 +64,21 @@ bool IsSeparatorItem(std::int32_t i) {
     return i >= 0 && i < buttons.Count() && IsBarSeparatorText(buttons.At(i).Desc);
 }
 
-std::int32_t ButtonWidth(std::int32_t i) { return SlotWidth(Lists[kButtonList], ButWidth, i); }
-std::int32_t ButtonLeft(std::int32_t i) { return SlotLeft(Lists[kButtonList], ButWidth, i); }
-std::int32_t ButtonRight(std::int32_t i) { return ButtonLeft(i + 1) - 1; }
-std::int32_t BarContentWidth() { return RowWidth(Lists[kButtonList], ButWidth); }
-std::int32_t ButtonAt(std::int32_t x) { return SlotAt(Lists[kButtonList], ButWidth, ScrollOffset, x); }
+std::int32_t ButtonWidth(std::int32_t i) {
+    return SlotWidth(Lists[kButtonList], ButWidth, i);
+}
+std::int32_t ButtonLeft(std::int32_t i) {
+    return SlotLeft(Lists[kButtonList], ButWidth, i);
+}
+std::int32_t ButtonRight(std::int32_t i) {
+    return ButtonLeft(i + 1) - 1;
+}
+std::int32_t BarContentWidth() {
+    return RowWidth(Lists[kButtonList], ButWidth);
+}
+std::int32_t ButtonAt(std::int32_t x) {
+    return SlotAt(Lists[kButtonList], ButWidth, ScrollOffset, x);
+}
 
 std::int32_t RightGapFor(std::int32_t forcedBarRight, std::int32_t captionButtonWidth) {
     return forcedBarRight >= 1 ? forcedBarRight : 3 * captionButtonWidth + 4;
@@ -137,7 +155,9 @@ std::int32_t MarkerLeft(std::int32_t slotLeft, std::int32_t butWidth) {
 
 std::optional<std::int32_t> MarkerHoleShift(const clsItems& items, std::int32_t t) {
     std::optional<std::int32_t> shift;
-    auto isSep = [&](std::int32_t i) { return i >= 0 && i < items.Count() && IsBarSeparatorText(items.At(i).Desc); };
+    auto isSep = [&](std::int32_t i) {
+        return i >= 0 && i < items.Count() && IsBarSeparatorText(items.At(i).Desc);
+    };
     if (isSep(t - 1)) shift = 6;
     if (isSep(t)) shift = 7;
     return shift;

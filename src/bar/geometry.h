@@ -65,7 +65,7 @@ struct BarSpan {
 
 struct ResizeInput {
     std::int32_t screenWidth = 0;
-    std::int32_t left = 0;          // the window as it is now
+    std::int32_t left = 0;  // the window as it is now
     std::int32_t width = 0;
     std::int32_t rightGap = 0;      // RightGapFor
     std::int32_t contentWidth = 0;  // width of the row to show

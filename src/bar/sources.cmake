@@ -3,6 +3,7 @@ list(APPEND QIKO_PORTABLE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/timer_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/geometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/template_strip.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/show_hide_steps.cpp
 )
 list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/clsCallBackTimer.cpp
@@ -13,4 +14,5 @@ list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/frmButtons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bar_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bar_pictures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/show_hide.cpp
 )

@@ -11,7 +11,9 @@ std::vector<StripStep> TemplateStripSteps(std::int32_t butWidth, bool etchedSepa
     auto line = [](P p, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
         return StripStep{false, p, x1, y1, x2, y2};
     };
+    // clang-format off
     std::vector<StripStep> steps = {
+        // The six button cells in shadow, then their faces.
         box(P::Shadow, 0, 0, 131, 20),
         box(P::Face, 1, 1, 19, 18),
         box(P::Face, 23, 1, 42, 18),
@@ -19,6 +21,7 @@ std::vector<StripStep> TemplateStripSteps(std::int32_t butWidth, bool etchedSepa
         box(P::Face, 68, 2, 86, 19),
         box(P::Face, 89, 0, 107, 17),
         box(P::Face, 111, 1, 130, 17),
+        // Light edges: top and left of the raised cells, right and bottom of the pressed ones.
         line(P::Highlight, 0, 0, 21, 0),
         line(P::Highlight, 0, 0, 0, 19),
         line(P::Highlight, 0, 20, 44, 20),
@@ -32,6 +35,7 @@ std::vector<StripStep> TemplateStripSteps(std::int32_t butWidth, bool etchedSepa
         line(P::Highlight, w + 65, 1, w + 65, 19),
         line(P::Highlight, 88, 0, 88, 18),
         line(P::Highlight, w + 109, 1, w + 109, 19),
+        // Dark edges.
         line(P::DarkShadow, 0, 19, 21, 19),
         line(P::DarkShadow, 21, 19, 21, -1),
         line(P::DarkShadow, 44, 20, 65, 20),
@@ -39,8 +43,10 @@ std::vector<StripStep> TemplateStripSteps(std::int32_t butWidth, bool etchedSepa
         line(P::DarkShadow, 66, 0, 66, 21),
         line(P::DarkShadow, 67, 0, 88, 0),
         line(P::DarkShadow, 109, 0, 109, 19),
+        // The three separator cells, past the strip's end on purpose: clipped.
         box(P::Separator, 132, 0, 168, 21),
     };
+    // clang-format on
     if (etchedSeparators) {
         for (std::int32_t k = 0; k < 3; ++k) {
             const std::int32_t x = 137 + 12 * k, b = 16 + k;
@@ -62,7 +68,8 @@ std::vector<StripPaint> PaintStrip(const std::vector<StripStep>& steps) {
     for (const StripStep& s : steps) {
         if (s.box) {
             for (std::int32_t y = std::min(s.y1, s.y2); y <= std::max(s.y1, s.y2); ++y)
-                for (std::int32_t x = std::min(s.x1, s.x2); x <= std::max(s.x1, s.x2); ++x) put(x, y, s.paint);
+                for (std::int32_t x = std::min(s.x1, s.x2); x <= std::max(s.x1, s.x2); ++x)
+                    put(x, y, s.paint);
             continue;
         }
         const std::int32_t dx = s.x2 > s.x1 ? 1 : (s.x2 < s.x1 ? -1 : 0);

@@ -62,9 +62,8 @@ TEST(BarSlots, ButtonAtFindsTheSlotUnderAWindowX) {
     struct Case {
         std::int32_t scroll, x, slot;
     } cases[] = {
-        {0, -5, 0}, {0, 0, 0},  {0, 21, 0},  {0, 22, 1},   {0, 33, 1},  {0, 34, 2},
-        {0, 55, 2}, {0, 56, 3}, {0, 77, 3},  {0, 500, 3},  {10, 11, 0}, {10, 12, 1},
-        {10, 45, 2}, {10, 46, 3},
+        {0, -5, 0}, {0, 0, 0},  {0, 21, 0},  {0, 22, 1},  {0, 33, 1},  {0, 34, 2},  {0, 55, 2},
+        {0, 56, 3}, {0, 77, 3}, {0, 500, 3}, {10, 11, 0}, {10, 12, 1}, {10, 45, 2}, {10, 46, 3},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SlotAt(items, 22, c.scroll, c.x), c.slot) << "scroll " << c.scroll << " x " << c.x;
@@ -99,18 +98,24 @@ TEST(BarPlacement, ResizeKeepsTheGapAndScrollsAWideRow) {
     const ResizeCase cases[] = {
         {"narrow row, window as placed before the first show", {1280, 0, 1280, 58, 22, 0, 0}, {1200, 22, 0}},
         {"narrow row keeps the right gap", {1280, 1144, 78, 58, 100, 0, 0}, {1122, 100, 0}},
-        {"row wider than the screen, window as wide as the room", {1280, 0, 1222, 58, 3000, 0, 0}, {0, 1222, 0}},
+        {"row wider than the screen, window as wide as the room",
+         {1280, 0, 1222, 58, 3000, 0, 0},
+         {0, 1222, 0}},
         {"wider row scrolled, a slot of 22 removed", {1280, 0, 1222, 58, 2978, 1778, -22}, {0, 1222, 1756}},
         {"row grew past the screen from a narrow window: its right part shows",
          {1280, 1000, 222, 58, 3000, 0, 0},
          {0, 1222, 1778}},
         {"scrolling past the right end stops there", {1280, 0, 1222, 58, 3000, 1770, 50}, {0, 1222, 1778}},
         {"scrolling past the left end stops there", {1280, 0, 1222, 58, 3000, 5, -22}, {0, 1222, 0}},
-        {"row between room and screen, current gap too small for it", {1280, 0, 1222, 58, 1250, 0, 0},
+        {"row between room and screen, current gap too small for it",
+         {1280, 0, 1222, 58, 1250, 0, 0},
          {0, 1222, 28}},
-        {"row between room and screen fits the current smaller gap", {1280, 0, 1270, 58, 1250, 0, 0},
+        {"row between room and screen fits the current smaller gap",
+         {1280, 0, 1270, 58, 1250, 0, 0},
          {0, 1250, 0}},
-        {"a window far from the right edge takes the right gap", {1280, 0, 100, 58, 1250, 0, 0}, {0, 1222, 28}},
+        {"a window far from the right edge takes the right gap",
+         {1280, 0, 100, 58, 1250, 0, 0},
+         {0, 1222, 28}},
     };
     for (const ResizeCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -150,10 +155,10 @@ TEST(BarRegion, SeparatorsBetweenRunsAreHoles) {
 TEST(BarMarker, StandsHalfAButtonLeftOfItsSlotWithHalvesToEven) {
     EXPECT_EQ(MarkerLeft(22, 22), 11);
     EXPECT_EQ(MarkerLeft(0, 22), -11);
-    EXPECT_EQ(MarkerLeft(21, 21), 10);   // 10.5
-    EXPECT_EQ(MarkerLeft(42, 21), 32);   // 31.5
-    EXPECT_EQ(MarkerLeft(0, 21), -10);   // -10.5
-    EXPECT_EQ(MarkerLeft(33, 21), 22);   // 22.5
+    EXPECT_EQ(MarkerLeft(21, 21), 10);  // 10.5
+    EXPECT_EQ(MarkerLeft(42, 21), 32);  // 31.5
+    EXPECT_EQ(MarkerLeft(0, 21), -10);  // -10.5
+    EXPECT_EQ(MarkerLeft(33, 21), 22);  // 22.5
 }
 
 TEST(BarMarker, ShowsThroughASeparatorHoleBesideIt) {
@@ -177,7 +182,9 @@ protected:
     StripPaint At(std::int32_t x, std::int32_t y) const {
         return pixels[static_cast<std::size_t>(y * kStripWidth + x)];
     }
-    void Paint(std::int32_t butWidth, bool etched) { pixels = PaintStrip(TemplateStripSteps(butWidth, etched)); }
+    void Paint(std::int32_t butWidth, bool etched) {
+        pixels = PaintStrip(TemplateStripSteps(butWidth, etched));
+    }
     std::vector<StripPaint> pixels;
 };
 
@@ -193,7 +200,8 @@ TEST_F(StripLook, NormalCellsAreRaisedAndPressedCellsSunken) {
         const std::int32_t right = c.x + 21, bottom = c.height - 1;
         // Normal: light top and left, dark right and bottom, face inside.
         for (std::int32_t y = 0; y < bottom; ++y) EXPECT_EQ(At(c.x, y), P::Highlight) << "left edge y " << y;
-        for (std::int32_t y = 0; y <= bottom; ++y) EXPECT_EQ(At(right, y), P::DarkShadow) << "right edge y " << y;
+        for (std::int32_t y = 0; y <= bottom; ++y)
+            EXPECT_EQ(At(right, y), P::DarkShadow) << "right edge y " << y;
         for (std::int32_t x = c.x + 1; x < right - 1; ++x) {
             // The lowest bar touches the screen's top, so its top edge is face.
             EXPECT_EQ(At(x, 0), c.height == 19 ? P::Face : P::Highlight) << "top edge x " << x;
@@ -212,7 +220,8 @@ TEST_F(StripLook, NormalCellsAreRaisedAndPressedCellsSunken) {
             EXPECT_TRUE(t == P::Shadow || t == P::DarkShadow) << "pressed top edge x " << x;
             EXPECT_EQ(At(x, bottom), P::Highlight) << "pressed bottom edge x " << x;
         }
-        for (std::int32_t y = 1; y < bottom; ++y) EXPECT_EQ(At(pright, y), P::Highlight) << "pressed right y " << y;
+        for (std::int32_t y = 1; y < bottom; ++y)
+            EXPECT_EQ(At(pright, y), P::Highlight) << "pressed right y " << y;
         EXPECT_EQ(At(px + 8, c.faceTop), P::Face);
         EXPECT_NE(At(px + 8, c.faceTop - 1), P::Face);
     }
@@ -235,7 +244,8 @@ TEST_F(StripLook, SeparatorsAreFlatWithAGrooveOnlyInTheButtonFace) {
             const std::int32_t cellX = 132 + 12 * k, height = 19 + k;
             for (std::int32_t y = 0; y < kStripHeight; ++y)
                 for (std::int32_t x = cellX; x < cellX + 12; ++x) {
-                    const bool groove = etched && (x == cellX + 5 || x == cellX + 6) && y >= 2 && y <= height - 3;
+                    const bool groove =
+                        etched && (x == cellX + 5 || x == cellX + 6) && y >= 2 && y <= height - 3;
                     if (groove)
                         EXPECT_NE(At(x, y), StripPaint::Separator) << x << "," << y;
                     else

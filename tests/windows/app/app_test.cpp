@@ -134,7 +134,8 @@ TEST_F(BarWithHook, ShowsAtTheTopEdgeWithoutTakingTheFocus) {
     RECT rc;
     ASSERT_TRUE(GetWindowRect(bar, &rc));
     EXPECT_EQ(rc.top, 0);  // shown at once: the machine has been up for minutes
-    EXPECT_EQ(rc.right - rc.left, GetSystemMetrics(SM_CXSCREEN));
+    // The row ends the standard gap left of the screen's right edge.
+    EXPECT_EQ(rc.right, GetSystemMetrics(SM_CXSCREEN) - (3 * GetSystemMetrics(SM_CXSIZE) + 4));
     EXPECT_TRUE(GetWindowLongW(bar, GWL_EXSTYLE) & WS_EX_NOACTIVATE);
     EXPECT_TRUE(GetWindowLongW(bar, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_FALSE(GetClassLongW(bar, GCL_STYLE) & CS_DBLCLKS);

@@ -49,8 +49,8 @@ std::string FirstDifference(const Picture& a, const Picture& b) {
     for (int y = 0; y < a.height; ++y)
         for (int x = 0; x < a.width; ++x)
             if (a.at(x, y) != b.at(x, y))
-                return "at " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(a.at(x, y)) +
-                       " vs " + std::to_string(b.at(x, y));
+                return "at " + std::to_string(x) + "," + std::to_string(y) + ": " +
+                       std::to_string(a.at(x, y)) + " vs " + std::to_string(b.at(x, y));
     return "equal";
 }
 
@@ -70,10 +70,12 @@ bool WriteBmp(const std::wstring& path, int width, int height, F colorAt) {
     BITMAPINFOHEADER info{sizeof info, width, height, 1, 24, BI_RGB, static_cast<DWORD>(bits.size())};
     BITMAPFILEHEADER header{0x4D42, 0, 0, 0, sizeof header + sizeof info};
     header.bfSize = header.bfOffBits + static_cast<DWORD>(bits.size());
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD n = 0;
-    bool ok = WriteFile(file, &header, sizeof header, &n, nullptr) && WriteFile(file, &info, sizeof info, &n, nullptr) &&
+    bool ok = WriteFile(file, &header, sizeof header, &n, nullptr) &&
+              WriteFile(file, &info, sizeof info, &n, nullptr) &&
               WriteFile(file, bits.data(), static_cast<DWORD>(bits.size()), &n, nullptr);
     CloseHandle(file);
     return ok;
@@ -95,8 +97,8 @@ Picture ReadBmpFile(const std::wstring& path) {
 }
 
 bool SetWriteTime(const std::wstring& path, const FILETIME& time) {
-    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const bool ok = SetFileTime(file, nullptr, nullptr, &time) != 0;
     CloseHandle(file);
@@ -117,12 +119,18 @@ FILETIME Later(FILETIME t, std::int64_t seconds) {
 
 COLORREF PaintColor(StripPaint paint, COLORREF separator) {
     switch (paint) {
-        case StripPaint::Shadow: return GetSysColor(COLOR_BTNSHADOW);
-        case StripPaint::Face: return FaceColor();
-        case StripPaint::Highlight: return GetSysColor(COLOR_BTNHIGHLIGHT);
-        case StripPaint::DarkShadow: return GetSysColor(COLOR_3DDKSHADOW);
-        case StripPaint::Separator: return separator;
-        default: return CLR_INVALID;
+        case StripPaint::Shadow:
+            return GetSysColor(COLOR_BTNSHADOW);
+        case StripPaint::Face:
+            return FaceColor();
+        case StripPaint::Highlight:
+            return GetSysColor(COLOR_BTNHIGHLIGHT);
+        case StripPaint::DarkShadow:
+            return GetSysColor(COLOR_3DDKSHADOW);
+        case StripPaint::Separator:
+            return separator;
+        default:
+            return CLR_INVALID;
     }
 }
 
@@ -167,9 +175,9 @@ protected:
         }();
         ASSERT_NE(cls, 0);
         // Where the real bar waits before its first show: above the screen.
-        window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"QikoBarPicturesTest", L"bar", WS_POPUP, 0,
-                                 -23, GetSystemMetrics(SM_CXSCREEN), 22, nullptr, nullptr, GetModuleHandleW(nullptr),
-                                 nullptr);
+        window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"QikoBarPicturesTest", L"bar",
+                                 WS_POPUP, 0, -23, GetSystemMetrics(SM_CXSCREEN), 22, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(window, nullptr);
         ShowWindow(window, SW_SHOWNOACTIVATE);
         BarWnd = window;
@@ -264,21 +272,24 @@ TEST_F(BarPictures, TemplateStripIsDrawnPixelForPixelAsItsStepsSay) {
         {false, 2, 0x00336699, GetSysColor(COLOR_ACTIVECAPTION)},
     };
     for (const StripCase& c : cases) {
-        SCOPED_TRACE("flat " + std::to_string(c.flat) + " SepColor " + std::to_string(c.sepColor) + " forced face " +
-                     std::to_string(c.forcedFace));
+        SCOPED_TRACE("flat " + std::to_string(c.flat) + " SepColor " + std::to_string(c.sepColor) +
+                     " forced face " + std::to_string(c.forcedFace));
         Opt.ButFlat = c.flat;
         Opt.SepColor = c.sepColor;
         Opt.ForcedColor3DFace = c.forcedFace;
         ButBmpCreate();
         ASSERT_NE(hButStrip, nullptr);
-        const std::vector<StripPaint> expected = PaintStrip(TemplateStripSteps(ButWidthFor(c.flat), c.sepColor == 0));
+        const std::vector<StripPaint> expected =
+            PaintStrip(TemplateStripSteps(ButWidthFor(c.flat), c.sepColor == 0));
         const COLORREF separator = c.separator == CLR_INVALID ? GetSysColor(COLOR_BTNFACE) : c.separator;
         int wrong = 0;
         for (int y = 0; y < kStripHeight; ++y)
             for (int x = 0; x < kStripWidth; ++x) {
-                const COLORREF want = PaintColor(expected[static_cast<std::size_t>(y * kStripWidth + x)], separator);
+                const COLORREF want =
+                    PaintColor(expected[static_cast<std::size_t>(y * kStripWidth + x)], separator);
                 const COLORREF got = GetPixel(hButStrip, x, y);
-                if (got != want && ++wrong <= 5) ADD_FAILURE() << "pixel " << x << "," << y << ": " << got << " not " << want;
+                if (got != want && ++wrong <= 5)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << got << " not " << want;
             }
         EXPECT_EQ(wrong, 0);
     }
@@ -313,7 +324,8 @@ TEST_F(BarPictures, SlotsAreCutFromTheStripForTheirHeight) {
         EXPECT_EQ(GetPixel(hBarWindowImage, 5, c.height), GetSysColor(COLOR_BTNFACE));
 
         ButtonDrawPress(2);
-        EXPECT_EQ(SlotPicture(2), StripCell(c.pressedX, 22)) << "a pressed slot without icon is the pressed cell";
+        EXPECT_EQ(SlotPicture(2), StripCell(c.pressedX, 22))
+            << "a pressed slot without icon is the pressed cell";
         ButtonDrawUnPress();
         PressedIndex = -1;
     }
@@ -333,8 +345,11 @@ TEST_F(BarPictures, FlatSlotsAreFaceWithSeparatorsStillCut) {
 }
 
 TEST_F(BarPictures, BuiltInIconsComeFromTheirCellsThroughTheirMasks) {
-    Build({{L"first row end", L"**100"}, {L"second row", L"**101"}, {L"not a number", L"**x"},
-           {L"past the strip", L"**201"}, {L"one", L"**1"}});
+    Build({{L"first row end", L"**100"},
+           {L"second row", L"**101"},
+           {L"not a number", L"**x"},
+           {L"past the strip", L"**201"},
+           {L"one", L"**1"}});
     const Picture normal = StripCell(0, 22);
     const Picture under = Read(hButNormal, 2, IconTop, 16, 16);
     EXPECT_EQ(SlotPicture(0), WithIcon(normal, BuiltIn(100, under), 2, 2));
@@ -342,7 +357,8 @@ TEST_F(BarPictures, BuiltInIconsComeFromTheirCellsThroughTheirMasks) {
     EXPECT_EQ(SlotPicture(2), normal) << "\"**x\" draws no icon";
     EXPECT_EQ(SlotPicture(3), normal) << "numbers past 200 draw no icon";
     EXPECT_EQ(SlotPicture(4), WithIcon(normal, BuiltIn(1, under), 2, 2));
-    EXPECT_EQ(SlotPicture(5), WithIcon(normal, BuiltIn(kMainMenuIconNumber, under), 2, 2)) << "the main-menu slot";
+    EXPECT_EQ(SlotPicture(5), WithIcon(normal, BuiltIn(kMainMenuIconNumber, under), 2, 2))
+        << "the main-menu slot";
     EXPECT_NE(BuiltIn(100, under), BuiltIn(101, under));
 }
 
@@ -353,7 +369,8 @@ TEST_F(BarPictures, IconFilesAreOpaqueUnlessTheyCarryTheirMask) {
     ASSERT_TRUE(WriteBmp(IconsPath() + L"\\masked.bmp", 32, 16, [&](int x, int y) {
         return x < 16 ? stripes(x, y) : ((x - 16) < y ? kBlack : kWhite);
     }));
-    ASSERT_TRUE(WriteBmp(IconsPath() + L"\\QikoMainMenu.bmp", 16, 16, [](int x, int) { return RGB(0, 0, 10 * x); }));
+    ASSERT_TRUE(
+        WriteBmp(IconsPath() + L"\\QikoMainMenu.bmp", 16, 16, [](int x, int) { return RGB(0, 0, 10 * x); }));
     Build({{L"opaque", L"opaque.bmp"}, {L"masked", L"masked.bmp"}, {L"missing", L"missing.bmp"}});
     const Picture normal = StripCell(0, 22);
     Picture opaque(16, 16, {}), masked(16, 16, {}), menu(16, 16, {});
@@ -363,8 +380,10 @@ TEST_F(BarPictures, IconFilesAreOpaqueUnlessTheyCarryTheirMask) {
             masked.pixels.push_back(x < y ? stripes(x, y) : normal.at(x + 2, y + 2));
             menu.pixels.push_back(RGB(0, 0, 10 * x));
         }
-    EXPECT_EQ(SlotPicture(0), WithIcon(normal, opaque, 2, 2)) << FirstDifference(SlotPicture(0), WithIcon(normal, opaque, 2, 2));
-    EXPECT_EQ(SlotPicture(1), WithIcon(normal, masked, 2, 2)) << FirstDifference(SlotPicture(1), WithIcon(normal, masked, 2, 2));
+    EXPECT_EQ(SlotPicture(0), WithIcon(normal, opaque, 2, 2))
+        << FirstDifference(SlotPicture(0), WithIcon(normal, opaque, 2, 2));
+    EXPECT_EQ(SlotPicture(1), WithIcon(normal, masked, 2, 2))
+        << FirstDifference(SlotPicture(1), WithIcon(normal, masked, 2, 2));
     EXPECT_EQ(SlotPicture(2), normal) << "a missing file leaves the slot without icon";
     EXPECT_EQ(SlotPicture(3), WithIcon(normal, menu, 2, 2)) << "QikoMainMenu.bmp replaces icon 57";
 }
@@ -394,7 +413,8 @@ TEST_F(BarPictures, PressingMovesTheIconAndReleasingRestoresEveryPixel) {
 
     ButtonDrawPress(1);
     EXPECT_EQ(PressedIndex, 1) << "a separator is held";
-    EXPECT_EQ(Read(hBarWindowImage, 0, 0, BarWidth, BarHeight), beforeWindow) << "but nothing changes on screen";
+    EXPECT_EQ(Read(hBarWindowImage, 0, 0, BarWidth, BarHeight), beforeWindow)
+        << "but nothing changes on screen";
     ButtonDrawUnPress();
     EXPECT_FALSE(DrawnPressed);
 }
@@ -430,7 +450,8 @@ TEST_F(BarPictures, RowWiderThanTheScreenShowsItsRightPartAndGrowsByRepeating) {
     EXPECT_EQ(BarRect.width, s - r);
     EXPECT_EQ(ScrollOffset, BarWidth - (s - r));
     EXPECT_EQ(Read(hBarWindowImage, 0, 0, 200, BarHeight), Read(hBar, ScrollOffset, 0, 200, BarHeight));
-    EXPECT_EQ(ButtonAt(BarRect.width - 1), Lists[kButtonList].Count()) << "the main-menu slot ends the window";
+    EXPECT_EQ(ButtonAt(BarRect.width - 1), Lists[kButtonList].Count())
+        << "the main-menu slot ends the window";
 
     const int old = BarWidth;
     const Picture image = Read(hBar, 0, 0, old, BarHeight);
@@ -562,6 +583,44 @@ TEST_F(BarPictures, RebuildingReplacesSurfacesInsteadOfAddingThem) {
         MarkerRemove();
     }
     EXPECT_EQ(BmpDCs.Count(), held);
+}
+
+}  // namespace
+
+namespace {
+
+// The pointer is moved: these run with the desktop to themselves.
+class BarScrollingAtTheEdge : public BarPictures {};
+
+TEST_F(BarScrollingAtTheEdge, WideRowScrollsWhileThePointerRestsOnAnEdge) {
+    Opt.AutoRed = 1;  // reduced: only the line is on the screen
+    Build(std::vector<Slot>(70, Slot{L"x", L"**9"}));
+    setBarPos();
+    const int s = GetSystemMetrics(SM_CXSCREEN), room = s - (3 * GetSystemMetrics(SM_CXSIZE) + 4);
+    const int rightmost = BarWidth - room;
+    ASSERT_EQ(ScrollOffset, rightmost);
+    ASSERT_EQ(BarRect.width, room);
+
+    // Left edge: scrolled to the row's start, the window widening to the whole screen.
+    ASSERT_TRUE(SetCursorPos(0, 5));
+    BarMoveLeftRight();
+    EXPECT_EQ(ScrollOffset, 0);
+    EXPECT_EQ(BarRect.left, 0);
+    EXPECT_EQ(BarRect.width, s);
+    EXPECT_FALSE(BarBusy);
+    EXPECT_EQ(Read(hBarWindowImage, 0, 0, 100, BarHeight), Read(hBar, 0, 0, 100, BarHeight));
+
+    // Right edge: back to the row's end, the right gap free again.
+    ASSERT_TRUE(SetCursorPos(s - 1, 5));
+    BarMoveLeftRight();
+    EXPECT_EQ(ScrollOffset, rightmost);
+    EXPECT_EQ(BarRect.width, room);
+    EXPECT_EQ(Read(hBarWindowImage, 0, 0, 100, BarHeight), Read(hBar, rightmost, 0, 100, BarHeight));
+
+    // Away from the edges nothing moves.
+    ASSERT_TRUE(SetCursorPos(s / 2, 300));
+    BarMoveLeftRight();
+    EXPECT_EQ(ScrollOffset, rightmost);
 }
 
 }  // namespace

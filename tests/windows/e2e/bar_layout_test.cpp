@@ -42,8 +42,8 @@ std::string FirstDifference(const Pixels& a, const Pixels& b) {
     for (int y = 0; y < a.height; ++y)
         for (int x = 0; x < a.width; ++x)
             if (a.at(x, y) != b.at(x, y))
-                return "first at " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(a.at(x, y)) +
-                       " vs " + std::to_string(b.at(x, y));
+                return "first at " + std::to_string(x) + "," + std::to_string(y) + ": " +
+                       std::to_string(a.at(x, y)) + " vs " + std::to_string(b.at(x, y));
     return "equal";
 }
 
@@ -62,7 +62,8 @@ Pixels ReadDc(HDC source, int x, int y, int w, int h) {
         GdiFlush();
     }
     const auto* px = static_cast<const std::uint32_t*>(bits);
-    for (int k = 0; k < w * h; ++k) out.p.push_back(RGB((px[k] >> 16) & 0xFF, (px[k] >> 8) & 0xFF, px[k] & 0xFF));
+    for (int k = 0; k < w * h; ++k)
+        out.p.push_back(RGB((px[k] >> 16) & 0xFF, (px[k] >> 8) & 0xFF, px[k] & 0xFF));
     return out;
 }
 
@@ -111,8 +112,8 @@ bool SetWriteTime(const std::wstring& path, FILETIME time, std::int64_t plusSeco
     ULARGE_INTEGER v{{time.dwLowDateTime, time.dwHighDateTime}};
     v.QuadPart += static_cast<ULONGLONG>(plusSeconds * 10'000'000);
     const FILETIME when{v.LowPart, v.HighPart};
-    UniqueFile file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr));
+    UniqueFile file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr));
     return file && SetFileTime(file.get(), nullptr, nullptr, &when);
 }
 
@@ -120,7 +121,8 @@ bool SetWriteTime(const std::wstring& path, FILETIME time, std::int64_t plusSeco
 class BuiltInIcons {
 public:
     explicit BuiltInIcons(const std::wstring& exe)
-        : m_module(LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) {
+        : m_module(LoadLibraryExW(exe.c_str(), nullptr,
+                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) {
         m_icons = Load(L"II");
         m_masks = Load(L"IM");
     }
@@ -138,7 +140,8 @@ public:
 private:
     Pixels Load(const wchar_t* name) {
         if (!m_module) return {};
-        UniqueBitmap bitmap(static_cast<HBITMAP>(LoadImageW(m_module.get(), name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+        UniqueBitmap bitmap(
+            static_cast<HBITMAP>(LoadImageW(m_module.get(), name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
         BITMAP info{};
         if (!bitmap || !GetObjectW(bitmap.get(), sizeof info, &info)) return {};
         UniqueMemDc dc(CreateCompatibleDC(nullptr));
@@ -149,9 +152,13 @@ private:
     Pixels m_icons, m_masks;
 };
 
-Pixels Solid(int w, int h, COLORREF c) { return Pixels{w, h, std::vector<COLORREF>(static_cast<std::size_t>(w * h), c)}; }
+Pixels Solid(int w, int h, COLORREF c) {
+    return Pixels{w, h, std::vector<COLORREF>(static_cast<std::size_t>(w * h), c)};
+}
 
-int RightGap() { return 3 * GetSystemMetrics(SM_CXSIZE) + 4; }
+int RightGap() {
+    return 3 * GetSystemMetrics(SM_CXSIZE) + 4;
+}
 
 const COLORREF kFace = GetSysColor(COLOR_BTNFACE);
 const COLORREF kShadow = GetSysColor(COLOR_BTNSHADOW);
@@ -224,7 +231,8 @@ TEST_F(QikoBar, RowEndsTheRightGapLeftOfTheScreensEdge) {
 }
 
 TEST_F(QikoBar, SlotsShowTheirFacesSeparatorsAndIcons) {
-    HWND bar = StartWith(Settings({{"A", "**1"}, {"-", ""}, {"B", "**101"}, {"C", "**100"}, {"D", ""}}, "SepColor=0\r\n"));
+    HWND bar = StartWith(
+        Settings({{"A", "**1"}, {"-", ""}, {"B", "**101"}, {"C", "**100"}, {"D", ""}}, "SepColor=0\r\n"));
     ASSERT_NE(bar, nullptr);
     Screenshot(L"row");
     const RECT r = *WindowRect(bar);
@@ -281,7 +289,8 @@ TEST_F(QikoBar, FlatAndHeightChoicesChangeTheSlots) {
         const Pixels px = Screen(r);
         BuiltInIcons icons(folder->ExePath());
         const Pixels icon = px.crop(2, c.iconTop, 16, 16);
-        EXPECT_EQ(icon, icons.Over(7, Solid(16, 16, kFace))) << FirstDifference(icon, icons.Over(7, Solid(16, 16, kFace)));
+        EXPECT_EQ(icon, icons.Over(7, Solid(16, 16, kFace)))
+            << FirstDifference(icon, icons.Over(7, Solid(16, 16, kFace)));
         const int b = c.butWidth;  // slot B
         if (c.butWidth == 21) {
             // Flat: no frame at all, only face.
@@ -310,9 +319,9 @@ public:
             return RegisterClassW(&wc);
         }();
         (void)cls;
-        m_wnd.reset(CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"QikoE2eColourWindow", L"below", WS_POPUP,
-                                    r.left, r.top, r.right - r.left, r.bottom - r.top + 40, nullptr, nullptr,
-                                    GetModuleHandleW(nullptr), nullptr));
+        m_wnd.reset(CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"QikoE2eColourWindow", L"below",
+                                    WS_POPUP, r.left, r.top, r.right - r.left, r.bottom - r.top + 40, nullptr,
+                                    nullptr, GetModuleHandleW(nullptr), nullptr));
         SetClassLongPtrW(m_wnd.get(), GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(m_brush.get()));
         ShowWindow(m_wnd.get(), SW_SHOWNOACTIVATE);
         UpdateWindow(m_wnd.get());
@@ -333,7 +342,8 @@ TEST_F(QikoBar, TransparentSeparatorsAreHolesShowingTheWindowBelow) {
         ColourWindow below({right - 78, 0, right, 20}, kMagenta);
         ASSERT_NE(below.get(), nullptr);
         ASSERT_TRUE(WaitUntil([&] { return ScreenPixel(right - 40, 30) == kMagenta; }, 3000));
-        HWND bar = StartWith(Settings({{"A", ""}, {"-", ""}, {"B", ""}}, "SepColor=" + std::to_string(sepColor) + "\r\n"));
+        HWND bar = StartWith(
+            Settings({{"A", ""}, {"-", ""}, {"B", ""}}, "SepColor=" + std::to_string(sepColor) + "\r\n"));
         ASSERT_NE(bar, nullptr);
         const RECT r = *WindowRect(bar);
         ASSERT_EQ(r.right, right);
@@ -381,7 +391,8 @@ TEST_F(QikoBar, BarImageCachedAtOneStartIsUsedAtTheNext) {
     Sleep(kTimerRunsMs);
     const auto iniTimeAfter = WriteTime(folder->File(L"qiko.ini"));
     ASSERT_TRUE(iniTimeAfter);
-    EXPECT_EQ(CompareFileTime(&*iniTimeAfter, &*iniTime), 0) << "a bar taken from its cache has nothing to save";
+    EXPECT_EQ(CompareFileTime(&*iniTimeAfter, &*iniTime), 0)
+        << "a bar taken from its cache has nothing to save";
 
     // A cache a pixel different from the drawn bar tells whether it was taken.
     Pixels planted = drawn;
@@ -396,7 +407,8 @@ TEST_F(QikoBar, BarImageCachedAtOneStartIsUsedAtTheNext) {
         ASSERT_TRUE(qiko->CloseBar());
         qiko.reset();
         ASSERT_TRUE(WriteBitmapFile(*folder, L"qiko.bmp", planted));
-        ASSERT_TRUE(SetWriteTime(folder->File(L"qiko.bmp"), *WriteTime(folder->File(L"qiko.ini")), c.offsetSeconds));
+        ASSERT_TRUE(
+            SetWriteTime(folder->File(L"qiko.bmp"), *WriteTime(folder->File(L"qiko.ini")), c.offsetSeconds));
         bar = Restart();
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(ScreenPixel(r.left + 5, 5) == RGB(1, 2, 3), c.taken);
@@ -436,14 +448,24 @@ TEST_F(QikoBar, DisplayAndMetricsChangesLayTheBarOutAgain) {
     ASSERT_TRUE(displaced());
     // A message with a text in lParam cannot be posted, only sent.
     DWORD_PTR result = 0;
-    ASSERT_TRUE(SendMessageTimeoutW(bar, WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0, SMTO_ABORTIFHUNG, 2000, &result));
+    ASSERT_TRUE(SendMessageTimeoutW(bar, WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0, SMTO_ABORTIFHUNG, 2000,
+                                    &result));
     EXPECT_TRUE(WaitUntil([&] { return WindowRect(bar)->right == placed.right; }, 1000));
 }
 
 TEST_F(QikoBar, TenButtonsMakeAClassicRow) {
-    HWND bar = StartWith(Settings({{"Program", "**1"}, {"Folder", "**4"}, {"Browser", "**24"}, {"-", ""},
-                                   {"Editor", "**28"}, {"Terminal", "**31"}, {"Calculator", "**29"}, {"-", ""},
-                                   {"Computer", "**6"}, {"Trash", "**9"}, {"Mail", "**25"}, {"Home", "**7"}},
+    HWND bar = StartWith(Settings({{"Program", "**1"},
+                                   {"Folder", "**4"},
+                                   {"Browser", "**24"},
+                                   {"-", ""},
+                                   {"Editor", "**28"},
+                                   {"Terminal", "**31"},
+                                   {"Calculator", "**29"},
+                                   {"-", ""},
+                                   {"Computer", "**6"},
+                                   {"Trash", "**9"},
+                                   {"Mail", "**25"},
+                                   {"Home", "**7"}},
                                   ""));
     ASSERT_NE(bar, nullptr);
     Screenshot(L"ten-buttons");

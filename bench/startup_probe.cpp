@@ -1,0 +1,219 @@
+// The start-up benchmark's stopwatch, run under Wine: how long from starting a program until
+// its window is drawn on the screen, for qiko.exe with 200 buttons (with and without its
+// cached bar image) and for a minimal Win32 program of one painted window, in turns.
+//   bench_startup_probe.exe QIKO.EXE MINIMAL.EXE ROUNDS
+// Prints "minimal=<ms> cached=<ms> drawn=<ms>", the medians, or "error=<why>".
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kButtons = 200;
+constexpr DWORD kTimeoutMs = 30000;
+
+const wchar_t* const kFiles[] = {L"qiko.exe",     L"Qiko.dll", L"qiko.ini",
+                                 L"qiko-bak.ini", L"qiko.bmp", L"qikoM.bmp"};
+
+void RemoveFolder(const std::wstring& path) {
+    for (const wchar_t* f : kFiles) DeleteFileW((path + L"\\" + f).c_str());
+    RemoveDirectoryW(path.c_str());
+}
+
+// Empty: process ids repeat under Wine, and an old run's cache must not count as written now.
+std::wstring TempFolder(const std::wstring& name) {
+    wchar_t temp[MAX_PATH + 1];
+    GetTempPathW(MAX_PATH + 1, temp);
+    const std::wstring path = std::wstring(temp) + name + L"-" + std::to_wstring(GetCurrentProcessId());
+    RemoveFolder(path);
+    CreateDirectoryW(path.c_str(), nullptr);
+    return path;
+}
+
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                    written == bytes.size();
+    CloseHandle(file);
+    return ok;
+}
+
+// 200 buttons with built-in icons, a separator every tenth.
+std::string Settings() {
+    std::string s = "; Qiko V1.00\r\n\r\n\r\n";
+    for (int i = 1; i <= kButtons; ++i) {
+        const bool sep = i % 10 == 0;
+        s += "[Button]\r\nDesc=" + (sep ? std::string("-") : "Button " + std::to_string(i)) +
+             "\r\nPath=%WINDIR%\\notepad.exe\r\nWrkDir=\r\nIcon=" +
+             (sep ? std::string() : "**" + std::to_string(i)) +
+             "\r\nActivate=0\r\nTitle=\r\nStyle=1\r\nHotkey=0\r\n\r\n";
+    }
+    return s + "\r\n\r\n\r\n\r\n\r\n\r\n[Settings]\r\n\r\nAutoRed=0\r\nW4Idle=0\r\n\r\n";
+}
+
+struct Started {
+    HANDLE process = nullptr;
+    DWORD pid = 0;
+};
+
+Started Start(const std::wstring& exe) {
+    STARTUPINFOW si{sizeof si};
+    PROCESS_INFORMATION pi{};
+    std::wstring line = L"\"" + exe + L"\"";
+    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return {};
+    CloseHandle(pi.hThread);
+    return {pi.hProcess, pi.dwProcessId};
+}
+
+struct Search {
+    const wchar_t* cls;
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK FindOf(HWND wnd, LPARAM lp) noexcept {
+    auto* s = reinterpret_cast<Search*>(lp);
+    wchar_t name[64];
+    DWORD pid = 0;
+    GetWindowThreadProcessId(wnd, &pid);
+    if (pid == s->pid && GetClassNameW(wnd, name, 64) && std::wstring(name) == s->cls &&
+        IsWindowVisible(wnd)) {
+        s->found = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND VisibleWindowOf(const wchar_t* cls, DWORD pid) {
+    Search s{cls, pid, nullptr};
+    EnumWindows(FindOf, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+COLORREF ScreenPixel(int x, int y) {
+    HDC screen = GetDC(nullptr);
+    const COLORREF c = GetPixel(screen, x, y);
+    ReleaseDC(nullptr, screen);
+    return c;
+}
+
+// Milliseconds from the start until drawn() holds; -1 on time-out.
+double TimeUntil(const std::wstring& exe, const std::function<bool(DWORD)>& drawn, Started& started) {
+    LARGE_INTEGER freq, begin, now;
+    QueryPerformanceFrequency(&freq);
+    QueryPerformanceCounter(&begin);
+    started = Start(exe);
+    if (!started.process) return -1;
+    for (;;) {
+        QueryPerformanceCounter(&now);
+        const double ms =
+            1000.0 * static_cast<double>(now.QuadPart - begin.QuadPart) / static_cast<double>(freq.QuadPart);
+        if (drawn(started.pid)) return ms;
+        if (ms > kTimeoutMs || WaitForSingleObject(started.process, 0) == WAIT_OBJECT_0) return -1;
+        Sleep(1);
+    }
+}
+
+// The bar is drawn once its main-menu slot, last in the window, shows its light top edge.
+bool BarDrawn(DWORD pid) {
+    HWND bar = VisibleWindowOf(L"QikoBarWindow", pid);
+    RECT rc;
+    if (!bar || !GetWindowRect(bar, &rc) || rc.top != 0) return false;
+    return ScreenPixel(rc.right - 20, 0) == GetSysColor(COLOR_BTNHIGHLIGHT) &&
+           ScreenPixel(rc.right - 1, 10) == GetSysColor(COLOR_3DDKSHADOW);
+}
+
+bool MinimalDrawn(DWORD pid) {
+    HWND wnd = VisibleWindowOf(L"QikoBenchMinimal", pid);
+    RECT rc;
+    if (!wnd || !GetWindowRect(wnd, &rc)) return false;
+    return ScreenPixel((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2) == GetSysColor(COLOR_BTNFACE);
+}
+
+void Close(Started& s, const wchar_t* cls) {
+    if (HWND wnd = VisibleWindowOf(cls, s.pid)) PostMessageW(wnd, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(s.process, 10000) != WAIT_OBJECT_0) TerminateProcess(s.process, 1);
+    CloseHandle(s.process);
+    s = {};
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+FILETIME WriteTime(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+    return data.ftLastWriteTime;
+}
+
+int Fail(const char* why) {
+    std::printf("error=%s\n", why);
+    return 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 4) return Fail("usage");
+    const std::wstring qiko = argv[1], minimal = argv[2];
+    const int rounds = std::max(1, _wtoi(argv[3]));
+    const std::wstring dll = qiko.substr(0, qiko.find_last_of(L"\\/") + 1) + L"Qiko.dll";
+    timeBeginPeriod(1);
+
+    // One folder keeps its cached image; in the other it is removed before every start.
+    const std::wstring cachedDir = TempFolder(L"qiko-start-cached"),
+                       drawnDir = TempFolder(L"qiko-start-drawn");
+    for (const std::wstring& dir : {cachedDir, drawnDir}) {
+        if (!CopyFileW(qiko.c_str(), (dir + L"\\qiko.exe").c_str(), FALSE) ||
+            !CopyFileW(dll.c_str(), (dir + L"\\Qiko.dll").c_str(), FALSE) ||
+            !WriteFileBytes(dir + L"\\qiko.ini", Settings()))
+            return Fail("folder");
+        // A first start records the screen's colours and writes the settings with the bar image.
+        Started s;
+        if (TimeUntil(dir + L"\\qiko.exe", BarDrawn, s) < 0) return Fail("first start");
+        for (int i = 0;
+             i < 500 && GetFileAttributesW((dir + L"\\qiko.bmp").c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+            Sleep(10);
+        Sleep(500);
+        Close(s, L"QikoBarWindow");
+        if (GetFileAttributesW((dir + L"\\qiko.bmp").c_str()) == INVALID_FILE_ATTRIBUTES)
+            return Fail("no cache");
+    }
+
+    // A start that takes the cache has nothing to save; one that drew would rewrite the settings.
+    const FILETIME cachedIni = WriteTime(cachedDir + L"\\qiko.ini");
+    std::vector<double> minimalMs, cachedMs, drawnMs;
+    for (int r = 0; r < rounds; ++r) {
+        Started s;
+        const double m = TimeUntil(minimal, MinimalDrawn, s);
+        Close(s, L"QikoBenchMinimal");
+        const double c = TimeUntil(cachedDir + L"\\qiko.exe", BarDrawn, s);
+        Close(s, L"QikoBarWindow");
+        DeleteFileW((drawnDir + L"\\qiko.bmp").c_str());
+        const double d = TimeUntil(drawnDir + L"\\qiko.exe", BarDrawn, s);
+        Close(s, L"QikoBarWindow");
+        if (m < 0 || c < 0 || d < 0) return Fail("time-out");
+        minimalMs.push_back(m);
+        cachedMs.push_back(c);
+        drawnMs.push_back(d);
+    }
+    const FILETIME after = WriteTime(cachedDir + L"\\qiko.ini");
+    if (CompareFileTime(&cachedIni, &after) != 0) return Fail("the cached bar was drawn anew");
+    std::printf("minimal=%.1f cached=%.1f drawn=%.1f\n", Median(minimalMs), Median(cachedMs),
+                Median(drawnMs));
+    timeEndPeriod(1);
+    RemoveFolder(cachedDir);
+    RemoveFolder(drawnDir);
+    return 0;
+}
