@@ -1,0 +1,127 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// What the command-line and path rules need to ask of the file system and the shell. The Win32
+// side answers from the real system; tests answer from a table.
+class PathSystem {
+public:
+    virtual ~PathSystem() = default;
+    // The attribute query succeeds for the path (file or folder).
+    virtual bool Exists(const std::wstring& path) = 0;
+    // The path exists and is a folder.
+    virtual bool IsFolder(const std::wstring& path) = 0;
+    // The variable's value; empty when it is undefined or empty.
+    virtual std::wstring Environment(const std::wstring& name) = 0;
+    // The program the shell would open the file with (`FindExecutableFor`); empty when none.
+    virtual std::wstring FindExecutable(const std::wstring& file, const std::wstring& folder) = 0;
+    // The file's name (no folder) as stored on disk; empty when it is not found.
+    virtual std::wstring StoredFileName(const std::wstring& path) = 0;
+};
+
+// ---- text rules
+
+// Cuts before the first NUL, then trims blanks at both ends.
+std::wstring TrimNul(std::wstring_view text);
+// Blanks off both ends.
+std::wstring TrimBlanks(std::wstring_view text);
+std::wstring ToUpperText(std::wstring_view text);
+std::wstring ToLowerText(std::wstring_view text);
+
+// 1-based position of the last occurrence of part, 0 when none.
+std::size_t FindLast(std::wstring_view text, std::wstring_view part);
+// Part occurs in text and text begins or ends with it; an empty part always matches.
+bool StartsOrEndsWith(std::wstring_view text, std::wstring_view part);
+// Replaces every occurrence, left to right; an empty find changes nothing.
+void ReplaceAll(std::wstring& text, std::wstring_view find, std::wstring_view replacement);
+// At least one lower-case and one upper-case letter.
+bool IsMixedCase(std::wstring_view text);
+void RemoveAmpersands(std::wstring& text);
+std::wstring RepeatText(std::wstring_view text, int count);
+// From the 1-based position to the next delimiter (or the end), trimmed; the position moves
+// behind the delimiter and becomes 0 when it was 0 or lies beyond the end of a non-empty text.
+std::wstring NextToken(std::size_t& position, std::wstring_view text, std::wstring_view delimiter);
+// False only for "0".
+bool TextToBool(std::wstring_view text);
+// Case-insensitive containment.
+bool ContainsText(std::wstring_view text, std::wstring_view part);
+// Decimal text of the absolute value of a 16-bit number.
+std::wstring NumberToText(std::int16_t number);
+
+// Numbered file names: tmp$$$.bmp gives tmp$$$1.bmp, tmp$$$2.bmp, ... after being set.
+class NumberedNames {
+public:
+    // Remembers the template and starts counting again.
+    void SetTemplate(std::wstring_view templ);
+    std::wstring Next();
+
+private:
+    std::wstring m_stem, m_extension;
+    int m_counter = 0;
+};
+// The program's one numbering: with a template it starts again, every call gives the next name.
+std::wstring NextNumberedName(std::wstring_view templ = {});
+
+// ---- path text rules (no file system)
+
+// Text after the last "."; empty when there is none.
+std::wstring GetExtension(std::wstring_view path);
+// Text before the last "."; the whole path when there is none.
+std::wstring RemoveExtension(std::wstring_view path);
+// Text after the last "\" (at most 255 characters), cut before its first "/".
+std::wstring GetFileName(std::wstring_view path);
+// Appends "\" unless the folder is empty or already ends with one.
+void AddBackslash(std::wstring& folder);
+std::wstring WithBackslash(std::wstring folder);
+// Drops one trailing "\" unless the path ends with ":\".
+std::wstring RemoveBackslash(std::wstring_view path);
+// The first character when ":" is the second (after TrimNul), else empty.
+std::wstring DriveLetterOf(std::wstring_view path);
+// Ends in "." and one of pif, exe, com, bat, lnk, cmd (any case).
+bool IsProgramFile(std::wstring_view path);
+// Extension CMD, BAT or PIF (any case).
+bool IsBatchFile(std::wstring_view path);
+// An address the shell opens itself (mailto:, ftp., ftp://, www., nntp://, https://, http://).
+// Not trimmed: a leading blank makes it no address.
+bool IsUrl(std::wstring_view text);
+// "mailto" for a mail address, "http" for any other address, empty for no address.
+std::wstring UrlIconClass(std::wstring_view text);
+
+// An icon location as the registry writes it: "file,index".
+struct IconLocation {
+    std::wstring file;
+    std::int32_t index = 0;
+    bool operator==(const IconLocation&) const = default;
+};
+// Without "," the whole text is the file and the index 0; else the text before the first ","
+// and the leading number after it, rounded.
+IconLocation ParseIconLocation(std::wstring_view value);
+
+// ---- rules that ask the system
+
+// Replaces %NAME% references: QIKO by the program folder, QIKOROOT by its drive and ":\", other
+// names by their environment value; unknown or empty names stay as written. Inserted values are
+// not searched again.
+std::wstring ExpandVariables(std::wstring_view text, const std::wstring& appPath, PathSystem& sys);
+// The trimmed path is not empty and exists as given or inside the folder.
+bool FileExists(const std::wstring& path, const std::wstring& folder, PathSystem& sys);
+// FileExists, or the shell knows a program for it.
+bool IsRunnable(const std::wstring& path, const std::wstring& folder, PathSystem& sys);
+
+// Splits a command line into the file to open and its arguments. The command line comes back
+// trimmed and expanded, the working folder expanded and ending in "\" when not empty. True when
+// the file was found; otherwise the file is empty.
+bool SplitCommandLine(std::wstring& commandLine, std::wstring& workingFolder, std::wstring& file,
+                      std::wstring& arguments, const std::wstring& appPath, PathSystem& sys);
+
+// The path when it is a folder; else its folder (with "\" when that is how it exists); empty
+// when nothing exists.
+std::wstring GetParentFolder(const std::wstring& path, PathSystem& sys);
+// Default description for a new item: the program's own name when the disk spells it in mixed
+// case, else the typed file name with a capital letter; no extension.
+std::wstring MakeDescription(const std::wstring& commandLine, PathSystem& sys);
+// The file whose icon shows the item; empty for a folder or when nothing is found.
+std::wstring FindIconSource(const std::wstring& path, const std::wstring& folder, PathSystem& sys);
+// The file whose small icon DrawFileIconStrip asks the shell for.
+std::wstring IconStripSource(const std::wstring& path, const std::wstring& folder, PathSystem& sys);
