@@ -1,12 +1,12 @@
 #include "app/idle_wait.h"
 
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include "bar/clsCallBackTimer.h"
 #include "bar/frmButtons.h"
 #include "core/options.h"
 #include "core/win_handles.h"
+#include "launch/processes.h"
 
 namespace {
 
@@ -23,15 +23,6 @@ int g_ticks = 0;
 BOOL CALLBACK CountWindow(HWND, LPARAM counter) noexcept {
     ++*reinterpret_cast<long*>(counter);
     return TRUE;
-}
-
-long CountProcesses() {
-    UniqueFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot) return 0;
-    PROCESSENTRY32W entry{sizeof entry};
-    long n = 0;
-    for (BOOL ok = Process32FirstW(snapshot.get(), &entry); ok; ok = Process32NextW(snapshot.get(), &entry)) ++n;
-    return n;
 }
 
 IdleReadings TakeReadings() {

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "app/autostart.h"
 #include "app/command_line.h"
 #include "app/foreground.h"
 #include "app/idle_wait.h"
@@ -134,7 +135,8 @@ bool RunStartSequence(HWND bar) {
     SetWindowPos(bar, nullptr, 0, -23, GetSystemMetrics(SM_CXSCREEN), 22, SWP_NOZORDER | SWP_NOACTIVATE);
     ScheduleFirstShow();
     InstallShellHook(bar);
-    // The autostart list is scheduled here, then the bar's startup mouse-down.
+    StartAutostart();
+    // The bar's startup mouse-down follows here.
     SaveQikoINI_in1s();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "bar/show_hide.h"
 #include "core/options.h"
 #include "core/program_state.h"
+#include "launch/execute.h"
 #include "launch/window_utils.h"
 
 UINT ShellHookMsg = 0;
@@ -86,11 +87,11 @@ void RemoveShellHook() {
 void HandleWindowNotification(HWND window, bool fromLibrary) {
     if (fromLibrary) {
         if (Opt.Maximizer) MaximizeLikePrevious(window);
-        // The forced window state of a just-started program runs here.
+        ApplyForcedStyle();
         BarForegroundChange();
         return;
     }
-    // The forced window state runs here.
+    ApplyForcedStyle();
     BarForegroundChange();
     if (Opt.Maximizer) {
         // Let the new window finish its own placement first.

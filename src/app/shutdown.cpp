@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "app/autostart.h"
 #include "app/program_start.h"
 #include "app/shell_hook.h"
 #include "bar/clsCallBackTimer.h"
@@ -28,7 +29,7 @@ void RunShutdown() {
         OwnProcess = nullptr;
     }
     if (SavePending) SaveActiveINI();
-    // The autoclose list runs here.
+    RunAutoclose();
     for (int i = 0; i < 100; ++i) {
         MSG msg;
         if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -29,6 +29,9 @@ constexpr TextPair kTexts[] = {
     {L"All existing options and items will be replaced!",
      L"Alle vorhandenen Einstellungen und Eintr\u00E4ge werden ersetzt!"},
     {L"\\qiko_e.hlp", L"\\qiko.hlp"},
+    {L"Program not found:", L"Programm nicht gefunden:"},
+    {L"No link for this type of file", L"Keine Verkn\u00FCpfung f\u00FCr diesen Dateityp"},
+    {L"Error executing '", L"Fehler beim Ausf\u00FChren von '"},
 };
 static_assert(std::size(kTexts) == static_cast<std::size_t>(TextId::Count));
 

@@ -17,6 +17,9 @@ enum class TextId {
     ActiveIniCannotImport,
     ImportReplacesAll,
     HelpFileName,
+    ProgramNotFound,
+    NoLinkForFileType,
+    ErrorExecuting,
     Count
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,7 +16,7 @@ public:
     // The variable's value; empty when it is undefined or empty.
     virtual std::wstring Environment(const std::wstring& name) = 0;
     // The program the shell would open the file with (`FindExecutableFor`); empty when none.
-    virtual std::wstring FindExecutable(const std::wstring& file, const std::wstring& folder) = 0;
+    virtual std::wstring ProgramFor(const std::wstring& file, const std::wstring& folder) = 0;
     // The file's name (no folder) as stored on disk; empty when it is not found.
     virtual std::wstring StoredFileName(const std::wstring& path) = 0;
 };

@@ -46,15 +46,6 @@ std::vector<std::uintptr_t> MatchProgramWindows(const std::vector<ProcessKey>& p
     return found;
 }
 
-std::ptrdiff_t OwnerOfWindow(const std::vector<ProcessKey>& processes, const std::vector<ProcessWindow>& windows,
-                             std::uintptr_t window) {
-    auto w = std::find_if(windows.begin(), windows.end(), [&](const ProcessWindow& e) { return e.window == window; });
-    if (w == windows.end()) return -1;
-    auto p = std::find_if(processes.begin(), processes.end(),
-                          [&](const ProcessKey& e) { return e.id == w->processId; });
-    return p == processes.end() ? -1 : p - processes.begin();
-}
-
 bool IsVdmHostName(std::wstring_view programName) {
     return EndsWithNoCase(programName, L"NTVDM.EXE");
 }

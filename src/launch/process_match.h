@@ -29,11 +29,6 @@ std::vector<std::uintptr_t> MatchProgramWindows(const std::vector<ProcessKey>& p
                                                 std::size_t capacity,
                                                 const std::function<std::wstring(std::uintptr_t)>& textOf);
 
-// The index in processes of the process that owns the window, when the window is one of the
-// listed ones and its process is listed; -1 otherwise.
-std::ptrdiff_t OwnerOfWindow(const std::vector<ProcessKey>& processes, const std::vector<ProcessWindow>& windows,
-                             std::uintptr_t window);
-
 // The program file of a virtual DOS machine, whose 16-bit tasks stand in for it.
 bool IsVdmHostName(std::wstring_view programName);
 // The file name of the task that represents a virtual DOS machine: the last one listed that is

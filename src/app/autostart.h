@@ -1,0 +1,14 @@
+#pragma once
+#include <windows.h>
+
+// Decides at the end of the start sequence whether the autostart list runs, and arms its timer.
+void StartAutostart();
+// Timer procedure: starts the next autostart item and re-arms itself until the list is done.
+void CALLBACK AutostartTick(HWND, UINT, UINT_PTR, DWORD) noexcept;
+// Runs the autoclose list inside the shutdown, unless the user skips it.
+void RunAutoclose();
+// Days (fractional) since the current user last logged on; 0 when it cannot be found.
+double TimeSinceLogon();
+// The index of the next autostart item; 0 again after ResetAutostart.
+int NextAutostartIndex();
+void ResetAutostart();

@@ -1,0 +1,329 @@
+#include "launch/command_line_win.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "app/message_box.h"
+#include "bar/clsBmpDC.h"
+#include "core/lists.h"
+#include "core/options.h"
+#include "core/program_state.h"
+#include "core/registry.h"
+#include "core/win_file_system.h"
+#include "core/win_handles.h"
+#include "launch/shell_links.h"
+
+namespace {
+
+struct FindTraits {
+    using Type = HANDLE;
+    static Type Empty() { return INVALID_HANDLE_VALUE; }
+    static void Free(Type h) { FindClose(h); }
+};
+using UniqueFind = UniqueHandle<FindTraits>;
+
+// The folder current before the last ChangeCurrentFolder with a folder.
+std::wstring g_rememberedFolder;
+
+std::wstring CurrentFolder() {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD n = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+        if (n == 0) return {};
+        if (n < buffer.size()) return std::wstring(buffer.data(), n);
+        buffer.resize(n);
+    }
+}
+
+std::wstring ShellFindExecutable(const std::wstring& file, const std::wstring& folder) {
+    wchar_t result[MAX_PATH] = {};
+    const auto code = reinterpret_cast<INT_PTR>(
+        FindExecutableW(file.c_str(), folder.empty() ? nullptr : folder.c_str(), result));
+    // On failure the buffer's contents are not defined.
+    if (code <= 32) return {};
+    return TrimNul(std::wstring(result, MAX_PATH));
+}
+
+std::wstring ExpandForShortcut(std::wstring_view text) {
+    return ExpandVariables(text);
+}
+
+void ShowFileError(DWORD error) {
+    const std::wstring prefix = IsEnglish ? L"Error: " : L"Fehler: ";
+    ShowMessage(nullptr, prefix + SystemErrorText(error), MB_ICONEXCLAMATION);
+}
+
+bool ReadAllBytes(const std::wstring& path, std::string& bytes, DWORD& error) {
+    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        error = GetLastError();
+        return false;
+    }
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size)) {
+        error = GetLastError();
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(size.QuadPart));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+        if (!ReadFile(file.get(), bytes.data() + done, want, &got, nullptr)) {
+            error = GetLastError();
+            return false;
+        }
+        if (got == 0) break;
+        done += got;
+    }
+    bytes.resize(done);
+    return true;
+}
+
+}  // namespace
+
+bool WinPathSystem::Exists(const std::wstring& path) {
+    return !path.empty() && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool WinPathSystem::IsFolder(const std::wstring& path) {
+    return ::IsFolder(path);
+}
+
+std::wstring WinPathSystem::Environment(const std::wstring& name) {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD n =
+            GetEnvironmentVariableW(name.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0) return {};
+        if (n < buffer.size()) return std::wstring(buffer.data(), n);
+        buffer.resize(n);  // n is the size the value needs
+    }
+}
+
+std::wstring WinPathSystem::ProgramFor(const std::wstring& file, const std::wstring& folder) {
+    return FindExecutableFor(file, folder);
+}
+
+std::wstring WinPathSystem::StoredFileName(const std::wstring& path) {
+    WIN32_FIND_DATAW data;
+    UniqueFind find(FindFirstFileW(path.c_str(), &data));
+    if (!find) return {};
+    return data.cFileName;
+}
+
+PathSystem& SystemPaths() {
+    static WinPathSystem system;
+    return system;
+}
+
+std::wstring ExpandVariables(std::wstring_view text) {
+    return ExpandVariables(text, AppPath, SystemPaths());
+}
+
+bool FileExists(const std::wstring& path, const std::wstring& folder) {
+    return FileExists(path, folder, SystemPaths());
+}
+
+bool IsRunnable(const std::wstring& path, const std::wstring& folder) {
+    return IsRunnable(path, folder, SystemPaths());
+}
+
+bool SplitCommandLine(std::wstring& commandLine, std::wstring& workingFolder, std::wstring& file,
+                      std::wstring& arguments) {
+    return SplitCommandLine(commandLine, workingFolder, file, arguments, AppPath, SystemPaths());
+}
+
+std::wstring GetParentFolder(const std::wstring& path) {
+    return GetParentFolder(path, SystemPaths());
+}
+
+std::wstring MakeDescription(const std::wstring& commandLine) {
+    return MakeDescription(commandLine, SystemPaths());
+}
+
+std::wstring FindIconSource(const std::wstring& path, const std::wstring& folder) {
+    return FindIconSource(path, folder, SystemPaths());
+}
+
+std::wstring FindExecutableFor(const std::wstring& file, const std::wstring& folder) {
+    if (TrimBlanks(file).empty()) return {};
+    // Bare names of the system's own tools resolve against the Windows folder.
+    const bool changed = ChangeCurrentFolder(GetWindowsFolder());
+    std::wstring program = ShellFindExecutable(file, folder);
+    if (changed) ChangeCurrentFolder();
+    // Relative names may also mean the folder that was current before.
+    if (program.empty()) program = ShellFindExecutable(file, L"");
+    if (!program.empty()) return program;
+
+    if (ToUpperText(GetExtension(file)) != L"LNK") return {};
+    std::wstring link = file;
+    if (!SystemPaths().Exists(link) && !folder.empty() && SystemPaths().Exists(WithBackslash(folder) + file))
+        link = WithBackslash(folder) + file;
+    ShortcutFields fields;
+    if (!ReadShortcutExpanded(link, fields, &ExpandForShortcut) || fields.target.empty()) return {};
+    CurItem.Path = fields.target;
+    CurItem.WrkDir = fields.workingFolder;
+    CurItem.Style = fields.showCommand;
+    return fields.target;
+}
+
+bool GetUrlDefaultIcon(std::wstring_view text, IconLocation& icon) {
+    const std::wstring cls = UrlIconClass(text);
+    if (cls.empty()) return false;
+    const std::wstring value = TrimNul(ReadClassesRegText(cls + L"\\DefaultIcon", L""));
+    if (value.empty()) return false;
+    icon = ParseIconLocation(value);
+    return true;
+}
+
+bool IsFolder(const std::wstring& path) {
+    if (path.empty()) return false;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+UINT DriveTypeOf(const std::wstring& path) {
+    const std::wstring trimmed = TrimBlanks(path);
+    if (trimmed.size() >= 4 || trimmed.size() < 2 || trimmed[1] != L':') return 0;
+    const UINT type = GetDriveTypeW(WithBackslash(trimmed).c_str());
+    return type == DRIVE_UNKNOWN || type == DRIVE_NO_ROOT_DIR ? 0 : type;
+}
+
+std::wstring GetShortPath(const std::wstring& path) {
+    if (path.empty()) return {};
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD n = GetShortPathNameW(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0) return {};
+        if (n < buffer.size()) return std::wstring(buffer.data(), n);
+        buffer.resize(n);
+    }
+}
+
+std::wstring GetWindowsFolder() {
+    wchar_t buffer[MAX_PATH] = {};
+    const UINT n = GetWindowsDirectoryW(buffer, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return {};
+    return TrimNul(std::wstring(buffer, n));
+}
+
+bool ChangeCurrentFolder(const std::wstring& folder) {
+    const std::wstring target = TrimBlanks(folder);
+    if (target.empty()) {
+        if (g_rememberedFolder.empty()) return false;
+        return SetCurrentDirectoryW(g_rememberedFolder.c_str()) != 0;
+    }
+    g_rememberedFolder = CurrentFolder();
+    // SetCurrentDirectoryW takes the drive from a full path itself.
+    return !g_rememberedFolder.empty() && SetCurrentDirectoryW(target.c_str()) != 0;
+}
+
+bool ReadTextFileQuiet(const std::wstring& path, std::wstring& text, DWORD& error) {
+    std::string bytes;
+    text.clear();
+    if (!ReadAllBytes(path, bytes, error)) return false;
+    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        text = FromUtf8(std::string_view(bytes).substr(3));
+    } else if (bytes.size() >= 2 && bytes.compare(0, 2, "\xFF\xFE") == 0) {
+        const std::size_t count = (bytes.size() - 2) / 2;
+        text.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            text[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
+                                           (static_cast<unsigned char>(bytes[3 + 2 * i]) << 8));
+    } else {
+        WinAnsiCodec().DecodeInto(bytes, text);
+    }
+    return true;
+}
+
+bool WriteTextFileQuiet(const std::wstring& text, const std::wstring& path, DWORD& error) {
+    const std::wstring content = text + L"\r\n";
+    std::string bytes;
+    // A text the code page cannot hold is written so that nothing of it is lost.
+    if (!WinAnsiCodec().Encode(content, bytes)) bytes = "\xEF\xBB\xBF" + ToUtf8(content);
+    UniqueFile file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        error = GetLastError();
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD wrote = 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+        if (!WriteFile(file.get(), bytes.data() + done, want, &wrote, nullptr) || wrote == 0) {
+            error = GetLastError();
+            return false;
+        }
+        done += wrote;
+    }
+    return true;
+}
+
+std::wstring ReadTextFile(const std::wstring& path) {
+    std::wstring text;
+    DWORD error = 0;
+    if (!ReadTextFileQuiet(path, text, error)) ShowFileError(error);
+    return text;
+}
+
+bool WriteTextFile(const std::wstring& text, const std::wstring& path) {
+    DWORD error = 0;
+    if (WriteTextFileQuiet(text, path, error)) return true;
+    ShowFileError(error);
+    return false;
+}
+
+bool EnsureFileExists(const std::wstring& path) {
+    if (FileExists(path, L"")) return true;
+    UniqueFile file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return static_cast<bool>(file);
+}
+
+bool CopyFileChecked(const std::wstring& source, const std::wstring& target) {
+    return CopyFileW(source.c_str(), target.c_str(), FALSE) != 0;
+}
+
+bool DeleteFileChecked(const std::wstring& path) {
+    return DeleteFileW(path.c_str()) != 0;
+}
+
+bool FilesEqual(const std::wstring& a, const std::wstring& b) {
+    if (!FileExists(a, L"") || !FileExists(b, L"")) return false;
+    std::string first, second;
+    DWORD error = 0;
+    if (!ReadAllBytes(a, first, error) || !ReadAllBytes(b, second, error)) return false;
+    return first == second;
+}
+
+std::uint64_t FreeDiskSpaceKB(const std::wstring& rootFolder) {
+    ULARGE_INTEGER freeForCaller{}, total{}, totalFree{};
+    if (!GetDiskFreeSpaceExW(rootFolder.c_str(), &freeForCaller, &total, &totalFree)) return 0;
+    return freeForCaller.QuadPart / 1024;
+}
+
+bool DrawFileIconStrip(HDC& picture, const std::wstring& path, const std::wstring& folder) {
+    if (picture && BmpDCs.Holds(picture)) BmpDCs.DeleteBDC(picture);
+    picture = BmpDCs.CreateBDC(32, 16);
+    if (!picture) return false;
+    RECT all{0, 0, 32, 16};
+    UniqueBrush white(CreateSolidBrush(RGB(255, 255, 255)));
+    FillRect(picture, &all, white ? white.get() : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+
+    const std::wstring source = IconStripSource(path, folder, SystemPaths());
+    SHFILEINFOW info{};
+    // The system image list belongs to the shell and is never destroyed here.
+    const auto list = reinterpret_cast<HIMAGELIST>(SHGetFileInfoW(
+        source.c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_SHELLICONSIZE));
+    if (!list) return false;
+    const bool icon = ImageList_Draw(list, info.iIcon, picture, 0, 0, ILD_TRANSPARENT) != 0;
+    const bool mask = ImageList_Draw(list, info.iIcon, picture, 16, 0, ILD_MASK) != 0;
+    GdiFlush();
+    return icon && mask;
+}

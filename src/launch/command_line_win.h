@@ -1,0 +1,73 @@
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "launch/path_rules.h"
+
+// The real file system, environment and shell behind the path rules.
+class WinPathSystem final : public PathSystem {
+public:
+    bool Exists(const std::wstring& path) override;
+    bool IsFolder(const std::wstring& path) override;
+    std::wstring Environment(const std::wstring& name) override;
+    std::wstring ProgramFor(const std::wstring& file, const std::wstring& folder) override;
+    std::wstring StoredFileName(const std::wstring& path) override;
+};
+PathSystem& SystemPaths();
+
+// The path rules on the real system, with the program folder AppPath.
+std::wstring ExpandVariables(std::wstring_view text);
+bool FileExists(const std::wstring& path, const std::wstring& folder);
+bool IsRunnable(const std::wstring& path, const std::wstring& folder);
+bool SplitCommandLine(std::wstring& commandLine, std::wstring& workingFolder, std::wstring& file,
+                      std::wstring& arguments);
+std::wstring GetParentFolder(const std::wstring& path);
+std::wstring MakeDescription(const std::wstring& commandLine);
+std::wstring FindIconSource(const std::wstring& path, const std::wstring& folder);
+
+// The program the shell would open the file with, first looked for with the Windows folder as
+// the current folder; empty when there is none. A shortcut the shell knows no program for gives
+// its target, and its target, working folder and show command go into CurItem's Path, WrkDir
+// and Style.
+std::wstring FindExecutableFor(const std::wstring& file, const std::wstring& folder);
+
+// The icon the registry gives addresses of this kind (http or mailto); false for no address or
+// no registered icon.
+bool GetUrlDefaultIcon(std::wstring_view text, IconLocation& icon);
+
+// The path exists and is a folder.
+bool IsFolder(const std::wstring& path);
+// The drive type of a bare drive (C: or C:\); 0 for anything else and for unknown drives.
+UINT DriveTypeOf(const std::wstring& path);
+// The short (8.3) form of an existing path; empty when the system gives none.
+std::wstring GetShortPath(const std::wstring& path);
+std::wstring GetWindowsFolder();
+// With a folder: remembers the current folder, then makes the folder current. Without one:
+// goes back to the remembered folder. True when no step failed.
+bool ChangeCurrentFolder(const std::wstring& folder = {});
+
+// The whole file as text (UTF-8 or UTF-16 with their byte-order mark, else the ANSI code page);
+// false, with the system's error code, when it cannot be read.
+bool ReadTextFileQuiet(const std::wstring& path, std::wstring& text, DWORD& error);
+// Replaces the file's contents by the text and CR LF: in the ANSI code page when every character
+// survives it, else as UTF-8 with a byte-order mark. False with the system's error code.
+bool WriteTextFileQuiet(const std::wstring& text, const std::wstring& path, DWORD& error);
+// The same, telling the user "Error: " and the system's reason when it fails.
+std::wstring ReadTextFile(const std::wstring& path);
+bool WriteTextFile(const std::wstring& text, const std::wstring& path);
+// True when the file exists or could be created empty.
+bool EnsureFileExists(const std::wstring& path);
+bool CopyFileChecked(const std::wstring& source, const std::wstring& target);
+bool DeleteFileChecked(const std::wstring& path);
+// Both files exist and hold the same bytes; false on any read failure.
+bool FilesEqual(const std::wstring& a, const std::wstring& b);
+// Free space for the caller on the drive of the root folder, in kilobytes; 0 when unknown.
+std::uint64_t FreeDiskSpaceKB(const std::wstring& rootFolder);
+
+// Replaces picture (freed when it is a surface of BmpDCs) by a new 32 x 16 surface holding the
+// file's small shell icon on white at the left and its mask at the right. False, with picture
+// still a white surface (or null when none could be made), when the shell gives no icon.
+bool DrawFileIconStrip(HDC& picture, const std::wstring& path, const std::wstring& folder);

@@ -1,0 +1,36 @@
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "launch/execute_rules.h"
+
+// Runs item index of the list: brings a running instance to the front when the item asks for it
+// and newInstance is false, else starts its command line, arming the forced window state for
+// styles of 100 and more. Works on CurItem; a separator or a missing item does nothing.
+void ExecuteItem(int list, int index, bool newInstance);
+// Starts a command line through the shell. The command line and working folder come back as
+// used (expanded; the Windows folder for a missing folder). True when the shell accepted it;
+// otherwise the user was told why.
+bool ExecuteCommand(std::wstring& commandLine, std::wstring& workingFolder, std::int32_t& style,
+                    const std::wstring& title);
+// Activates the next window of a running instance of exe (or, when exe is no searchable
+// program, a window with the title); exe comes back empty when it cannot be searched for.
+// True when a window was activated.
+bool ActivateRunningProgram(const std::wstring& title, std::wstring& exe);
+// Forces the requested state on the just-started program's window once it becomes the
+// foreground window; called on every window creation or activation.
+void ApplyForcedStyle();
+// The text for a shell error code: 31 the missing association, 0 to 30 the system's message
+// (its trailing line break kept), anything else empty.
+std::wstring GetErrorText(std::intptr_t code);
+
+// Forgets the running windows found last, so that the next press searches anew.
+void CloseActivationCycle();
+// The program's cycle and forced state request, for those who need to look at them.
+const ActivationCycle& CurrentActivationCycle();
+const ForcedStyleRequest& CurrentForcedStyle();
+// Whole seconds since the program started.
+std::int64_t SecondsSinceStart();

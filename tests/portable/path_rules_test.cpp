@@ -1,0 +1,444 @@
+#include "launch/path_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "core/text_codec.h"
+
+namespace {
+
+// A file system written as a table; names compare case-insensitively as on Windows.
+class TableSystem final : public PathSystem {
+public:
+    std::set<std::wstring> files, folders;
+    std::map<std::wstring, std::wstring> environment;
+    std::map<std::wstring, std::wstring> associations;  // file -> program, any folder
+    std::map<std::wstring, std::wstring> storedNames;   // program -> name as on disk
+    std::vector<std::wstring> executableQueries;
+
+    bool Exists(const std::wstring& path) override {
+        const std::wstring key = Key(path);
+        return Has(files, key) || Has(folders, key);
+    }
+    bool IsFolder(const std::wstring& path) override { return Has(folders, Key(path)); }
+    std::wstring Environment(const std::wstring& name) override {
+        auto it = environment.find(ToUpperText(name));
+        return it == environment.end() ? std::wstring() : it->second;
+    }
+    std::wstring ProgramFor(const std::wstring& file, const std::wstring& folder) override {
+        executableQueries.push_back(file);
+        for (const auto& [doc, program] : associations) {
+            if (ToUpperText(doc) == ToUpperText(file) || ToUpperText(doc) == ToUpperText(folder + file))
+                return program;
+        }
+        return {};
+    }
+    std::wstring StoredFileName(const std::wstring& path) override {
+        auto it = storedNames.find(path);
+        return it == storedNames.end() ? std::wstring() : it->second;
+    }
+
+private:
+    static std::wstring Key(const std::wstring& path) {
+        std::wstring key = ToUpperText(path);
+        if (key.size() > 3 && key.back() == L'\\') key.pop_back();
+        return key;
+    }
+    static bool Has(const std::set<std::wstring>& set, const std::wstring& key) {
+        for (const auto& entry : set)
+            if (Key(entry) == key) return true;
+        return false;
+    }
+};
+
+const std::wstring kApp = L"C:\\Tools\\Bar";
+
+std::string Narrow(const std::wstring& text) {
+    return ToUtf8(text);
+}
+
+TEST(PathText, TrimAndExtensionRules) {
+    struct Case {
+        std::wstring in, trimNul, extension, noExtension, fileName, noBackslash, drive;
+    };
+    const Case cases[] = {
+        {L"  C:\\my.dir\\file  ", L"C:\\my.dir\\file", L"dir\\file  ", L"  C:\\my", L"file  ",
+         L"  C:\\my.dir\\file  ", L"C"},  // the drive is read after trimming
+        {L"C:\\", L"C:\\", L"", L"C:\\", L"", L"C:\\", L"C"},
+        {L"C:\\x\\", L"C:\\x\\", L"", L"C:\\x\\", L"", L"C:\\x", L"C"},
+        {std::wstring(L"abc  \0garbage", 13), L"abc", L"", std::wstring(L"abc  \0garbage", 13),
+         std::wstring(L"abc  \0garbage", 13), std::wstring(L"abc  \0garbage", 13), L""},
+        {L"app.exe/x", L"app.exe/x", L"exe/x", L"app", L"app.exe", L"app.exe/x", L""},
+        {L"d:", L"d:", L"", L"d:", L"d:", L"d:", L"d"},
+        {L"", L"", L"", L"", L"", L"", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.in));
+        EXPECT_EQ(TrimNul(c.in), c.trimNul);
+        EXPECT_EQ(GetExtension(c.in), c.extension);
+        EXPECT_EQ(RemoveExtension(c.in), c.noExtension);
+        EXPECT_EQ(GetFileName(c.in), c.fileName);
+        EXPECT_EQ(RemoveBackslash(c.in), c.noBackslash);
+        EXPECT_EQ(DriveLetterOf(c.in), c.drive);
+    }
+    EXPECT_EQ(GetFileName(L"C:\\" + std::wstring(300, L'n')).size(), 255u);
+}
+
+TEST(PathText, AddBackslashOnlyWhereMissing) {
+    std::wstring a = L"C:\\x", b = L"C:\\x\\", c;
+    AddBackslash(a);
+    AddBackslash(b);
+    AddBackslash(c);
+    EXPECT_EQ(a, L"C:\\x\\");
+    EXPECT_EQ(b, L"C:\\x\\");
+    EXPECT_EQ(c, L"");
+}
+
+TEST(PathText, ProgramAndBatchExtensions) {
+    struct Case {
+        const wchar_t* path;
+        bool program, batch;
+    };
+    const Case cases[] = {
+        {L"C:\\a\\run.EXE", true, false}, {L"x.Pif", true, true},           {L"go.bat", true, true},
+        {L"s.cmd", true, true},           {L"l.lnk", true, false},          {L"c.com", true, false},
+        {L"doc.txt", false, false},       {L"exe", false, false},           {L"xexe", false, false},
+        {L"a.exe ", false, false},        {L"folder.cmd\\x", false, false}, {L"", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.path));
+        EXPECT_EQ(IsProgramFile(c.path), c.program);
+        EXPECT_EQ(IsBatchFile(c.path), c.batch);
+    }
+}
+
+TEST(PathText, AddressesAreRecognisedByPrefixOnly) {
+    struct Case {
+        const wchar_t* text;
+        bool url;
+        const wchar_t* iconClass;
+    };
+    const Case cases[] = {
+        {L"http://x.org", true, L"http"},   {L"HTTPS://x", true, L"http"}, {L"www.x.de", true, L"http"},
+        {L"ftp.exe", true, L"http"},        {L"ftp://h", true, L"http"},   {L"nntp://n", true, L"http"},
+        {L"MailTo:a@b.c", true, L"mailto"}, {L"mailto:", true, L"mailto"}, {L" http://x", false, L""},
+        {L"C:\\www.x", false, L""},         {L"http:/x", false, L""},      {L"", false, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.text));
+        EXPECT_EQ(IsUrl(c.text), c.url);
+        EXPECT_EQ(UrlIconClass(c.text), c.iconClass);
+    }
+}
+
+TEST(PathText, IconLocationSplitsAtFirstComma) {
+    EXPECT_EQ(ParseIconLocation(L"C:\\b\\browser.exe,1"), (IconLocation{L"C:\\b\\browser.exe", 1}));
+    EXPECT_EQ(ParseIconLocation(L"C:\\b\\shell.dll"), (IconLocation{L"C:\\b\\shell.dll", 0}));
+    EXPECT_EQ(ParseIconLocation(L"x.dll, -17"), (IconLocation{L"x.dll", -17}));
+    EXPECT_EQ(ParseIconLocation(L"x.dll,2.6,3"), (IconLocation{L"x.dll", 3}));
+    EXPECT_EQ(ParseIconLocation(L"x.dll,abc"), (IconLocation{L"x.dll", 0}));
+}
+
+TEST(StringHelpers, SearchAndCaseRules) {
+    EXPECT_EQ(FindLast(L"a\\b\\c", L"\\"), 4u);
+    EXPECT_EQ(FindLast(L"abc", L"x"), 0u);
+    EXPECT_EQ(FindLast(L"abab", L"ab"), 3u);
+
+    EXPECT_TRUE(StartsOrEndsWith(L"Editor - file", L"Editor"));
+    EXPECT_TRUE(StartsOrEndsWith(L"file - Editor", L"Editor"));
+    EXPECT_FALSE(StartsOrEndsWith(L"my Editor here", L"Editor"));
+    EXPECT_FALSE(StartsOrEndsWith(L"editor", L"Editor"));
+    EXPECT_TRUE(StartsOrEndsWith(L"anything", L""));
+    EXPECT_FALSE(StartsOrEndsWith(L"Ed", L"Editor"));
+
+    EXPECT_TRUE(IsMixedCase(L"NotePad"));
+    EXPECT_FALSE(IsMixedCase(L"NOTEPAD-2"));
+    EXPECT_FALSE(IsMixedCase(L"notepad_1"));
+    EXPECT_TRUE(IsMixedCase(L"\u00dcber"));  // German capital umlaut counts as upper case
+    EXPECT_FALSE(IsMixedCase(L"123 .-"));
+
+    EXPECT_TRUE(ContainsText(L"Mein \u00c4rger", L"\u00e4RGER"));
+    EXPECT_FALSE(ContainsText(L"abc", L"abd"));
+    EXPECT_TRUE(TextToBool(L""));
+    EXPECT_TRUE(TextToBool(L"00"));
+    EXPECT_FALSE(TextToBool(L"0"));
+}
+
+TEST(StringHelpers, EditingRules) {
+    std::wstring text = L"aXbXXc";
+    ReplaceAll(text, L"X", L"XX");  // the replacement is not searched again
+    EXPECT_EQ(text, L"aXXbXXXXc");
+    ReplaceAll(text, L"", L"y");
+    EXPECT_EQ(text, L"aXXbXXXXc");
+
+    std::wstring caption = L"&Datei && &Ende";
+    RemoveAmpersands(caption);
+    EXPECT_EQ(caption, L"Datei  Ende");
+
+    EXPECT_EQ(RepeatText(L"--->", 3), L"--->--->--->");
+    EXPECT_EQ(RepeatText(L"x", 0), L"");
+    EXPECT_EQ(RepeatText(L"x", -2), L"");
+
+    EXPECT_EQ(NumberToText(-32768), L"32768");
+    EXPECT_EQ(NumberToText(42), L"42");
+    EXPECT_EQ(NumberToText(0), L"0");
+}
+
+TEST(StringHelpers, NextTokenWalksFieldsAndStops) {
+    const std::wstring text = L"Editor| C:\\e.exe | | last";
+    std::size_t pos = 1;
+    std::vector<std::wstring> fields;
+    for (int guard = 0; pos != 0 && guard < 10; ++guard) fields.push_back(NextToken(pos, text, L"| "));
+    EXPECT_EQ(fields, (std::vector<std::wstring>{L"Editor", L"C:\\e.exe", L"", L"last", L""}));
+    EXPECT_EQ(pos, 0u);
+
+    pos = 0;
+    EXPECT_EQ(NextToken(pos, text, L"|"), L"");
+    EXPECT_EQ(pos, 0u);
+    pos = 1;
+    EXPECT_EQ(NextToken(pos, L"", L"|"), L"");
+    EXPECT_EQ(pos, 0u);  // an empty text must not keep a loop running
+}
+
+TEST(StringHelpers, NumberedNamesCountFromTheTemplate) {
+    EXPECT_EQ(NextNumberedName(L"tmp$$$.bmp"), L"tmp$$$1.bmp");
+    EXPECT_EQ(NextNumberedName(), L"tmp$$$2.bmp");
+    EXPECT_EQ(NextNumberedName(L"C:\\i.c\\icon.bmp"), L"C:\\i.c\\icon1.bmp");
+    NumberedNames own;
+    own.SetTemplate(L"x.y.bmp");
+    EXPECT_EQ(own.Next(), L"x.y1.bmp");
+}
+
+class Expansion : public ::testing::Test {
+protected:
+    TableSystem sys;
+    void SetUp() override {
+        sys.environment[L"A"] = L"alpha";
+        sys.environment[L"WIN"] = L"C:\\Windows";
+        sys.environment[L"SELF"] = L"%SELF%%SELF%";
+        sys.environment[L"PCT"] = L"50%";
+        sys.environment[L"LONG"] = std::wstring(400, L'L');
+    }
+    std::wstring Expand(const std::wstring& text) { return ExpandVariables(text, kApp, sys); }
+};
+
+TEST_F(Expansion, ReplacesPseudoAndEnvironmentReferences) {
+    struct Case {
+        const wchar_t *in, *out;
+    };
+    const Case cases[] = {
+        {L"%QIKO%\\tools\\t.exe", L"C:\\Tools\\Bar\\tools\\t.exe"},
+        {L"%qiko%\\x", L"C:\\Tools\\Bar\\x"},
+        {L"%QIKOROOT%data", L"C:\\data"},
+        {L"%win%\\notepad.exe %A%", L"C:\\Windows\\notepad.exe alpha"},
+        {L"%NOPE%x", L"%NOPE%x"},
+        {L"50%", L"50%"},
+        {L"%", L"%"},
+        {L"a%", L"a%"},
+        {L"%%A%", L"%alpha"},
+        {L"%NOPE%A%", L"%NOPEalpha"},  // the closing % of an unknown name opens the next
+        {L"%A%%A%", L"alphaalpha"},
+        {L"", L""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Expand(c.in), c.out) << Narrow(c.in);
+    EXPECT_EQ(Expand(L"%LONG%"), std::wstring(400, L'L'));
+}
+
+TEST_F(Expansion, InsertedValuesAreNotExpandedAgain) {
+    // A value holding its own reference must not make the text grow without end.
+    EXPECT_EQ(Expand(L"%SELF%"), L"%SELF%%SELF%");
+    EXPECT_EQ(Expand(L"%PCT%A%"), L"50%A%");
+    sys.environment.erase(L"A");
+    EXPECT_EQ(ExpandVariables(L"%QIKO%\\%A%", L"D:\\100%A%", sys), L"D:\\100%A%\\%A%");
+}
+
+TEST_F(Expansion, RootOfAFolderWithoutDriveStaysUnexpanded) {
+    EXPECT_EQ(ExpandVariables(L"%QIKOROOT%x", L"\\\\server\\share\\bar", sys), L"%QIKOROOT%x");
+    EXPECT_EQ(ExpandVariables(L"%QIKOROOT%x", L"E:\\", sys), L"E:\\x");
+}
+
+class Splitting : public ::testing::Test {
+protected:
+    TableSystem sys;
+    void SetUp() override {
+        sys.files = {L"C:\\Program Files\\My App\\app.exe", L"C:\\Tools\\Bar\\tools\\t.exe",
+                     L"C:\\Work\\local.exe", L"C:\\Data\\app.exe"};
+        sys.folders = {L"C:\\Work", L"C:\\Program Files", L"C:\\Data"};
+        sys.associations[L"C:\\Docs\\letter.qdoc"] = L"C:\\Editor\\edit.exe";
+        sys.associations[L"notepad"] = L"C:\\Windows\\notepad.exe";
+        sys.environment[L"PF"] = L"C:\\Program Files";
+        sys.environment[L"WORK"] = L"C:\\Work";
+    }
+    struct Result {
+        bool ok;
+        std::wstring line, folder, file, args;
+    };
+    Result Split(std::wstring line, std::wstring folder = L"") {
+        Result r;
+        r.ok = SplitCommandLine(line, folder, r.file, r.args, kApp, sys);
+        r.line = line;
+        r.folder = folder;
+        return r;
+    }
+};
+
+TEST_F(Splitting, QuotedProgramKeepsArgumentTextAsWritten) {
+    auto r = Split(L"  \"C:\\Program Files\\My App\\app.exe\" -x  ");
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.file, L"C:\\Program Files\\My App\\app.exe");
+    EXPECT_EQ(r.args, L" -x");
+    EXPECT_EQ(r.line, L"\"C:\\Program Files\\My App\\app.exe\" -x");
+}
+
+TEST_F(Splitting, UnclosedQuoteGivesNothing) {
+    auto r = Split(L"\"C:\\Program Files\\My App\\app.exe -x");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.file, L"");
+    EXPECT_EQ(r.args, L"");
+}
+
+TEST_F(Splitting, UnquotedProgramUnderBlankFolderTakesLongestExistingPrefix) {
+    auto r = Split(L"C:\\Program Files\\My App\\app.exe  one  two");
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.file, L"C:\\Program Files\\My App\\app.exe");
+    EXPECT_EQ(r.args, L"one  two");
+}
+
+TEST_F(Splitting, CandidateRelativeToWorkingFolderIsAccepted) {
+    auto r = Split(L"local.exe -v", L"%WORK%");
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.folder, L"C:\\Work\\");
+    EXPECT_EQ(r.file, L"local.exe");
+    EXPECT_EQ(r.args, L"-v");
+}
+
+TEST_F(Splitting, SlashSplitKeepsTheSlashInTheArguments) {
+    auto r = Split(L"C:\\Data\\app.exe/x");
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.file, L"C:\\Data\\app.exe");
+    EXPECT_EQ(r.args, L"/x");
+}
+
+TEST_F(Splitting, WholeLineThatExistsIsTheFile) {
+    auto r = Split(L"%QIKO%\\tools\\t.exe");
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.line, L"C:\\Tools\\Bar\\tools\\t.exe");
+    EXPECT_EQ(r.file, r.line);
+    EXPECT_EQ(r.args, L"");
+}
+
+TEST_F(Splitting, DocumentAndBareNameResolveThroughTheShell) {
+    auto doc = Split(L"C:\\Docs\\letter.qdoc /print");
+    EXPECT_TRUE(doc.ok);
+    EXPECT_EQ(doc.file, L"C:\\Docs\\letter.qdoc");
+    EXPECT_EQ(doc.args, L"/print");
+    auto bare = Split(L"notepad readme.txt");
+    EXPECT_TRUE(bare.ok);
+    EXPECT_EQ(bare.file, L"notepad");
+    EXPECT_EQ(bare.args, L"readme.txt");
+}
+
+TEST_F(Splitting, LongArgumentTextIsPassedWhole) {
+    const std::wstring tail(300, L'a');
+    auto r = Split(L"%PF%\\My App\\app.exe  " + tail + L"  ");
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.file, L"C:\\Program Files\\My App\\app.exe");
+    EXPECT_EQ(r.args, tail);
+}
+
+TEST_F(Splitting, NothingThatExistsGivesFalseAndKeepsFoundArguments) {
+    auto r = Split(L"C:\\nowhere\\x.exe -a");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.file, L"");
+    EXPECT_EQ(r.args, L"");
+    auto quoted = Split(L"\"C:\\nowhere\\x.exe\" -a");
+    EXPECT_FALSE(quoted.ok);
+    EXPECT_EQ(quoted.file, L"");
+    EXPECT_EQ(quoted.args, L" -a");
+    auto empty = Split(L"   ");
+    EXPECT_FALSE(empty.ok);
+    EXPECT_EQ(empty.line, L"");
+}
+
+TEST(FileChecks, ExistsAsGivenOrInsideTheFolder) {
+    TableSystem sys;
+    sys.files = {L"C:\\W\\a.txt"};
+    sys.folders = {L"C:\\W"};
+    EXPECT_TRUE(FileExists(L"C:\\W\\a.txt", L"", sys));
+    EXPECT_TRUE(FileExists(L"a.txt", L"C:\\W", sys));
+    EXPECT_TRUE(FileExists(L"a.txt", L"C:\\W\\", sys));
+    EXPECT_TRUE(FileExists(L"C:\\W", L"", sys));
+    EXPECT_FALSE(FileExists(L"a.txt", L"", sys));
+    EXPECT_FALSE(FileExists(L"  ", L"C:\\W", sys));
+    sys.associations[L"C:\\W\\b.qdoc"] = L"C:\\E\\e.exe";
+    EXPECT_TRUE(IsRunnable(L"b.qdoc", L"C:\\W\\", sys));
+    EXPECT_FALSE(IsRunnable(L"", L"C:\\W\\", sys));
+}
+
+TEST(FileChecks, ParentFolderOfFilesFoldersAndNothing) {
+    TableSystem sys;
+    sys.folders = {L"C:\\W", L"C:\\"};
+    sys.files = {L"C:\\W\\a.txt"};
+    EXPECT_EQ(GetParentFolder(L"C:\\W", sys), L"C:\\W");
+    EXPECT_EQ(GetParentFolder(L"C:\\W\\a.txt", sys), L"C:\\W\\");
+    EXPECT_EQ(GetParentFolder(L"C:\\W\\missing\\x", sys), L"");
+    EXPECT_EQ(GetParentFolder(L"a.txt", sys), L"");
+    EXPECT_EQ(GetParentFolder(L"", sys), L"");
+}
+
+TEST(Description, NamesFromDiskOrFromTheTypedText) {
+    TableSystem sys;
+    sys.associations[L"c:\\windows\\notepad.exe"] = L"C:\\WINDOWS\\NOTEPAD.EXE";
+    sys.storedNames[L"C:\\WINDOWS\\NOTEPAD.EXE"] = L"NOTEPAD.EXE";
+    EXPECT_EQ(MakeDescription(L"c:\\windows\\notepad.exe", sys), L"Notepad");
+    sys.storedNames[L"C:\\WINDOWS\\NOTEPAD.EXE"] = L"NotePad.exe";
+    EXPECT_EQ(MakeDescription(L"c:\\windows\\notepad.exe", sys), L"NotePad");
+
+    sys.associations[L"C:\\Program Files\\My App\\app.exe"] = L"C:\\Program Files\\My App\\app.exe";
+    sys.storedNames[L"C:\\Program Files\\My App\\app.exe"] = L"MyApp.exe";
+    EXPECT_EQ(MakeDescription(L"\"C:\\Program Files\\My App\\app.exe\" -x -y", sys), L"MyApp");
+
+    sys.associations[L"C:\\D\\brief.qdoc"] = L"C:\\E\\edit.exe";
+    sys.storedNames[L"C:\\E\\edit.exe"] = L"edit.exe";
+    EXPECT_EQ(MakeDescription(L"C:\\D\\brief.qdoc", sys), L"Brief");
+
+    EXPECT_EQ(MakeDescription(L"C:", sys), L"C:");
+    EXPECT_EQ(MakeDescription(L"D:\\", sys), L"D:\\");
+    EXPECT_EQ(MakeDescription(L"ab", sys), L"Ab");
+    EXPECT_EQ(MakeDescription(L"\u00fcbung.txt args", sys), L"\u00dcbung");
+    EXPECT_EQ(MakeDescription(L"C:\\x\\", sys), L"C:\\x\\");  // no file name: the text itself
+}
+
+TEST(Description, TriesEveryBlankAsTheEndOfTheProgram) {
+    TableSystem sys;
+    sys.associations[L"C:\\My Tools\\run it.exe"] = L"C:\\My Tools\\run it.exe";
+    sys.storedNames[L"C:\\My Tools\\run it.exe"] = L"Run It.exe";
+    EXPECT_EQ(MakeDescription(L"C:\\My Tools\\run it.exe -a", sys), L"Run It");
+    EXPECT_EQ(sys.executableQueries,
+              (std::vector<std::wstring>{L"C:\\My", L"C:\\My Tools\\run", L"C:\\My Tools\\run it.exe"}));
+}
+
+TEST(IconSource, FilesFoldersAndAssociatedPrograms) {
+    TableSystem sys;
+    sys.folders = {L"C:\\W", L"C:\\"};
+    sys.files = {L"C:\\W\\a.exe", L"C:\\W\\old.exe", L"C:\\W\\old.pif"};
+    sys.associations[L"C:\\W\\doc.qdoc"] = L"C:\\E\\edit.exe";
+    sys.associations[L"C:\\W\\page.qweb"] = L"C:\\E\\viewer.dll";
+
+    EXPECT_EQ(FindIconSource(L"C:\\W", L"", sys), L"");
+    EXPECT_EQ(FindIconSource(L"C:\\W\\a.exe", L"", sys), L"C:\\W\\a.exe");
+    EXPECT_EQ(FindIconSource(L"a.exe", L"C:\\W", sys), L"C:\\W\\a.exe");
+    EXPECT_EQ(FindIconSource(L"doc.qdoc", L"C:\\W", sys), L"C:\\E\\edit.exe");
+    EXPECT_EQ(FindIconSource(L"page.qweb", L"C:\\W", sys), L"");
+    EXPECT_EQ(FindIconSource(L"a.exe", L"C:\\Missing", sys), L"");
+
+    EXPECT_EQ(IconStripSource(L"C:\\W", L"", sys), L"C:\\W");
+    EXPECT_EQ(IconStripSource(L"C:", L"", sys), L"C:\\");
+    EXPECT_EQ(IconStripSource(L"C:\\W\\old.exe", L"", sys), L"C:\\W\\old.pif");
+    EXPECT_EQ(IconStripSource(L"a.exe", L"C:\\W", sys), L"C:\\W\\a.exe");
+    EXPECT_EQ(IconStripSource(L"C:\\nothing.exe", L"", sys), L"C:\\nothing.exe");
+}
+
+}  // namespace

@@ -1,0 +1,467 @@
+#include "launch/execute.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../temp_folder.h"
+#include "core/lists.h"
+#include "core/options.h"
+#include "core/program_state.h"
+#include "core/texts.h"
+#include "launch/command_line_win.h"
+#include "launch/window_utils.h"
+#include "version.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Record = std::map<std::wstring, std::wstring>;
+
+void Pump(int milliseconds) {
+    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    do {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(10);
+    } while (Clock::now() < end);
+}
+
+std::wstring OwnFolder() {
+    wchar_t buffer[MAX_PATH * 4];
+    DWORD n = GetModuleFileNameW(nullptr, buffer, MAX_PATH * 4);
+    std::wstring path(buffer, n);
+    return path.substr(0, path.rfind(L'\\'));
+}
+
+std::wstring FromUtf8(const std::string& bytes) {
+    if (bytes.empty()) return {};
+    int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
+    return out;
+}
+
+std::optional<Record> ReadRecord(const std::wstring& path) {
+    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return std::nullopt;
+    std::string bytes(65536, '\0');
+    DWORD read = 0;
+    if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) return std::nullopt;
+    bytes.resize(read);
+    Record record;
+    std::wstring text = FromUtf8(bytes);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos) end = text.size();
+        std::wstring line = text.substr(start, end - start);
+        if (auto eq = line.find(L'='); eq != std::wstring::npos) record[line.substr(0, eq)] = line.substr(eq + 1);
+        start = end + 1;
+    }
+    return record;
+}
+
+std::optional<Record> WaitForRecord(const std::wstring& path, int milliseconds = 10000) {
+    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    while (Clock::now() < end) {
+        if (auto record = ReadRecord(path)) return record;
+        Pump(20);
+    }
+    return std::nullopt;
+}
+
+std::wstring Lower(std::wstring text) {
+    CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
+    return text;
+}
+
+std::wstring WithoutSlash(std::wstring path) {
+    if (path.size() > 3 && path.back() == L'\\') path.pop_back();
+    return Lower(path);
+}
+
+struct BoxSearch {
+    DWORD process;
+    HWND found;
+};
+
+BOOL CALLBACK FindOwnBox(HWND wnd, LPARAM lp) noexcept {
+    auto* search = reinterpret_cast<BoxSearch*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(wnd, &pid);
+    wchar_t cls[64] = {};
+    GetClassNameW(wnd, cls, 64);
+    if (pid == search->process && std::wstring(cls) == L"#32770" && IsWindowVisible(wnd)) {
+        search->found = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Reads and dismisses every message box of this process while it lives; the boxes are shown
+// on the test's own thread, which waits in them.
+class BoxWatcher {
+public:
+    BoxWatcher()
+        : m_thread([this] {
+              while (!m_stop) {
+                  BoxSearch search{GetCurrentProcessId(), nullptr};
+                  EnumWindows(FindOwnBox, reinterpret_cast<LPARAM>(&search));
+                  if (search.found) {
+                      wchar_t title[256] = {};
+                      GetWindowTextW(search.found, title, 256);
+                      wchar_t text[4096] = {};
+                      GetDlgItemTextW(search.found, 0xFFFF, text, 4096);
+                      {
+                          std::lock_guard<std::mutex> lock(m_mutex);
+                          m_titles.emplace_back(title);
+                          m_texts.emplace_back(text);
+                      }
+                      PostMessageW(search.found, WM_COMMAND, IDOK, 0);
+                      Sleep(200);
+                  }
+                  Sleep(20);
+              }
+          }) {}
+    ~BoxWatcher() {
+        m_stop = true;
+        m_thread.join();
+    }
+    std::vector<std::wstring> Texts() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_texts;
+    }
+    std::vector<std::wstring> Titles() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_titles;
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::vector<std::wstring> m_texts, m_titles;
+    std::thread m_thread;
+};
+
+struct TitleSearch {
+    std::wstring title;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectTitled(HWND wnd, LPARAM lp) noexcept {
+    auto* search = reinterpret_cast<TitleSearch*>(lp);
+    wchar_t text[256] = {};
+    GetWindowTextW(wnd, text, 256);
+    if (search->title == text && IsWindowVisible(wnd)) search->found.push_back(wnd);
+    return TRUE;
+}
+
+std::vector<HWND> WindowsTitled(const std::wstring& title) {
+    TitleSearch search{title, {}};
+    EnumWindows(CollectTitled, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::vector<HWND> WaitForWindows(const std::wstring& title, std::size_t count, int milliseconds = 10000) {
+    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    std::vector<HWND> found;
+    while (Clock::now() < end) {
+        found = WindowsTitled(title);
+        if (found.size() >= count) break;
+        Pump(20);
+    }
+    return found;
+}
+
+void CloseTitled(const std::wstring& title) {
+    for (HWND wnd : WindowsTitled(title)) PostMessageW(wnd, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 100 && !WindowsTitled(title).empty(); ++i) Pump(20);
+}
+
+class ExecuteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        IsEnglish = true;
+        CopyFileW((OwnFolder() + L"\\qiko_recorder.exe").c_str(), Recorder().c_str(), FALSE);
+        ASSERT_NE(GetFileAttributesW(Recorder().c_str()), INVALID_FILE_ATTRIBUTES);
+        SetEnvironmentVariableW(L"QIKO_RECORDER_OUT", RecordFile().c_str());
+        SetEnvironmentVariableW(L"QIKO_RECORDER_STAY", nullptr);
+        SetEnvironmentVariableW(L"QIKO_RECORDER_TITLE", m_title.c_str());
+        DeleteFileW(RecordFile().c_str());
+        m_savedAppPath = AppPath;
+    }
+    void TearDown() override {
+        CloseTitled(m_title);
+        AppPath = m_savedAppPath;
+        IsEnglish = true;
+        SetEnvironmentVariableW(L"QIKO_RECORDER_STAY", nullptr);
+    }
+
+    std::wstring Recorder() const { return m_folder / L"qiko_recorder.exe"; }
+    std::wstring RecordFile() const { return m_folder / L"record.txt"; }
+
+    // Runs one item through the executor as a button press would.
+    void Run(const std::wstring& path, const std::wstring& folder, int activate = 0, int style = 1,
+             const std::wstring& title = {}) {
+        Item item;
+        item.Desc = L"Recorder";
+        item.Path = path;
+        item.WrkDir = folder;
+        item.Activate = static_cast<std::uint8_t>(activate);
+        item.Style = style;
+        item.Title = title;
+        Lists[kButtonList].Clear();
+        Lists[kButtonList].AddItem(item);
+        ExecuteItem(kButtonList, 0, false);
+    }
+
+    TempFolder m_folder{L"qiko exec"};
+    std::wstring m_title = L"Qiko Recorder " + std::to_wstring(GetCurrentProcessId());
+    std::wstring m_savedAppPath;
+};
+
+TEST_F(ExecuteTest, StartsProgramsNamedInEveryWayTheUserWritesThem) {
+    SetEnvironmentVariableW(L"QIKO_EXEC_DIR", m_folder.path().c_str());
+    TempFolder other{L"qiko other"};
+    struct Case {
+        std::wstring path;
+        std::wstring folder;
+        std::wstring expectedArgs;  // what follows the program in the recorded command line
+        std::wstring expectedFolder;
+    } cases[] = {
+        {L"\"" + Recorder() + L"\" one \"two three\"", other.path(), L"one \"two three\"", other.path()},
+        {Recorder() + L" alpha beta", other.path(), L"alpha beta", other.path()},
+        {Recorder(), m_folder.path(), L"", m_folder.path()},
+        {L"%QIKO_EXEC_DIR%\\qiko_recorder.exe /x", L"%QIKO_EXEC_DIR%", L"/x", m_folder.path()},
+        {L"qiko_recorder.exe rel", m_folder.path(), L"rel", m_folder.path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        DeleteFileW(RecordFile().c_str());
+        BoxWatcher boxes;
+        Run(c.path, c.folder);
+        auto record = WaitForRecord(RecordFile());
+        ASSERT_TRUE(record.has_value());
+        EXPECT_TRUE(boxes.Texts().empty());
+        const std::wstring cmd = (*record)[L"cmd"];
+        EXPECT_NE(Lower(cmd).find(L"qiko_recorder.exe"), std::wstring::npos) << cmd;
+        if (!c.expectedArgs.empty())
+            EXPECT_EQ(cmd.substr(cmd.size() - std::min(cmd.size(), c.expectedArgs.size())), c.expectedArgs) << cmd;
+        else  // nothing follows the program
+            EXPECT_EQ(Lower(cmd.substr(0, cmd.find_last_not_of(L" \"") + 1)).rfind(L"qiko_recorder.exe"),
+                      cmd.find_last_not_of(L" \"") + 1 - 17) << cmd;
+        EXPECT_EQ(WithoutSlash((*record)[L"cwd"]), WithoutSlash(c.expectedFolder));
+        EXPECT_EQ((*record)[L"show"], L"1");
+    }
+}
+
+TEST_F(ExecuteTest, ProgramFolderReferenceAndUnicodePathsStart) {
+    TempFolder unicode{L"Pr\u00FCfung \u03A9\u6587"};
+    const std::wstring program = unicode / L"rec\u00E4rder.exe";
+    ASSERT_TRUE(CopyFileW(Recorder().c_str(), program.c_str(), FALSE));
+    {
+        BoxWatcher boxes;
+        Run(L"\"" + program + L"\" \u00FCber", unicode.path());
+        auto record = WaitForRecord(RecordFile());
+        ASSERT_TRUE(record.has_value());
+        EXPECT_TRUE(boxes.Texts().empty());
+        EXPECT_NE((*record)[L"cmd"].find(L"rec\u00E4rder.exe"), std::wstring::npos);
+        EXPECT_NE((*record)[L"cmd"].find(L"\u00FCber"), std::wstring::npos);
+        EXPECT_EQ(WithoutSlash((*record)[L"cwd"]), WithoutSlash(unicode.path()));
+    }
+    DeleteFileW(RecordFile().c_str());
+    AppPath = unicode.path();
+    {
+        BoxWatcher boxes;
+        Run(L"%QIKO%\\rec\u00E4rder.exe", L"%QIKO%");
+        auto record = WaitForRecord(RecordFile());
+        ASSERT_TRUE(record.has_value());
+        EXPECT_TRUE(boxes.Texts().empty());
+        EXPECT_NE((*record)[L"cmd"].find(L"rec\u00E4rder.exe"), std::wstring::npos);
+        EXPECT_EQ(WithoutSlash((*record)[L"cwd"]), WithoutSlash(unicode.path()));
+    }
+}
+
+TEST_F(ExecuteTest, EmptyOrMissingWorkingFolderStartsInWindowsFolder) {
+    for (const std::wstring& folder : {std::wstring(), std::wstring(L"   "), m_folder / L"gone"}) {
+        SCOPED_TRACE(folder);
+        DeleteFileW(RecordFile().c_str());
+        BoxWatcher boxes;
+        Run(Recorder(), folder);
+        auto record = WaitForRecord(RecordFile());
+        ASSERT_TRUE(record.has_value());
+        EXPECT_TRUE(boxes.Texts().empty());
+        EXPECT_EQ(WithoutSlash((*record)[L"cwd"]), WithoutSlash(GetWindowsFolder()));
+    }
+}
+
+TEST_F(ExecuteTest, ShellGetsTheStyleWithoutTheForcingOffset) {
+    for (int style : {0, 2, 3, 102}) {
+        SCOPED_TRACE(style);
+        DeleteFileW(RecordFile().c_str());
+        Run(Recorder(), m_folder.path(), 0, style);
+        auto record = WaitForRecord(RecordFile());
+        ASSERT_TRUE(record.has_value());
+        EXPECT_EQ((*record)[L"show"], std::to_wstring(style % 100));
+    }
+}
+
+TEST_F(ExecuteTest, CommandLineNamingNothingTellsProgramNotFoundInBothLanguages) {
+    SetEnvironmentVariableW(L"QIKO_EXEC_MISSING", L"nowhere");
+    for (bool english : {true, false}) {
+        IsEnglish = english;
+        BoxWatcher boxes;
+        std::wstring line = L"C:\\%QIKO_EXEC_MISSING%\\nothing.exe /a";
+        std::wstring folder = m_folder.path();
+        std::int32_t style = 1;
+        EXPECT_FALSE(ExecuteCommand(line, folder, style, L""));
+        Pump(300);
+        auto texts = boxes.Texts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0], std::wstring(english ? L"Program not found:" : L"Programm nicht gefunden:") +
+                                L"\r\nC:\\nowhere\\nothing.exe /a");
+        EXPECT_EQ(boxes.Titles()[0], QIKO_PRODUCT_NAME_W);
+    }
+    EXPECT_FALSE(ReadRecord(RecordFile()).has_value());
+}
+
+TEST_F(ExecuteTest, ItemThatFailsToStartLeavesNoForcedStateArmed) {
+    BoxWatcher boxes;
+    Run(Recorder(), m_folder.path(), 0, 103);
+    EXPECT_TRUE(CurrentForcedStyle().armed);
+    Run(m_folder / L"missing.exe", m_folder.path(), 0, 103);
+    EXPECT_FALSE(CurrentForcedStyle().armed);
+    Pump(300);
+    EXPECT_EQ(boxes.Texts().size(), 1u);
+}
+
+TEST_F(ExecuteTest, FileWithoutAssociationTellsTheShellsReason) {
+    const std::wstring document = m_folder / L"notes.qikonoassoc";
+    { UniqueFile f(CreateFileW(document.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)); }
+    BoxWatcher boxes;
+    std::wstring line = document;
+    std::wstring folder = m_folder.path();
+    std::int32_t style = 1;
+    EXPECT_FALSE(ExecuteCommand(line, folder, style, L""));
+    Pump(300);
+    auto texts = boxes.Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    const std::wstring prefix = L"Error executing '" + document + L"'\r\n";
+    EXPECT_EQ(texts[0].substr(0, prefix.size()), prefix) << texts[0];
+    EXPECT_GT(texts[0].size(), prefix.size()) << "the shell's reason is missing";
+}
+
+TEST(GetErrorText, NamesTheMissingAssociationAndSystemCodesOnly) {
+    IsEnglish = true;
+    EXPECT_EQ(GetErrorText(31), L"No link for this type of file");
+    IsEnglish = false;
+    EXPECT_EQ(GetErrorText(31), L"Keine Verkn\u00FCpfung f\u00FCr diesen Dateityp");
+    IsEnglish = true;
+    const std::wstring fileNotFound = GetErrorText(2);
+    EXPECT_FALSE(fileNotFound.empty());
+    EXPECT_EQ(fileNotFound, TrimNul(fileNotFound)) << "no blanks or NUL left around the text";
+    EXPECT_EQ(GetErrorText(32), L"");
+    EXPECT_EQ(GetErrorText(-1), L"");
+    EXPECT_EQ(GetErrorText(1000), L"");
+}
+
+TEST_F(ExecuteTest, ActivateBringsTheRunningWindowForwardInsteadOfStartingAgain) {
+    SetEnvironmentVariableW(L"QIKO_RECORDER_STAY", L"30000");
+    Run(Recorder(), m_folder.path());
+    auto running = WaitForWindows(m_title, 1);
+    ASSERT_EQ(running.size(), 1u);
+    ASSERT_TRUE(WaitForRecord(RecordFile()).has_value());
+    DeleteFileW(RecordFile().c_str());
+
+    // Another window takes the front, as the user's work would.
+    HWND other = CreateWindowExW(0, L"STATIC", L"Qiko exec other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300,
+                                 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    ForceForeground(other);
+    Pump(200);
+    ASSERT_NE(GetForegroundWindow(), running[0]);
+
+    CloseActivationCycle();
+    Run(Recorder(), m_folder.path(), 1);
+    Pump(1500);
+    EXPECT_EQ(GetForegroundWindow(), running[0]);
+    EXPECT_FALSE(ReadRecord(RecordFile()).has_value()) << "a second instance was started";
+    EXPECT_EQ(WindowsTitled(m_title).size(), 1u);
+    EXPECT_TRUE(CurrentActivationCycle().open);
+    DestroyWindow(other);
+}
+
+TEST_F(ExecuteTest, RepeatedActivationStepsThroughTheProgramsWindows) {
+    SetEnvironmentVariableW(L"QIKO_RECORDER_STAY", L"30000");
+    Run(Recorder(), m_folder.path());
+    ASSERT_EQ(WaitForWindows(m_title, 1).size(), 1u);
+    Run(Recorder(), m_folder.path());
+    auto running = WaitForWindows(m_title, 2);
+    ASSERT_EQ(running.size(), 2u);
+
+    CloseActivationCycle();
+    std::vector<HWND> fronts;
+    for (int press = 0; press < 3; ++press) {
+        Run(Recorder(), m_folder.path(), 1);
+        Pump(600);
+        fronts.push_back(GetForegroundWindow());
+    }
+    EXPECT_NE(fronts[0], fronts[1]);
+    EXPECT_EQ(fronts[0], fronts[2]);
+    for (HWND f : fronts) EXPECT_TRUE(f == running[0] || f == running[1]);
+    EXPECT_EQ(WindowsTitled(m_title).size(), 2u) << "activation started another instance";
+}
+
+TEST_F(ExecuteTest, ActivationOfClosedProgramStartsItAnew) {
+    SetEnvironmentVariableW(L"QIKO_RECORDER_STAY", L"30000");
+    Run(Recorder(), m_folder.path());
+    ASSERT_EQ(WaitForWindows(m_title, 1).size(), 1u);
+    Run(Recorder(), m_folder.path(), 1);  // opens the cycle on the running window
+    CloseTitled(m_title);
+    DeleteFileW(RecordFile().c_str());
+    Run(Recorder(), m_folder.path(), 1);  // the remembered window is gone
+    EXPECT_TRUE(WaitForRecord(RecordFile()).has_value());
+    EXPECT_EQ(WaitForWindows(m_title, 1).size(), 1u);
+}
+
+TEST_F(ExecuteTest, ForcedMaximizeIsAppliedToTheNewWindowOnce) {
+    SetEnvironmentVariableW(L"QIKO_RECORDER_STAY", L"30000");
+    Run(Recorder(), m_folder.path(), 0, 103);
+    ASSERT_TRUE(CurrentForcedStyle().armed);
+    auto running = WaitForWindows(m_title, 1);
+    ASSERT_EQ(running.size(), 1u);
+    // The shell hook would call this on every window event; here the test does.
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    while (CurrentForcedStyle().armed && Clock::now() < end) {
+        ApplyForcedStyle();
+        Pump(50);
+    }
+    EXPECT_FALSE(CurrentForcedStyle().armed);
+    EXPECT_TRUE(IsZoomed(running[0]));
+
+    // Once applied, the request is gone: the user may restore the window.
+    ShowWindow(running[0], SW_RESTORE);
+    ApplyForcedStyle();
+    Pump(100);
+    EXPECT_FALSE(IsZoomed(running[0]));
+
+    // A start below 100 disarms a pending request.
+    Run(Recorder(), m_folder.path(), 0, 101);
+    EXPECT_TRUE(CurrentForcedStyle().armed);
+    Run(Recorder(), m_folder.path(), 0, 1);
+    EXPECT_FALSE(CurrentForcedStyle().armed);
+}
+
+}  // namespace
