@@ -23,7 +23,9 @@ constexpr DWORD kBootLimitMs = 180000;
 constexpr double kSecondsPerDay = 86400.0;
 constexpr double kDayOfUnixEpoch = 25569.0;
 
-bool ShiftHeld() { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0; }
+bool ShiftHeld() {
+    return (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
+}
 
 // The list's own fields decide; the title search and the forced state belong to buttons.
 void RunListItem(int list, std::int32_t index) {
@@ -43,11 +45,14 @@ double UtcNowAsDays() {
     return unixSeconds / kSecondsPerDay + kDayOfUnixEpoch;
 }
 
-
 }  // namespace
 
-int NextAutostartIndex() { return g_nextAutostart; }
-void ResetAutostart() { g_nextAutostart = 0; }
+int NextAutostartIndex() {
+    return g_nextAutostart;
+}
+void ResetAutostart() {
+    g_nextAutostart = 0;
+}
 
 double TimeSinceLogon() {
     if (!IsNT) return 0;
@@ -66,7 +71,8 @@ double TimeSinceLogon() {
     if (!netapi) return 0;
     using GetInfoFn = DWORD(WINAPI*)(LPCWSTR, LPCWSTR, DWORD, LPBYTE*);
     using FreeFn = DWORD(WINAPI*)(LPVOID);
-    auto getInfo = reinterpret_cast<GetInfoFn>(reinterpret_cast<void*>(GetProcAddress(netapi.get(), "NetUserGetInfo")));
+    auto getInfo =
+        reinterpret_cast<GetInfoFn>(reinterpret_cast<void*>(GetProcAddress(netapi.get(), "NetUserGetInfo")));
     auto freeBuffer =
         reinterpret_cast<FreeFn>(reinterpret_cast<void*>(GetProcAddress(netapi.get(), "NetApiBufferFree")));
     if (!getInfo || !freeBuffer) return 0;
@@ -86,7 +92,8 @@ double TimeSinceLogon() {
 
 void StartAutostart() {
     bool skip = NoAutostart;
-    if (!skip && Opt.ASTimeLimit) skip = IsNT ? TimeSinceLogon() > kLogonLimitDays : GetTickCount() > kBootLimitMs;
+    if (!skip && Opt.ASTimeLimit)
+        skip = IsNT ? TimeSinceLogon() > kLogonLimitDays : GetTickCount() > kBootLimitMs;
     if (Lists[kAutostartList].Count() == 0) skip = true;
     // Shift is how the user skips the list; the beep says it was heard.
     if (ShiftHeld()) {

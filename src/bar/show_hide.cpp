@@ -1,5 +1,7 @@
 #include "bar/show_hide.h"
 
+#include "launch/execute.h"
+
 #include <mmsystem.h>
 
 #include <algorithm>
@@ -288,6 +290,8 @@ void timAutoreduce_Timer() {
     // A held capture is a press or a drag in progress.
     if (GetCapture() == BarWnd || MouseOnBar()) return;
     KillTimer(BarWnd, kTimAutoreduce);
+    // Leaving the bar ends a run of clicks that steps through a program's windows.
+    CloseActivationCycle();
     if (Opt.AutoRed == 1) {
         ReduceNow();
     } else if (Opt.AutoRed == 2 && LayeredAvailable()) {

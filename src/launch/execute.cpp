@@ -28,7 +28,8 @@ constexpr DWORD kNewWindowWaitMs = 10;
 constexpr std::intptr_t kNoAssociationCode = 31;
 
 bool ForegroundLocked() {
-    return ReadUserRegNumber(L"Control Panel\\Desktop", L"ForegroundLockTimeout") >= kForegroundLockThresholdMs;
+    return ReadUserRegNumber(L"Control Panel\\Desktop", L"ForegroundLockTimeout") >=
+           kForegroundLockThresholdMs;
 }
 
 // The bar goes in front first and no stale window gets the foreground back afterwards.
@@ -83,9 +84,15 @@ std::int64_t SecondsSinceStart() {
     return static_cast<std::int64_t>(static_cast<DWORD>(GetTickCount() - StartTick) / 1000);
 }
 
-void CloseActivationCycle() { g_cycle.Close(); }
-const ActivationCycle& CurrentActivationCycle() { return g_cycle; }
-const ForcedStyleRequest& CurrentForcedStyle() { return g_forced; }
+void CloseActivationCycle() {
+    g_cycle.Close();
+}
+const ActivationCycle& CurrentActivationCycle() {
+    return g_cycle;
+}
+const ForcedStyleRequest& CurrentForcedStyle() {
+    return g_forced;
+}
 
 std::wstring GetErrorText(std::intptr_t code) {
     if (code == kNoAssociationCode) return std::wstring(Text(TextId::NoLinkForFileType));
@@ -135,6 +142,8 @@ bool ExecuteCommand(std::wstring& commandLine, std::wstring& workingFolder, std:
         // An address goes to the shell as written, without any test of existence.
         file = commandLine;
     } else {
+        // A folder of blanks is no folder; with a backslash added it would name the drive's root.
+        workingFolder = TrimBlanks(workingFolder);
         SplitCommandLine(commandLine, workingFolder, file, arguments);
         if (TrimBlanks(file).empty()) {
             std::wstring text = IsRunnable(commandLine, L"")
@@ -173,6 +182,7 @@ void ExecuteItem(int list, int index, bool newInstance) {
     if (CurItem.Desc == kSeparatorDesc) return;
 
     std::wstring file, arguments;
+    CurItem.WrkDir = TrimBlanks(CurItem.WrkDir);
     SplitCommandLine(CurItem.Path, CurItem.WrkDir, file, arguments);
     if (CurItem.Activate == 1 && !newInstance) {
         std::wstring exe = FindExecutableFor(file, CurItem.WrkDir);
@@ -218,11 +228,20 @@ void ApplyForcedStyle() {
     facts.maximized = (style & WS_MAXIMIZE) != 0;
     facts.hasMaximizeBox = (style & WS_MAXIMIZEBOX) != 0;
     switch (ChooseForcedAction(g_forced.state, facts)) {
-    case ForcedAction::Hide: ShowWindow(f, SW_HIDE); break;
-    case ForcedAction::Restore: ShowWindow(f, SW_RESTORE); break;
-    case ForcedAction::Minimize: ShowWindow(f, SW_SHOWMINIMIZED); break;
-    case ForcedAction::Maximize: ShowWindow(f, SW_SHOWMAXIMIZED); break;
-    case ForcedAction::None: break;
+        case ForcedAction::Hide:
+            ShowWindow(f, SW_HIDE);
+            break;
+        case ForcedAction::Restore:
+            ShowWindow(f, SW_RESTORE);
+            break;
+        case ForcedAction::Minimize:
+            ShowWindow(f, SW_SHOWMINIMIZED);
+            break;
+        case ForcedAction::Maximize:
+            ShowWindow(f, SW_SHOWMAXIMIZED);
+            break;
+        case ForcedAction::None:
+            break;
     }
     g_forced.Disarm();
 }

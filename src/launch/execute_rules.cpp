@@ -66,15 +66,15 @@ bool ForcedStyleRequest::Matches(std::wstring_view windowExe, bool requestIsBatc
 
 ForcedAction ChooseForcedAction(std::int32_t state, const ForcedTargetFacts& facts) {
     switch (state) {
-    case 0:
-        return facts.visibleWithArea ? ForcedAction::Hide : ForcedAction::None;
-    case 1:
-        return facts.minimized || facts.maximized ? ForcedAction::Restore : ForcedAction::None;
-    case 2:
-        return facts.minimized ? ForcedAction::None : ForcedAction::Minimize;
-    case 3:
-        return facts.maximized && !facts.hasMaximizeBox ? ForcedAction::None : ForcedAction::Maximize;
-    default:
-        return ForcedAction::None;
+        case 0:
+            return facts.visibleWithArea ? ForcedAction::Hide : ForcedAction::None;
+        case 1:
+            return facts.minimized || facts.maximized ? ForcedAction::Restore : ForcedAction::None;
+        case 2:
+            return facts.minimized ? ForcedAction::None : ForcedAction::Minimize;
+        case 3:
+            return facts.maximized && !facts.hasMaximizeBox ? ForcedAction::None : ForcedAction::Maximize;
+        default:
+            return ForcedAction::None;
     }
 }

@@ -17,10 +17,10 @@ inline constexpr std::int32_t kForcedStyleOffset = 100;
 
 // The windows of the last search for a running instance; repeated presses step through them.
 struct ActivationCycle {
-    std::wstring exe;                  // the executable searched for (empty: searched by title)
+    std::wstring exe;                     // the executable searched for (empty: searched by title)
     std::vector<std::uintptr_t> windows;  // the candidates, first found first
-    std::size_t index = 0;             // 1-based index of the window activated last, 0 before the first
-    std::int64_t searchedAt = 0;       // seconds since start
+    std::size_t index = 0;                // 1-based index of the window activated last, 0 before the first
+    std::int64_t searchedAt = 0;          // seconds since start
     bool open = false;
 
     // The cycle can go on for this executable: open, same executable, searched at most five
@@ -46,10 +46,10 @@ bool IsShellSuccess(std::intptr_t code);
 
 // The window state to force on a just-started program's window.
 struct ForcedStyleRequest {
-    std::wstring exe;            // upper-cased short path of the program
-    std::int32_t state = 0;      // 0 hidden, 1 normal, 2 minimized, 3 maximized
+    std::wstring exe;        // upper-cased short path of the program
+    std::int32_t state = 0;  // 0 hidden, 1 normal, 2 minimized, 3 maximized
     std::wstring title;
-    std::int64_t armedAt = 0;    // seconds since start
+    std::int64_t armedAt = 0;  // seconds since start
     bool armed = false;
 
     void Arm(std::wstring_view exeKey, std::int32_t stateNow, std::wstring_view titleNow, std::int64_t now);
@@ -65,7 +65,7 @@ struct ForcedStyleRequest {
 struct ForcedTargetFacts {
     bool visibleWithArea = false;
     bool minimized = false;
-    bool maximized = false;     // WS_MAXIMIZE
+    bool maximized = false;  // WS_MAXIMIZE
     bool hasMaximizeBox = false;
 };
 

@@ -58,7 +58,8 @@ std::optional<Record> ReadRecord(const std::wstring& path) {
     if (!file) return std::nullopt;
     std::string bytes(65536, '\0');
     DWORD read = 0;
-    if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) return std::nullopt;
+    if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
+        return std::nullopt;
     bytes.resize(read);
     Record record;
     std::wstring text = FromUtf8(bytes);
@@ -67,7 +68,8 @@ std::optional<Record> ReadRecord(const std::wstring& path) {
         std::size_t end = text.find(L'\n', start);
         if (end == std::wstring::npos) end = text.size();
         std::wstring line = text.substr(start, end - start);
-        if (auto eq = line.find(L'='); eq != std::wstring::npos) record[line.substr(0, eq)] = line.substr(eq + 1);
+        if (auto eq = line.find(L'='); eq != std::wstring::npos)
+            record[line.substr(0, eq)] = line.substr(eq + 1);
         start = end + 1;
     }
     return record;
@@ -258,10 +260,12 @@ TEST_F(ExecuteTest, StartsProgramsNamedInEveryWayTheUserWritesThem) {
         const std::wstring cmd = (*record)[L"cmd"];
         EXPECT_NE(Lower(cmd).find(L"qiko_recorder.exe"), std::wstring::npos) << cmd;
         if (!c.expectedArgs.empty())
-            EXPECT_EQ(cmd.substr(cmd.size() - std::min(cmd.size(), c.expectedArgs.size())), c.expectedArgs) << cmd;
+            EXPECT_EQ(cmd.substr(cmd.size() - std::min(cmd.size(), c.expectedArgs.size())), c.expectedArgs)
+                << cmd;
         else  // nothing follows the program
             EXPECT_EQ(Lower(cmd.substr(0, cmd.find_last_not_of(L" \"") + 1)).rfind(L"qiko_recorder.exe"),
-                      cmd.find_last_not_of(L" \"") + 1 - 17) << cmd;
+                      cmd.find_last_not_of(L" \"") + 1 - 17)
+                << cmd;
         EXPECT_EQ(WithoutSlash((*record)[L"cwd"]), WithoutSlash(c.expectedFolder));
         EXPECT_EQ((*record)[L"show"], L"1");
     }
@@ -386,8 +390,8 @@ TEST_F(ExecuteTest, ActivateBringsTheRunningWindowForwardInsteadOfStartingAgain)
     DeleteFileW(RecordFile().c_str());
 
     // Another window takes the front, as the user's work would.
-    HWND other = CreateWindowExW(0, L"STATIC", L"Qiko exec other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300,
-                                 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND other = CreateWindowExW(0, L"STATIC", L"Qiko exec other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50,
+                                 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(other, nullptr);
     ForceForeground(other);
     Pump(200);
@@ -458,6 +462,7 @@ TEST_F(ExecuteTest, ForcedMaximizeIsAppliedToTheNewWindowOnce) {
     EXPECT_FALSE(IsZoomed(running[0]));
 
     // A start below 100 disarms a pending request.
+    SetEnvironmentVariableW(L"QIKO_RECORDER_STAY", nullptr);
     Run(Recorder(), m_folder.path(), 0, 101);
     EXPECT_TRUE(CurrentForcedStyle().armed);
     Run(Recorder(), m_folder.path(), 0, 1);

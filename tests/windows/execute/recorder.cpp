@@ -17,9 +17,11 @@ std::wstring Env(const wchar_t* name) {
 
 std::string Utf8(const std::wstring& text) {
     if (text.empty()) return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                nullptr);
     std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n, nullptr,
+                        nullptr);
     return out;
 }
 
@@ -44,7 +46,8 @@ void WriteRecord() {
     std::wstring text = L"cmd=" + std::wstring(GetCommandLineW()) + L"\n";
     text += L"cwd=" + std::wstring(folder) + L"\n";
     text += L"show=" +
-            std::to_wstring((startup.dwFlags & STARTF_USESHOWWINDOW) ? static_cast<int>(startup.wShowWindow) : -1) +
+            std::to_wstring((startup.dwFlags & STARTF_USESHOWWINDOW) ? static_cast<int>(startup.wShowWindow)
+                                                                     : -1) +
             L"\n";
     text += L"time=" + std::to_wstring(t.QuadPart / 10000) + L"\n";  // ms since 1601
     text += L"pid=" + std::to_wstring(GetCurrentProcessId()) + L"\n";
@@ -53,7 +56,8 @@ void WriteRecord() {
     if (target.empty()) target = OwnPath() + L".rec";
     // Written aside and moved in, so that a reader never sees half a record.
     const std::wstring part = target + L".part" + std::to_wstring(GetCurrentProcessId());
-    HANDLE file = CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     const std::string bytes = Utf8(text);
     DWORD written = 0;
@@ -90,8 +94,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = L"QikoRecorderWindow";
     RegisterClassW(&wc);
-    HWND wnd = CreateWindowExW(0, wc.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW, 100, 100, 300, 200, nullptr,
-                               nullptr, instance, nullptr);
+    HWND wnd = CreateWindowExW(0, wc.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW, 100, 100, 300, 200,
+                               nullptr, nullptr, instance, nullptr);
     if (!wnd) return 1;
     // The first call takes the starter's show command; the second makes the window plainly
     // visible, so that a forced state is the starter's doing.

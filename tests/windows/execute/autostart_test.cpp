@@ -1,0 +1,209 @@
+#include "app/autostart.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../temp_folder.h"
+#include "app/program_start.h"
+#include "bar/clsCallBackTimer.h"
+#include "core/lists.h"
+#include "core/options.h"
+#include "core/program_state.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void Pump(int milliseconds) {
+    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    do {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(5);
+    } while (Clock::now() < end);
+}
+
+std::wstring OwnFolder() {
+    wchar_t buffer[MAX_PATH * 4];
+    DWORD n = GetModuleFileNameW(nullptr, buffer, MAX_PATH * 4);
+    std::wstring path(buffer, n);
+    return path.substr(0, path.rfind(L'\\'));
+}
+
+// The start time a recorder wrote beside itself (milliseconds since 1601); none before it ran.
+std::optional<std::uint64_t> RecordedTime(const std::wstring& program) {
+    UniqueFile file(CreateFileW((program + L".rec").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return std::nullopt;
+    char bytes[4096] = {};
+    DWORD read = 0;
+    if (!ReadFile(file.get(), bytes, sizeof bytes - 1, &read, nullptr)) return std::nullopt;
+    const std::string text(bytes, read);
+    const auto at = text.find("time=");
+    if (at == std::string::npos) return std::nullopt;
+    return std::stoull(text.substr(at + 5));
+}
+
+std::uint64_t NowMs() {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t{};
+    t.LowPart = now.dwLowDateTime;
+    t.HighPart = now.dwHighDateTime;
+    return t.QuadPart / 10000;
+}
+
+void PressShift(bool down) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = VK_SHIFT;
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &input, sizeof input);
+    Pump(50);
+}
+
+class ListRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Each program writes its own record beside itself.
+        SetEnvironmentVariableW(L"QIKO_RECORDER_OUT", nullptr);
+        SetEnvironmentVariableW(L"QIKO_RECORDER_STAY", nullptr);
+        for (const wchar_t* name : {L"first.exe", L"second.exe", L"third.exe"}) {
+            std::wstring program = m_folder / name;
+            ASSERT_TRUE(CopyFileW((OwnFolder() + L"\\qiko_recorder.exe").c_str(), program.c_str(), FALSE));
+            m_programs.push_back(program);
+        }
+        for (int list : {kAutostartList, kAutocloseList}) {
+            Lists[list].Clear();
+            for (const std::wstring& program : m_programs) {
+                Item item;
+                item.Desc = L"-";  // separators run too: only the command line counts
+                item.Path = L"\"" + program + L"\"";
+                item.WrkDir = m_folder.path();
+                item.Style = 1;
+                Lists[list].AddItem(item);
+            }
+        }
+        NoAutostart = false;
+        Opt.ASTimeLimit = false;
+        Opt.ACSkip = false;
+        ClosedManually = false;
+        GetCurrentDirectoryW(MAX_PATH, m_savedFolder);
+    }
+    void TearDown() override {
+        CallBackTimers.DeleteTimer(AutostartTick);
+        for (int list : {kAutostartList, kAutocloseList}) Lists[list].Clear();
+        SetCurrentDirectoryW(m_savedFolder);
+    }
+
+    std::size_t RecordsWritten() const {
+        std::size_t n = 0;
+        for (const std::wstring& program : m_programs) n += RecordedTime(program).has_value();
+        return n;
+    }
+    bool WaitForRecords(std::size_t count, int milliseconds) {
+        const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+        while (Clock::now() < end) {
+            if (RecordsWritten() >= count) return true;
+            Pump(20);
+        }
+        return RecordsWritten() >= count;
+    }
+
+    TempFolder m_folder{L"qiko lists"};
+    std::vector<std::wstring> m_programs;
+    wchar_t m_savedFolder[MAX_PATH] = {};
+};
+
+TEST_F(ListRunTest, AutostartRunsItemsInOrderAfterDelayAndPauses) {
+    Opt.ASDelay = 1;
+    Opt.ASPause = 0.5f;
+    const std::uint64_t armedAt = NowMs();
+    StartAutostart();
+    ASSERT_TRUE(CallBackTimers.Contains(AutostartTick));
+    Pump(500);
+    EXPECT_EQ(RecordsWritten(), 0u) << "the delay was not kept";
+    ASSERT_TRUE(WaitForRecords(3, 8000));
+    const std::uint64_t t1 = *RecordedTime(m_programs[0]);
+    const std::uint64_t t2 = *RecordedTime(m_programs[1]);
+    const std::uint64_t t3 = *RecordedTime(m_programs[2]);
+    EXPECT_GE(t1, armedAt + 900);
+    EXPECT_GE(t2, t1 + 400);
+    EXPECT_GE(t3, t2 + 400);
+    EXPECT_LT(t3, armedAt + 5000);
+    Pump(100);
+    EXPECT_FALSE(CallBackTimers.Contains(AutostartTick));
+    EXPECT_EQ(NextAutostartIndex(), 3);
+    wchar_t folder[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, folder);
+    EXPECT_STREQ(folder, L"C:\\");
+}
+
+TEST_F(ListRunTest, ZeroPauseBecomesATenthOfASecondAndIsKept) {
+    Opt.ASDelay = 0;
+    Opt.ASPause = 0.0f;
+    StartAutostart();
+    EXPECT_FLOAT_EQ(Opt.ASPause, 0.1f);
+    EXPECT_TRUE(WaitForRecords(3, 8000));
+}
+
+TEST_F(ListRunTest, AutostartIsSkippedBySwitchEmptyListOrShift) {
+    Opt.ASDelay = 0;
+    NoAutostart = true;
+    StartAutostart();
+    EXPECT_FALSE(CallBackTimers.Contains(AutostartTick));
+    NoAutostart = false;
+
+    PressShift(true);
+    StartAutostart();
+    PressShift(false);
+    EXPECT_FALSE(CallBackTimers.Contains(AutostartTick)) << "Shift held did not skip";
+
+    Lists[kAutostartList].Clear();
+    StartAutostart();
+    EXPECT_FALSE(CallBackTimers.Contains(AutostartTick));
+    Pump(800);
+    EXPECT_EQ(RecordsWritten(), 0u);
+}
+
+TEST_F(ListRunTest, AutocloseRunsEveryItemUnlessSkipped) {
+    Opt.ACSkip = true;
+    ClosedManually = true;
+    RunAutoclose();
+    Pump(800);
+    EXPECT_EQ(RecordsWritten(), 0u) << "closed by the user with ACSkip on";
+
+    ClosedManually = false;  // the session ends
+    PressShift(true);
+    RunAutoclose();
+    PressShift(false);
+    Pump(800);
+    EXPECT_EQ(RecordsWritten(), 0u) << "Shift held did not skip";
+
+    RunAutoclose();
+    EXPECT_TRUE(WaitForRecords(3, 8000));
+    EXPECT_LE(*RecordedTime(m_programs[0]), *RecordedTime(m_programs[1]));
+    EXPECT_LE(*RecordedTime(m_programs[1]), *RecordedTime(m_programs[2]));
+}
+
+TEST(TimeSinceLogon, IsZeroOutsideTheNtFamilyAndPlausibleWithin) {
+    const bool saved = IsNT;
+    IsNT = false;
+    EXPECT_EQ(TimeSinceLogon(), 0.0);
+    IsNT = true;
+    const double days = TimeSinceLogon();
+    // Zero is the answer when the system keeps no logon time; anything else is a past moment.
+    EXPECT_GE(days, 0.0);
+    EXPECT_LT(days, 36500.0);
+    IsNT = saved;
+}
+
+}  // namespace
