@@ -1,0 +1,241 @@
+// Addresses reach the shell as written, and an item that activates its running program steps
+// through all of that program's windows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../temp_folder.h"
+#include "core/lists.h"
+#include "core/options.h"
+#include "core/win_handles.h"
+#include "launch/execute.h"
+#include "launch/path_rules.h"
+#include "launch/window_utils.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void Pump(int milliseconds) {
+    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    do {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(10);
+    } while (Clock::now() < end);
+}
+
+std::wstring OwnPath() {
+    wchar_t buffer[MAX_PATH * 4];
+    DWORD n = GetModuleFileNameW(nullptr, buffer, MAX_PATH * 4);
+    return std::wstring(buffer, n);
+}
+
+std::wstring OwnFolder() {
+    const std::wstring path = OwnPath();
+    return path.substr(0, path.rfind(L'\\'));
+}
+
+// The recorder's "key=value" lines; nothing while the file is not there yet.
+std::optional<std::map<std::wstring, std::wstring>> ReadRecord(const std::wstring& path) {
+    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return std::nullopt;
+    std::string bytes(65536, '\0');
+    DWORD read = 0;
+    if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
+        return std::nullopt;
+    std::wstring text(read, L'\0');
+    text.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(read),
+                                                             text.data(), static_cast<int>(read))));
+    std::map<std::wstring, std::wstring> record;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos) end = text.size();
+        const std::wstring line = text.substr(start, end - start);
+        if (auto eq = line.find(L'='); eq != std::wstring::npos)
+            record[line.substr(0, eq)] = line.substr(eq + 1);
+        start = end + 1;
+    }
+    return record;
+}
+
+std::optional<std::map<std::wstring, std::wstring>> WaitForRecord(const std::wstring& path) {
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < end) {
+        if (auto record = ReadRecord(path)) return record;
+        Pump(20);
+    }
+    return std::nullopt;
+}
+
+bool KeyExists(HKEY root, const std::wstring& path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    UniqueRegKey owner(key);
+    return true;
+}
+
+bool WriteString(HKEY root, const std::wstring& path, const wchar_t* name, const std::wstring& value) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    UniqueRegKey owner(key);
+    return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                          static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+// A URL protocol whose open command is the recorder, in the machine's and the user's classes
+// (Wine's HKEY_CLASSES_ROOT shows only the machine's), removed again with the test.
+class TestProtocol {
+public:
+    TestProtocol(std::wstring scheme, const std::wstring& handler) : m_key(L"Software\\Classes\\" + scheme) {
+        m_existed = KeyExists(HKEY_LOCAL_MACHINE, m_key) || KeyExists(HKEY_CURRENT_USER, m_key);
+        if (m_existed) return;  // someone's real handler: not ours to replace
+        for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+            m_ok =
+                WriteString(root, m_key, nullptr, L"URL:Qiko test protocol") &&
+                WriteString(root, m_key, L"URL Protocol", L"") &&
+                WriteString(root, m_key + L"\\shell\\open\\command", nullptr, L"\"" + handler + L"\" \"%1\"");
+            if (!m_ok) return;
+        }
+    }
+    ~TestProtocol() {
+        if (m_existed) return;
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, m_key.c_str());
+        RegDeleteTreeW(HKEY_CURRENT_USER, m_key.c_str());
+    }
+    bool existed() const { return m_existed; }
+    bool ok() const { return m_ok; }
+
+private:
+    std::wstring m_key;
+    bool m_existed = false;
+    bool m_ok = false;
+};
+
+void RunItem(const std::wstring& path, const std::wstring& folder, int activate, const std::wstring& title) {
+    Item item;
+    item.Desc = L"Address";
+    item.Path = path;
+    item.WrkDir = folder;
+    item.Activate = static_cast<std::uint8_t>(activate);
+    item.Style = 1;
+    item.Title = title;
+    Lists[kButtonList].Clear();
+    Lists[kButtonList].AddItem(item);
+    ExecuteItem(kButtonList, 0, false);
+}
+
+TEST(ExecuteAddress, AddressWithBlanksQueryAndFragmentReachesItsHandlerWhole) {
+    IsEnglish = true;
+    TempFolder folder{L"qiko address"};
+    const std::wstring recorder = folder / L"qiko_recorder.exe";
+    ASSERT_TRUE(CopyFileW((OwnFolder() + L"\\qiko_recorder.exe").c_str(), recorder.c_str(), FALSE));
+    const std::wstring recordFile = folder / L"record.txt";
+    SetEnvironmentVariableW(L"QIKO_RECORDER_OUT", recordFile.c_str());
+    SetEnvironmentVariableW(L"QIKO_RECORDER_STAY", nullptr);
+
+    // nntp is one of the schemes the executor takes for an address; a scheme of our own would
+    // be split at its blank like any command line.
+    TestProtocol protocol(L"nntp", recorder);
+    if (protocol.existed()) GTEST_SKIP() << "nntp has a real handler here";
+    ASSERT_TRUE(protocol.ok());
+
+    const std::wstring address = L"nntp://host/a b?x=1&y=2#f";
+    ASSERT_TRUE(IsUrl(address));
+    RunItem(address, folder.path(), 0, L"");
+    auto record = WaitForRecord(recordFile);
+    ASSERT_TRUE(record.has_value()) << "the handler was not started";
+    const std::wstring cmd = (*record)[L"cmd"];
+    // The handler's own command is "recorder" "%1": the address must be that one argument.
+    const std::wstring expected = L"\"" + address + L"\"";
+    ASSERT_GE(cmd.size(), expected.size()) << cmd;
+    EXPECT_EQ(cmd.substr(cmd.size() - expected.size()), expected) << cmd;
+    SetEnvironmentVariableW(L"QIKO_RECORDER_OUT", nullptr);
+}
+
+TEST(ExecuteAddress, PlainWebAddressesAreAddressesAndOtherTextIsNot) {
+    // Only asked, never started: a browser must not open during the tests.
+    for (const wchar_t* address : {L"http://example.com/a b?x=1&y=2#f", L"HTTPS://example.com",
+                                   L"www.example.com", L"mailto:someone@example.com", L"ftp.example.com/x y"})
+        EXPECT_TRUE(IsUrl(address)) << address;
+    for (const wchar_t* other : {L"C:\\Windows\\notepad.exe http://example.com", L"qikotest://host/a b",
+                                 L"example.com", L" http://example.com"})
+        EXPECT_FALSE(IsUrl(other)) << other;
+}
+
+struct OwnTitled {
+    std::wstring title;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectOwnTitled(HWND wnd, LPARAM lp) noexcept {
+    auto* search = reinterpret_cast<OwnTitled*>(lp);
+    wchar_t text[256] = {};
+    GetWindowTextW(wnd, text, 256);
+    if (search->title == text && IsWindowVisible(wnd)) search->found.push_back(wnd);
+    return TRUE;
+}
+
+TEST(ExecuteActivation, ThreePressesWithinFiveSecondsVisitThreeWindowsThenTheFirstAgain) {
+    // The running program is this test itself, in three windows with the item's title. Should
+    // the search fail, the start runs only a harmless listing of the tests.
+    const std::wstring title = L"Qiko three windows " + std::to_wstring(GetCurrentProcessId());
+    std::vector<HWND> windows;
+    for (int i = 0; i < 3; ++i) {
+        HWND wnd =
+            CreateWindowExW(0, L"STATIC", title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60 + 40 * i,
+                            60 + 40 * i, 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(wnd, nullptr);
+        windows.push_back(wnd);
+    }
+    HWND other = CreateWindowExW(0, L"STATIC", L"Qiko three other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400,
+                                 300, 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    ForceForeground(other);
+    Pump(200);
+    ASSERT_EQ(GetForegroundWindow(), other);
+
+    OwnTitled before{title, {}};
+    EnumWindows(CollectOwnTitled, reinterpret_cast<LPARAM>(&before));
+    ASSERT_EQ(before.found.size(), 3u);
+
+    CloseActivationCycle();
+    const auto start = Clock::now();
+    std::vector<HWND> fronts;
+    for (int press = 0; press < 4; ++press) {
+        RunItem(L"\"" + OwnPath() + L"\" --gtest_list_tests", OwnFolder(), 1, title);
+        Pump(300);
+        fronts.push_back(GetForegroundWindow());
+    }
+    ASSERT_LT(Clock::now() - start, std::chrono::seconds(5)) << "the presses took too long to share a cycle";
+
+    for (int press = 0; press < 3; ++press)
+        EXPECT_NE(std::find(windows.begin(), windows.end(), fronts[press]), windows.end())
+            << "press " << press << " brought no window of the program forward";
+    EXPECT_EQ(std::set<HWND>(fronts.begin(), fronts.begin() + 3).size(), 3u) << "a window was visited twice";
+    EXPECT_EQ(fronts[3], fronts[0]) << "the fourth press did not return to the first window";
+    EXPECT_TRUE(CurrentActivationCycle().open);
+
+    OwnTitled after{title, {}};
+    EnumWindows(CollectOwnTitled, reinterpret_cast<LPARAM>(&after));
+    EXPECT_EQ(after.found.size(), 3u) << "activation started another instance";
+
+    for (HWND wnd : windows) DestroyWindow(wnd);
+    DestroyWindow(other);
+    Pump(100);
+}
+
+}  // namespace
