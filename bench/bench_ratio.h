@@ -25,6 +25,9 @@ inline int RunWithRatio(int argc, char** argv, const char* name, const std::stri
     std::vector<char*> args(argv, argv + argc);
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
     args.push_back(interleave);
+    // No colour codes: the ratio line must start the line for whoever reads it.
+    static char noColour[] = "--benchmark_color=false";
+    args.push_back(noColour);
     argc = static_cast<int>(args.size());
     argv = args.data();
     benchmark::Initialize(&argc, argv);
