@@ -9,6 +9,8 @@
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Plain text: a colour reset would otherwise stand before the ratio line.
+    RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         // The median of the repetitions: one slow disk flush must not decide the ratio.
