@@ -18,6 +18,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+
+#include "wine_probe.h"
 #include <thread>
 #include <vector>
 
@@ -125,11 +127,6 @@ std::optional<CpuSample> Sample(pid_t pid) {
         closedir(dir);
     }
     return s;
-}
-
-bool IsFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // Runs a command and waits for it; its output goes to the log.

@@ -7,15 +7,12 @@
 #include <cstdio>
 #include <string>
 
+#include "wine_probe.h"
+
 namespace {
 
 constexpr double kGoal = 1.2;
 constexpr int kRounds = 21;
-
-bool IsFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 int NoResult(const std::string& why) {
     std::printf("%s\nbench launch: no result\n", why.c_str());
@@ -32,21 +29,11 @@ int main() {
     for (const std::string& f : {probe, target})
         if (!IsFile(f)) return NoResult("missing " + f + ": build the Windows build first");
 
-    // Unix paths are what Wine hands a Windows program as Z: paths.
-    auto windowsPath = [](std::string p) {
-        for (char& c : p)
-            if (c == '/') c = '\\';
-        return "Z:" + p;
-    };
     const std::string command = "env -u DISPLAY QIKO_WINEPREFIX='" + bench + "/wineprefix-launch' '" +
-                                source + "/tools/wine-run.sh' '" + probe + "' '" + windowsPath(target) +
+                                source + "/tools/wine-run.sh' '" + probe + "' '" + WindowsPathOf(target) +
                                 "' " + std::to_string(kRounds) + " 2>>'" + bench + "/launch_bench.log'";
-    FILE* out = popen(command.c_str(), "r");
-    if (!out) return NoResult("cannot run " + probe);
     std::string text;
-    std::array<char, 256> buf{};
-    while (fgets(buf.data(), static_cast<int>(buf.size()), out)) text += buf.data();
-    pclose(out);
+    if (!RunAndRead(command, text)) return NoResult("cannot run " + probe);
 
     double executeUs = -1, createUs = -1;
     const std::size_t at = text.find("execute=");

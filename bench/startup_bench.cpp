@@ -11,15 +11,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "wine_probe.h"
+
 namespace {
 
 constexpr double kGoal = 1.5;
 constexpr int kRounds = 7;
-
-bool IsFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 int NoResult(const std::string& why) {
     std::printf("%s\nbench startup_cached: no result\nbench startup_drawn: no result\n", why.c_str());
@@ -36,22 +33,12 @@ int main() {
     for (const std::string& f : {probe, qiko, minimal, windows + "/Qiko.dll"})
         if (!IsFile(f)) return NoResult("missing " + f + ": build the Windows build first");
 
-    // Unix paths are what Wine hands a Windows program as Z: paths.
-    auto windowsPath = [](std::string p) {
-        for (char& c : p)
-            if (c == '/') c = '\\';
-        return "Z:" + p;
-    };
     const std::string command = "env -u DISPLAY QIKO_WINEPREFIX='" + bench + "/wineprefix-startup' '" +
-                                source + "/tools/wine-run.sh' '" + probe + "' '" + windowsPath(qiko) + "' '" +
-                                windowsPath(minimal) + "' " + std::to_string(kRounds) + " 2>>'" + bench +
+                                source + "/tools/wine-run.sh' '" + probe + "' '" + WindowsPathOf(qiko) + "' '" +
+                                WindowsPathOf(minimal) + "' " + std::to_string(kRounds) + " 2>>'" + bench +
                                 "/startup_bench.log'";
-    FILE* out = popen(command.c_str(), "r");
-    if (!out) return NoResult("cannot run " + probe);
     std::string text;
-    std::array<char, 256> buf{};
-    while (fgets(buf.data(), static_cast<int>(buf.size()), out)) text += buf.data();
-    pclose(out);
+    if (!RunAndRead(command, text)) return NoResult("cannot run " + probe);
 
     double minimalMs = -1, cachedMs = -1, drawnMs = -1;
     const std::size_t at = text.find("minimal=");

@@ -1,5 +1,7 @@
 #include "bar/bar_layout.h"
 
+#include "bar/animation_timing.h"
+
 #include <mmsystem.h>
 #include <shellapi.h>
 
@@ -42,24 +44,6 @@ constexpr int kBelowBarY = 22;
 
 int g_windowImageWidth = 0;
 CacheWriterHook g_menuCacheWriter = nullptr;
-
-// The platform's timer resolution at 1 ms while an animation runs.
-class OneMsTimerResolution {
-public:
-    OneMsTimerResolution() noexcept : m_ok(timeBeginPeriod(1) == TIMERR_NOERROR) {}
-    ~OneMsTimerResolution() {
-        if (m_ok) timeEndPeriod(1);
-    }
-    OneMsTimerResolution(const OneMsTimerResolution&) = delete;
-    OneMsTimerResolution& operator=(const OneMsTimerResolution&) = delete;
-
-private:
-    bool m_ok;
-};
-
-void WaitUntilElapsed(DWORD begin, DWORD ms) {
-    while (timeGetTime() - begin < ms) Sleep(1);
-}
 
 void MoveBar(int left, int top, int width, int height) {
     if (!BarWnd) return;

@@ -1,5 +1,7 @@
 #include "bar/show_hide.h"
 
+#include "bar/animation_timing.h"
+
 #include "launch/execute.h"
 
 #include <mmsystem.h>
@@ -48,20 +50,6 @@ UINT g_holeInterval = kHoleIdleIntervalMs;
 bool g_haveMovePoint = false;
 POINT g_lastMovePoint{};
 
-// The platform's timer resolution at 1 ms while an animation runs, so its short waits hold.
-class OneMsTimerResolution {
-public:
-    OneMsTimerResolution() noexcept : m_ok(timeBeginPeriod(1) == TIMERR_NOERROR) {}
-    ~OneMsTimerResolution() {
-        if (m_ok) timeEndPeriod(1);
-    }
-    OneMsTimerResolution(const OneMsTimerResolution&) = delete;
-    OneMsTimerResolution& operator=(const OneMsTimerResolution&) = delete;
-
-private:
-    bool m_ok;
-};
-
 // High priority for an animation; "Always High" keeps it afterwards.
 class HighPriorityWhile {
 public:
@@ -91,10 +79,6 @@ private:
     bool& m_flag;
     bool m_wasBusy;
 };
-
-void WaitUntilElapsed(DWORD begin, DWORD ms) {
-    while (timeGetTime() - begin < ms) Sleep(1);
-}
 
 void PlaceBar(int left, int top, int width, int height) {
     if (!BarWnd) return;

@@ -2,6 +2,8 @@
 // through all of that program's windows.
 #include <gtest/gtest.h>
 
+#include "execute_support.h"
+
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -20,30 +22,11 @@
 
 namespace {
 
+using execute_support::OwnFolder;
+using execute_support::OwnPath;
+using execute_support::Pump;
+
 using Clock = std::chrono::steady_clock;
-
-void Pump(int milliseconds) {
-    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    do {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(10);
-    } while (Clock::now() < end);
-}
-
-std::wstring OwnPath() {
-    wchar_t buffer[MAX_PATH * 4];
-    DWORD n = GetModuleFileNameW(nullptr, buffer, MAX_PATH * 4);
-    return std::wstring(buffer, n);
-}
-
-std::wstring OwnFolder() {
-    const std::wstring path = OwnPath();
-    return path.substr(0, path.rfind(L'\\'));
-}
 
 // The recorder's "key=value" lines; nothing while the file is not there yet.
 std::optional<std::map<std::wstring, std::wstring>> ReadRecord(const std::wstring& path) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "execute_support.h"
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -17,26 +19,11 @@
 
 namespace {
 
+using execute_support::OwnFolder;
+using execute_support::OwnPath;
+using execute_support::Pump;
+
 using Clock = std::chrono::steady_clock;
-
-void Pump(int milliseconds) {
-    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    do {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(5);
-    } while (Clock::now() < end);
-}
-
-std::wstring OwnFolder() {
-    wchar_t buffer[MAX_PATH * 4];
-    DWORD n = GetModuleFileNameW(nullptr, buffer, MAX_PATH * 4);
-    std::wstring path(buffer, n);
-    return path.substr(0, path.rfind(L'\\'));
-}
 
 // The start time a recorder wrote beside itself (milliseconds since 1601); none before it ran.
 std::optional<std::uint64_t> RecordedTime(const std::wstring& program) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "execute_support.h"
+
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -22,27 +24,12 @@
 
 namespace {
 
+using execute_support::OwnFolder;
+using execute_support::OwnPath;
+using execute_support::Pump;
+
 using Clock = std::chrono::steady_clock;
 using Record = std::map<std::wstring, std::wstring>;
-
-void Pump(int milliseconds) {
-    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    do {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(10);
-    } while (Clock::now() < end);
-}
-
-std::wstring OwnFolder() {
-    wchar_t buffer[MAX_PATH * 4];
-    DWORD n = GetModuleFileNameW(nullptr, buffer, MAX_PATH * 4);
-    std::wstring path(buffer, n);
-    return path.substr(0, path.rfind(L'\\'));
-}
 
 std::wstring FromUtf8(const std::string& bytes) {
     if (bytes.empty()) return {};
