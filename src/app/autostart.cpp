@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/do_events.h"
 #include "app/program_start.h"
 #include "bar/clsCallBackTimer.h"
 #include "core/lists.h"
@@ -132,15 +133,6 @@ void RunAutoclose() {
     const std::int32_t count = Lists[kAutocloseList].Count();
     for (std::int32_t i = 0; i < count; ++i) {
         RunListItem(kAutocloseList, i);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                // The quit belongs to the message loop the shutdown returns to.
-                PostQuitMessage(static_cast<int>(msg.wParam));
-                break;
-            }
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
+        DoEvents();
     }
 }

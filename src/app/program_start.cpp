@@ -9,6 +9,7 @@
 #include "app/message_box.h"
 #include "app/shell_hook.h"
 #include "app/system_version.h"
+#include "bar/bar_mouse.h"
 #include "bar/frmButtons.h"
 #include "bar/timer_procs.h"
 #include "launch/window_utils.h"
@@ -136,7 +137,7 @@ bool RunStartSequence(HWND bar) {
     ScheduleFirstShow();
     InstallShellHook(bar);
     StartAutostart();
-    // The bar's startup mouse-down follows here.
+    Form_MouseDown(kLeftButton, kNoShift, -1, -1);
     SaveQikoINI_in1s();
     return true;
 }

@@ -10,5 +10,6 @@ list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/shell_hook.cpp
   ${CMAKE_CURRENT_LIST_DIR}/foreground.cpp
   ${CMAKE_CURRENT_LIST_DIR}/idle_wait.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/do_events.cpp
 )
 list(APPEND QIKO_WIN32_SOURCES ${CMAKE_CURRENT_LIST_DIR}/autostart.cpp)

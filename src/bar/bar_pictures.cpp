@@ -5,6 +5,7 @@
 #include <new>
 
 #include "bar/bar_layout.h"
+#include "bar/bar_mouse.h"
 #include "bar/clsBmpDC.h"
 #include "bar/frmButtons.h"
 #include "bar/gdi_draw.h"
@@ -335,7 +336,7 @@ void Try4UnRaise() {
     if (!Opt.ButFlat || MouseOnBar()) return;
     if (RaisedIndex >= 0) RaiseButton(RaisedIndex, false);
     // The hover capture only served to hear the pointer leave.
-    if (BarWnd && GetCapture() == BarWnd) ReleaseCapture();
+    ReleaseCaptureNow();
 }
 
 void MarkerSet() {

@@ -6,6 +6,7 @@
 #include "app/program_start.h"
 #include "app/shell_hook.h"
 #include "app/shutdown.h"
+#include "bar/bar_mouse.h"
 #include "bar/show_hide.h"
 #include "launch/window_utils.h"
 #include "core/options.h"
@@ -73,9 +74,19 @@ LRESULT CALLBACK BarWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
                 timAutoreduce_Timer();
             else if (wp == kTimCheckHole)
                 timCheckHole_Timer();
+            else if (wp == kTimClosePopup)
+                timClosePopup_Timer();
+            else if (wp == kTimPointerWatch)
+                timPointerWatch_Timer();
             return 0;
         case WM_MOUSEMOVE:
-            ShowHideMouseMove(GET_X_LPARAM(lp), GET_Y_LPARAM(lp), false);
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+            HandleBarMouseMessage(wnd, msg, wp, lp);
             return 0;
         case WM_PAINT:
             return OnPaint(wnd);
@@ -83,7 +94,7 @@ LRESULT CALLBACK BarWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
             return 1;  // the paint covers every pixel from the bar's image
         case WM_MOUSEACTIVATE:
             // The bar never takes the focus from the program the user works in.
-            return (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0) ? MA_ACTIVATE : MA_NOACTIVATE;
+            return OnMouseActivate(wnd, wp, lp);
         case WM_CLOSE:
             if (wp == kCloseFromNewInstance) ClosedManually = true;
             RunShutdown();

@@ -10,6 +10,7 @@
 
 #include "app/program_start.h"
 #include "bar/bar_layout.h"
+#include "bar/bar_mouse.h"
 #include "bar/bar_pictures.h"
 #include "bar/frmButtons.h"
 #include "bar/gdi_draw.h"
@@ -85,8 +86,6 @@ void PlaceBar(int left, int top, int width, int height) {
     SetWindowPos(BarWnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     RefreshBarRect();
 }
-
-bool LayeredAvailable() { return IsWin2000; }
 
 void StartPosTimer(UINT interval) {
     g_posInterval = interval;
@@ -201,6 +200,8 @@ POINT PointerInWindow() {
 }
 
 }  // namespace
+
+bool LayeredAvailable() { return IsWin2000; }
 
 void FirstShow() {
     if (!BarWnd) return;
@@ -457,10 +458,11 @@ void BarForegroundChange() {
         DropFromTop();
     }
     FgWasFullscreen = fullscreen;
-    // The flat-mode hover frame ends here once the bar's mouse handling exists.
+    // Another window took the pointer's place: the hover frame must not stay behind.
+    if (Opt.ButFlat && HoverCapture && WindowUnderCursor() != BarWnd) SimMouseMoveOutSide();
 }
 
-void ShowHideMouseMove(int x, int y, bool simulated) {
+void ArmHoleOnMove(int x, int y) {
     if (!BarWnd) return;
     if (Opt.Hole && (!g_haveMovePoint || g_lastMovePoint.x != x || g_lastMovePoint.y != y)) {
         g_holeInterval = kHoleIdleIntervalMs;
@@ -468,9 +470,14 @@ void ShowHideMouseMove(int x, int y, bool simulated) {
     }
     g_haveMovePoint = true;
     g_lastMovePoint = {x, y};
-    MakeTopmost(BarWnd);
-    if (Opt.ProcessPrio == 1) SetProcessPriority(true);
-    if (!simulated) StartBarTimers();
-    if (y == BarHeight) scrollRestore(true);
-    if (Opt.AutoRed == 2 && LayeredAvailable() && !simulated && BarOpacity < 255) FadeNow(true);
+}
+
+void MakeBarTopmost() {
+    if (BarWnd) MakeTopmost(BarWnd);
+}
+
+void MakeBarAndTaskbarTopmost() {
+    if (Opt.TaskbarTop)
+        if (HWND taskbar = FindTaskbar()) MakeTopmost(taskbar);
+    MakeBarTopmost();
 }

@@ -14,6 +14,9 @@ inline constexpr UINT kAutoreduceMs = 667;
 extern bool MadeTopmost;     // the keep-on-top check made the bar topmost
 extern bool FgWasFullscreen; // the foreground window was fullscreen at the last foreground change
 
+// Layered windows (fading, a transparent line) exist on this system.
+bool LayeredAvailable();
+
 // Timer ticks of the bar window.
 void timPos_Timer();
 void timAutoreduce_Timer();
@@ -43,6 +46,10 @@ void DropFromTop();
 // changed, the topmost state and the placement that go with it.
 void BarForegroundChange();
 
-// The part of a mouse move over the bar that shows it: the hole timer, topmost, the reduce
-// delay, the line touched, the fade in. simulated: a move made up to end hover states.
-void ShowHideMouseMove(int x, int y, bool simulated);
+// A mouse move at (x, y) in window coordinates: with Hole on and the point changed, the hole
+// timer is armed at its idle interval.
+void ArmHoleOnMove(int x, int y);
+// Puts the bar on top of the other topmost windows without activating it.
+void MakeBarTopmost();
+// The same, and with TaskbarTop the taskbar too.
+void MakeBarAndTaskbarTopmost();

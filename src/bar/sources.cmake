@@ -4,6 +4,7 @@ list(APPEND QIKO_PORTABLE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/geometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/template_strip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/show_hide_steps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mouse_rules.cpp
 )
 list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/clsCallBackTimer.cpp
@@ -15,4 +16,6 @@ list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/bar_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bar_pictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/show_hide.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bar_mouse.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bar_popups.cpp
 )

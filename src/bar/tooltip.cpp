@@ -56,6 +56,19 @@ void SetTooltipText(HWND tooltip, const std::wstring& text) noexcept {
     ActivateTooltip(tooltip, true);
 }
 
+void RelayPointerToTooltip(HWND tooltip, HWND owner) noexcept {
+    POINT pt{};
+    if (!tooltip || !owner || !GetCursorPos(&pt)) return;
+    MSG msg{};
+    msg.hwnd = owner;
+    msg.message = WM_MOUSEMOVE;
+    msg.pt = pt;
+    msg.time = GetMessageTime();
+    ScreenToClient(owner, &pt);
+    msg.lParam = MAKELPARAM(pt.x, pt.y);
+    SendMessageW(tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+}
+
 void SetTooltip(BarTooltip& tooltip, HWND bar) noexcept {
     // A tooltip destroyed with an earlier bar window is made again for this one.
     if (tooltip.window && !IsWindow(tooltip.window)) tooltip.window = nullptr;

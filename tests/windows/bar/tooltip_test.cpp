@@ -178,7 +178,9 @@ TEST_F(TooltipUnderThePointer, ShowsItsTextAfterItIsSetAndHidesWhenDeactivated) 
     ASSERT_TRUE(HoverShows(3000));
     EXPECT_EQ(TextOf(tip, bar.get()), L" Notepad ");
 
-    BarTooltip tooltip{tip, 3};
+    BarTooltip tooltip;
+    tooltip.window = tip;
+    tooltip.slot = 3;
     Hide_ToolTip(tooltip);
     EXPECT_FALSE(IsWindowVisible(tip));
     EXPECT_EQ(tooltip.slot, -1);

@@ -473,4 +473,41 @@ bool Click(int x, int y, MouseButton button, unsigned modifiers) {
     return SendInputs(inputs);
 }
 
+bool MovePointerByInput(int x, int y) {
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    if (w <= 1 || h <= 1) return false;
+    INPUT in = MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE);
+    // Absolute input runs from 0 to 65535 across the screen; aim at the pixel's middle.
+    in.mi.dx = static_cast<LONG>((x * 65536LL + 32768) / w);
+    in.mi.dy = static_cast<LONG>((y * 65536LL + 32768) / h);
+    std::vector<INPUT> inputs{in};
+    if (!SendInputs(inputs)) return false;
+    return WaitUntil(
+        [x, y] {
+            POINT pt;
+            return GetCursorPos(&pt) && pt.x == x && pt.y == y;
+        },
+        2000);
+}
+
+bool MouseButtonDown(MouseButton button) {
+    std::vector<INPUT> inputs{MouseInput(button == MouseButton::Left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN)};
+    return SendInputs(inputs);
+}
+
+bool MouseButtonUp(MouseButton button) {
+    std::vector<INPUT> inputs{MouseInput(button == MouseButton::Left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP)};
+    return SendInputs(inputs);
+}
+
+bool KeyDown(WORD vk) {
+    std::vector<INPUT> inputs{KeyInput(vk, false)};
+    return SendInputs(inputs);
+}
+
+bool KeyUp(WORD vk) {
+    std::vector<INPUT> inputs{KeyInput(vk, true)};
+    return SendInputs(inputs);
+}
+
 }  // namespace e2e

@@ -117,5 +117,14 @@ enum Modifier : unsigned { kNoModifier = 0, kShift = 1, kCtrl = 2 };
 bool MovePointer(int x, int y);
 // Moves the pointer there and clicks, holding the given modifier keys meanwhile.
 bool Click(int x, int y, MouseButton button = MouseButton::Left, unsigned modifiers = kNoModifier);
+// Moves the pointer as the mouse does (an input event, not a jump), which a window holding the
+// capture hears even outside itself; true when it arrived.
+bool MovePointerByInput(int x, int y);
+// One half of a click where the pointer is, for presses that move before they are released.
+bool MouseButtonDown(MouseButton button = MouseButton::Left);
+bool MouseButtonUp(MouseButton button = MouseButton::Left);
+// A key pressed or let go, as the keyboard would.
+bool KeyDown(WORD vk);
+bool KeyUp(WORD vk);
 
 }  // namespace e2e

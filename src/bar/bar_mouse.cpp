@@ -1,0 +1,313 @@
+#include "bar/bar_mouse.h"
+
+#include <windowsx.h>
+
+#include "app/do_events.h"
+#include "app/foreground.h"
+#include "app/program_start.h"
+#include "bar/bar_layout.h"
+#include "bar/bar_pictures.h"
+#include "bar/frmButtons.h"
+#include "bar/geometry.h"
+#include "bar/mouse_rules.h"
+#include "bar/show_hide.h"
+#include "bar/tooltip.h"
+#include "core/lists.h"
+#include "core/options.h"
+#include "core/program_state.h"
+#include "core/texts.h"
+#include "launch/execute.h"
+#include "launch/window_utils.h"
+
+bool HoverCapture = false;
+bool ButtonDragActive = false;
+bool DragStarted = false;
+ULONGLONG LastDragOverTick = 0;
+bool HotkeyPressedSinceMove = false;
+bool MenuReleased = false;
+std::int32_t MouseDownSlot = -1;
+POINT MouseDownPoint{-1, -1};
+
+namespace {
+
+ClickFilters g_filters;
+
+std::int32_t ButtonCount() { return Lists[kButtonList].Count(); }
+
+bool Held(int vk) { return GetKeyState(vk) < 0; }
+
+// The pointer lies on the bar window (the line of a reduced bar included).
+bool InsideWindow(int x, int y) {
+    return x >= 0 && y >= 0 && x < BarRect.width && y < BarRect.height;
+}
+
+// The slot under window x; -1 left of the window, where ButtonAt would answer the first slot.
+std::int32_t SlotUnder(int x) { return x < 0 ? -1 : ButtonAt(x); }
+
+// A hotkey's modifiers may still count as held for this thread after the hotkey fired.
+void ResetKeyboardState() {
+    BYTE keys[256];
+    if (!GetKeyboardState(keys)) return;
+    BYTE kept[256] = {};
+    for (int vk : {VK_NUMLOCK, VK_CAPITAL, VK_SCROLL, VK_INSERT}) kept[vk] = keys[vk] & 1;
+    SetKeyboardState(kept);
+}
+
+void ApplyTooltipStep(const TooltipStep& step) {
+    switch (step.action) {
+        case TooltipStep::Action::Hide:
+            Hide_ToolTip(BarTip);
+            break;
+        case TooltipStep::Action::SwitchOff:
+            ActivateTooltip(BarTip.window, false);
+            break;
+        case TooltipStep::Action::Show:
+            SetTooltipText(BarTip.window, step.text);
+            // A tooltip that was off ignored the move that brought the pointer here.
+            RelayPointerToTooltip(BarTip.window, BarWnd);
+            break;
+        case TooltipStep::Action::None:
+            break;
+    }
+}
+
+// While a slot is pressed or the hover frame is up, the pointer is also watched from a timer:
+// a capture held by a window without the foreground is not honoured everywhere, and then the
+// moves and the release outside the bar would never arrive.
+constexpr UINT kPointerWatchMs = 20;
+POINT g_lastHandled{kOutsideMove, kOutsideMove};  // screen point of the last move handled
+
+void WatchPointer() {
+    if (BarWnd) SetTimer(BarWnd, kTimPointerWatch, kPointerWatchMs, nullptr);
+}
+
+unsigned HeldButtons() {
+    // GetAsyncKeyState reads the physical buttons; swapped buttons map back to the logical ones.
+    const bool swapped = GetSystemMetrics(SM_SWAPBUTTON) != 0;
+    const bool first = GetAsyncKeyState(VK_LBUTTON) < 0, second = GetAsyncKeyState(VK_RBUTTON) < 0;
+    return ((swapped ? second : first) ? kLeftButton : 0u) | ((swapped ? first : second) ? kRightButton : 0u) |
+           (GetAsyncKeyState(VK_MBUTTON) < 0 ? kMiddleButton : 0u);
+}
+
+unsigned HeldShift() { return (Held(VK_SHIFT) ? kShiftKey : 0u) | (Held(VK_CONTROL) ? kCtrlKey : 0u); }
+
+HoverInput HoverFor(std::int32_t i) { return HoverInput{RaisedIndex, i, PressedIndex, DrawnPressed}; }
+
+// Flat mode: the frame follows the pointer and the capture tells when it leaves.
+void TrackHoverFrame(unsigned buttons, int x, int y) {
+    if (!BarWnd) return;
+    const bool over = InsideWindow(x, y);
+    if (!HoverCapture) {
+        SetCapture(BarWnd);
+        HoverCapture = true;
+        WatchPointer();
+        // The same move already places the frame: a single move must not leave the slot bare.
+    } else if (GetCapture() != BarWnd && over) {
+        SetCapture(BarWnd);
+    }
+    const clsItems& buttonsList = Lists[kButtonList];
+    if (over) {
+        const HoverChange change = HoverOverBar(buttonsList, HoverFor(ButtonAt(x)));
+        if (change.unraise >= 0) RaiseButton(change.unraise, false);
+        if (change.raise >= 0) RaiseButton(change.raise, true);
+    } else if (buttons == kNoButton) {
+        const std::int32_t gone = HoverLeftBar(buttonsList, HoverFor(-1));
+        if (gone >= 0) RaiseButton(gone, false);
+        ReleaseCaptureNow();
+    }
+}
+
+unsigned ShiftFrom(WPARAM wp) {
+    return ((wp & MK_SHIFT) ? kShiftKey : 0u) | ((wp & MK_CONTROL) ? kCtrlKey : 0u);
+}
+
+unsigned ButtonsFrom(WPARAM wp) {
+    return ((wp & MK_LBUTTON) ? kLeftButton : 0u) | ((wp & MK_RBUTTON) ? kRightButton : 0u) |
+           ((wp & MK_MBUTTON) ? kMiddleButton : 0u);
+}
+
+}  // namespace
+
+void Form_MouseDown(unsigned button, unsigned shift, int x, int y) {
+    if (x == -1 && y == -1) return;
+    if (IsNT4) SetLastFGWin();
+    if (!g_filters.AcceptPress(GetTickCount64())) return;
+    if (Opt.ToolTip) Hide_ToolTip(BarTip);
+    if (PressedIndex != -1 || y > BarHeight) return;
+    const std::int32_t i = SlotUnder(x);
+    const std::int32_t count = ButtonCount();
+    if (i < 0) return;
+    if (Opt.ButFlat && !(i >= count && Opt.FixMnuProblem)) SetLastFGWin();
+    if (IsWin95 && WindowClassName(LastForeground()) == L"tty") {
+        SetLastForeground(CurrentForeground());
+        DoEvents();
+    }
+    const bool modifier = (shift & (kShiftKey | kCtrlKey)) != 0 || button == kMiddleButton;
+    MouseDownPoint = {-1, -1};
+    if (Opt.ProcessPrio == 1) SetProcessPriority(true);
+    if (i < count && modifier) {
+        ButtonModifierClick(i, button);
+    } else if (i >= count) {
+        ReleaseCaptureNow();
+        // The main menu opens here (MnuButtonPress) once the menus exist.
+        MakeBarTopmost();
+    } else {
+        butPress(i);
+        if (button == kLeftButton) {
+            MouseDownSlot = i;
+            MouseDownPoint = {x, y};
+        }
+    }
+}
+
+void Form_MouseUp(unsigned button, unsigned shift, int x, int y) {
+    if (ClosePopupEnabled()) return;
+    // While the item editor edits a button, its slot stays as the editor left it.
+    HWND dialog = ActiveDialogWindow();
+    const bool editing = dialog && dialog != BarWnd && WindowText(dialog) == Text(TextId::EditItemTitle);
+    if (!editing) butUnPress(SlotUnder(x), y, button == kRightButton || (shift & kShiftKey) != 0);
+    if (Opt.ProcessPrio == 1) SetProcessPriority(false);
+}
+
+void Form_MouseMove(unsigned buttons, unsigned shift, int x, int y) {
+    if (!BarWnd) return;
+    const bool simulated = x == kOutsideMove;
+    if (!simulated) GetCursorPos(&g_lastHandled);
+    ArmHoleOnMove(x, y);
+    MakeBarTopmost();
+    if (Opt.ProcessPrio == 1) SetProcessPriority(true);
+    if (HotkeyPressedSinceMove) {
+        HotkeyPressedSinceMove = false;
+        ResetKeyboardState();
+    }
+    if (!simulated) StartBarTimers();
+    if (buttons == kNoButton && PressedIndex != -1 && !ButtonDragActive) {
+        // The release went elsewhere (a menu, another window): it counts as one here.
+        Form_MouseUp(buttons, shift, x, y);
+        return;
+    }
+    if (y == BarHeight && GetTickCount64() - LastDragOverTick > 100) scrollRestore(true);
+    if (Opt.AutoRed == 2 && LayeredAvailable() && !simulated && BarOpacity < 255) FadeNow(true);
+    if (!ButtonDragActive) {
+        // A drag of the pressed button starts here once the bar is a drag source.
+        if (buttons == kNoButton && PressedIndex >= 0 && PressedIndex < ButtonCount()) {
+            ButtonDrawUnPress();
+            DragStarted = false;
+        }
+        if (!BarBusy) btnMouseMove(InsideWindow(x, y) ? ButtonAt(x) : -1, x, y);
+    }
+    if (Opt.ButFlat) TrackHoverFrame(buttons, x, y);
+    HWND fg = CurrentForeground();
+    if (fg && fg != LastForeground() && fg != BarWnd && !IsOwnWindow(fg)) SetLastForeground(fg);
+}
+
+void butPress(std::int32_t i) {
+    ButtonDrawPress(i);
+    WatchPointer();
+    if (Opt.ToolTip) Hide_ToolTip(BarTip);
+}
+
+void butUnPress(std::int32_t i, int y, bool newInstance) {
+    ButtonDrawUnPress();
+    RefreshBarRect();
+    if (ReleaseRunsSlot(i, y, BarRect.height, PressedIndex, ButtonCount())) {
+        PressedIndex = -1;
+        if (g_filters.AcceptRun(GetTickCount64())) ExecuteButton(i, newInstance);
+    }
+    PressedIndex = -1;
+    StartBarTimers();
+}
+
+void ExecuteButton(std::int32_t i, bool newInstance) {
+    Hide_ToolTip(BarTip);
+    // Its text comes back only once the pointer has been over another slot.
+    BarTip.activated = i;
+    ExecuteItem(kButtonList, i, newInstance);
+    Try4UnRaise();
+    StartBarTimers();
+}
+
+void btnMouseMove(std::int32_t i, int x, int y) {
+    if (PressedIndex == -1) {
+        if (BarRect.left == 0) BarMoveLeftRight();
+        if (Opt.ToolTip) ApplyTooltipStep(StepTooltip(BarTip, Lists[kButtonList], i, IsEnglish));
+        return;
+    }
+    const bool inside =
+        PointerOnPressedSlot(x + ScrollOffset, y, ButtonLeft(PressedIndex), ButtonRight(PressedIndex), BarHeight);
+    if (DrawnPressed && !inside)
+        ButtonDrawUnPress();
+    else if (!DrawnPressed && inside)
+        ButtonDrawPress(PressedIndex);
+}
+
+void timPointerWatch_Timer() {
+    if (!BarWnd) return;
+    if (PressedIndex == -1 && !HoverCapture) {
+        KillTimer(BarWnd, kTimPointerWatch);
+        return;
+    }
+    POINT screen{};
+    if (!GetCursorPos(&screen)) return;
+    POINT client = screen;
+    ScreenToClient(BarWnd, &client);
+    RefreshBarRect();
+    // Over the window its own messages tell everything.
+    if (InsideWindow(client.x, client.y)) return;
+    const unsigned held = HeldButtons();
+    if (screen.x != g_lastHandled.x || screen.y != g_lastHandled.y)
+        Form_MouseMove(held, HeldShift(), client.x, client.y);
+    else if (held == kNoButton && PressedIndex != -1)
+        Form_MouseUp(kLeftButton, HeldShift(), client.x, client.y);
+}
+
+void SimMouseMoveOutSide() { Form_MouseMove(kNoButton, kNoShift, kOutsideMove, kOutsideMove); }
+
+void ReleaseCaptureNow() {
+    if (!Opt.ButFlat || !HoverCapture) return;
+    HoverCapture = false;  // first, so that the capture change it causes is not taken for a loss
+    if (BarWnd && GetCapture() == BarWnd) ReleaseCapture();
+    RaisedIndex = -1;
+}
+
+LRESULT OnMouseActivate(HWND wnd, WPARAM wp, LPARAM lp) {
+    if (IsWin95 && !GetForegroundWindow()) {
+        HWND last = LastForeground();
+        if (last && !IsIconic(last)) ForceForeground(last);
+    }
+    if (Held(VK_SHIFT) || Held(VK_CONTROL)) {
+        ForceForeground(wnd);
+        return DefWindowProcW(wnd, WM_MOUSEACTIVATE, wp, lp);
+    }
+    return MA_NOACTIVATE;
+}
+
+bool HandleBarMouseMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+    const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+    switch (msg) {
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN: {
+            // Like a form's mouse handling: the press keeps the pointer's messages until release.
+            if (GetCapture() != wnd) SetCapture(wnd);
+            const unsigned button =
+                msg == WM_LBUTTONDOWN ? kLeftButton : msg == WM_RBUTTONDOWN ? kRightButton : kMiddleButton;
+            Form_MouseDown(button, ShiftFrom(wp), x, y);
+            return true;
+        }
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP: {
+            const unsigned button =
+                msg == WM_LBUTTONUP ? kLeftButton : msg == WM_RBUTTONUP ? kRightButton : kMiddleButton;
+            Form_MouseUp(button, ShiftFrom(wp), x, y);
+            if (ButtonsFrom(wp) == kNoButton && !HoverCapture && GetCapture() == wnd) ReleaseCapture();
+            return true;
+        }
+        case WM_MOUSEMOVE:
+            Form_MouseMove(ButtonsFrom(wp), ShiftFrom(wp), x, y);
+            return true;
+        default:
+            return false;
+    }
+}
