@@ -12,39 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "bar_probe.h"
+
 namespace {
 
 constexpr int kButtons = 200;
 constexpr DWORD kTimeoutMs = 30000;
-
-const wchar_t* const kFiles[] = {L"qiko.exe",     L"Qiko.dll", L"qiko.ini",
-                                 L"qiko-bak.ini", L"qiko.bmp", L"qikoM.bmp"};
-
-void RemoveFolder(const std::wstring& path) {
-    for (const wchar_t* f : kFiles) DeleteFileW((path + L"\\" + f).c_str());
-    RemoveDirectoryW(path.c_str());
-}
-
-// Empty: process ids repeat under Wine, and an old run's cache must not count as written now.
-std::wstring TempFolder(const std::wstring& name) {
-    wchar_t temp[MAX_PATH + 1];
-    GetTempPathW(MAX_PATH + 1, temp);
-    const std::wstring path = std::wstring(temp) + name + L"-" + std::to_wstring(GetCurrentProcessId());
-    RemoveFolder(path);
-    CreateDirectoryW(path.c_str(), nullptr);
-    return path;
-}
-
-bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                    written == bytes.size();
-    CloseHandle(file);
-    return ok;
-}
 
 // 200 buttons with built-in icons, a separator every tenth.
 std::string Settings() {
@@ -57,46 +30,6 @@ std::string Settings() {
              "\r\nActivate=0\r\nTitle=\r\nStyle=1\r\nHotkey=0\r\n\r\n";
     }
     return s + "\r\n\r\n\r\n\r\n\r\n\r\n[Settings]\r\n\r\nAutoRed=0\r\nW4Idle=0\r\n\r\n";
-}
-
-struct Started {
-    HANDLE process = nullptr;
-    DWORD pid = 0;
-};
-
-Started Start(const std::wstring& exe) {
-    STARTUPINFOW si{sizeof si};
-    PROCESS_INFORMATION pi{};
-    std::wstring line = L"\"" + exe + L"\"";
-    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return {};
-    CloseHandle(pi.hThread);
-    return {pi.hProcess, pi.dwProcessId};
-}
-
-struct Search {
-    const wchar_t* cls;
-    DWORD pid;
-    HWND found;
-};
-
-BOOL CALLBACK FindOf(HWND wnd, LPARAM lp) noexcept {
-    auto* s = reinterpret_cast<Search*>(lp);
-    wchar_t name[64];
-    DWORD pid = 0;
-    GetWindowThreadProcessId(wnd, &pid);
-    if (pid == s->pid && GetClassNameW(wnd, name, 64) && std::wstring(name) == s->cls &&
-        IsWindowVisible(wnd)) {
-        s->found = wnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND VisibleWindowOf(const wchar_t* cls, DWORD pid) {
-    Search s{cls, pid, nullptr};
-    EnumWindows(FindOf, reinterpret_cast<LPARAM>(&s));
-    return s.found;
 }
 
 COLORREF ScreenPixel(int x, int y) {
@@ -118,7 +51,7 @@ double TimeUntil(const std::wstring& exe, const std::function<bool(DWORD)>& draw
         const double ms =
             1000.0 * static_cast<double>(now.QuadPart - begin.QuadPart) / static_cast<double>(freq.QuadPart);
         if (drawn(started.pid)) return ms;
-        if (ms > kTimeoutMs || WaitForSingleObject(started.process, 0) == WAIT_OBJECT_0) return -1;
+        if (ms > kTimeoutMs || WaitForSingleObject(started.process.get(), 0) == WAIT_OBJECT_0) return -1;
         Sleep(1);
     }
 }
@@ -137,13 +70,6 @@ bool MinimalDrawn(DWORD pid) {
     RECT rc;
     if (!wnd || !GetWindowRect(wnd, &rc)) return false;
     return ScreenPixel((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2) == GetSysColor(COLOR_BTNFACE);
-}
-
-void Close(Started& s, const wchar_t* cls) {
-    if (HWND wnd = VisibleWindowOf(cls, s.pid)) PostMessageW(wnd, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(s.process, 10000) != WAIT_OBJECT_0) TerminateProcess(s.process, 1);
-    CloseHandle(s.process);
-    s = {};
 }
 
 double Median(std::vector<double> v) {

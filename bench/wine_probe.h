@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 inline bool IsFile(const std::string& path) {
@@ -27,4 +28,16 @@ inline bool RunAndRead(const std::string& command, std::string& text) {
     while (fgets(buf.data(), static_cast<int>(buf.size()), out)) text += buf.data();
     pclose(out);
     return true;
+}
+
+// The shell command that runs a Windows probe under Wine on a prefix of its own and a private
+// display (never the caller's), appending Wine's complaints to log, stopped after timeoutSeconds.
+inline std::string WineProbeCommand(const std::string& sourceDir, const std::string& prefix,
+                                    const std::string& probe, std::initializer_list<std::string> args,
+                                    const std::string& log, int timeoutSeconds) {
+    std::string command = "timeout -k 10 " + std::to_string(timeoutSeconds) +
+                          " env -u DISPLAY QIKO_WINEPREFIX='" + prefix + "' '" + sourceDir +
+                          "/tools/wine-run.sh' '" + probe + "'";
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    return command + " 2>>'" + log + "'";
 }

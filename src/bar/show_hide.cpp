@@ -273,8 +273,10 @@ void timPos_Timer() {
 void timAutoreduce_Timer() {
     if (!BarWnd) return;
     // A held capture is a press or a drag in progress.
-    if (GetCapture() == BarWnd || MouseOnBar()) return;
+    if (GetCapture() == BarWnd || MouseOnBar() || ButtonDragActive) return;
     KillTimer(BarWnd, kTimAutoreduce);
+    // The button run last may show its tooltip again next time.
+    BarTip.activated = -1;
     // Leaving the bar ends a run of clicks that steps through a program's windows.
     CloseActivationCycle();
     if (Opt.AutoRed == 1) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bar/bar_layout.h"
+#include "bar/bar_mouse.h"
 #include "bar/bar_pictures.h"
 #include "bar/clsBmpDC.h"
 #include "bar/frmButtons.h"
@@ -621,6 +622,38 @@ TEST_F(BarScrollingAtTheEdge, WideRowScrollsWhileThePointerRestsOnAnEdge) {
     ASSERT_TRUE(SetCursorPos(s / 2, 300));
     BarMoveLeftRight();
     EXPECT_EQ(ScrollOffset, rightmost);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BarPictures, RemovingASlotClosesTheGapAndSavesTheListLater) {
+    Opt.AutoRed = 1;
+    Build({{L"A", L"**5"}, {L"B", L"**6"}, {L"-", L""}, {L"C", L"**7"}});
+    const int oldWidth = BarWidth;
+    const Picture separator = SlotPicture(2), c = SlotPicture(3), menu = SlotPicture(4);
+    const Picture a = SlotPicture(0);
+    SavePending = false;
+
+    Button_Remove(1);
+    ASSERT_EQ(Lists[kButtonList].Count(), 3);
+    EXPECT_EQ(Lists[kButtonList].GetDesc(1), L"-");
+    EXPECT_EQ(Lists[kButtonList].GetDesc(2), L"C");
+    EXPECT_EQ(BarWidth, oldWidth - ButWidth);
+    EXPECT_EQ(SlotPicture(0), a);
+    EXPECT_EQ(SlotPicture(1), separator) << FirstDifference(SlotPicture(1), separator);
+    EXPECT_EQ(SlotPicture(2), c) << FirstDifference(SlotPicture(2), c);
+    EXPECT_EQ(SlotPicture(3), menu) << "the main-menu slot did not move up";
+    EXPECT_EQ(Read(hBarWindowImage, 0, 0, BarWidth, BarHeight), Read(hBar, 0, 0, BarWidth, BarHeight))
+        << "the window does not show the new row";
+    EXPECT_TRUE(SavePending) << "the removal was not marked for saving";
+
+    // Out of range: nothing happens.
+    Button_Remove(7);
+    Button_Remove(-1);
+    EXPECT_EQ(Lists[kButtonList].Count(), 3);
+    SavePending = false;
 }
 
 }  // namespace

@@ -326,6 +326,35 @@ TEST_F(QikoClicks, RightClickAndShiftAtTheReleaseStartAnotherInstanceOfARunningP
     EXPECT_EQ(Runs("first.exe"), 3) << "a Shift click ran the item";
 }
 
+TEST_F(QikoClicks, CtrlAndShiftClicksRunNothingAndHandTheFocusBack) {
+    auto user = MakeUserWindow(200, 200, 400, 300);
+    ASSERT_TRUE(user);
+    HWND bar = StartWith(kRow, "ToolTip=0");
+    ASSERT_NE(bar, nullptr);
+    SetForegroundWindow(user.get());
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == user.get(); }, 3000));
+    const auto normal = ScreenArea(Slot(0));
+    struct Case {
+        const char* what;
+        MouseButton button;
+        unsigned modifiers;
+    };
+    // The editor's and the context menu's clicks: the bar takes the front for them and gives it back.
+    for (const Case& c : {Case{"Ctrl+left", MouseButton::Left, kCtrl}, Case{"Ctrl+right", MouseButton::Right, kCtrl},
+                          Case{"Shift+right", MouseButton::Right, kShift}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ClickSlot(0, c.button, c.modifiers));
+        EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == user.get(); }, 3000))
+            << "the focus did not come back to the user's program";
+        EXPECT_TRUE(SlotLooks(0, normal, true)) << "the slot stayed pressed";
+        Sleep(600);
+    }
+    EXPECT_EQ(AllRuns(), 0) << "a modifier click ran an item";
+    // The bar still takes plain clicks afterwards.
+    ASSERT_TRUE(ClickSlot(0));
+    EXPECT_TRUE(WaitForRuns("first.exe", 1));
+}
+
 TEST_F(QikoClicks, TooltipNamesTheButtonIsOffOverASeparatorAndNamesTheMenuSlot) {
     struct Case {
         const char* language;
