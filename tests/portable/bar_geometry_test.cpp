@@ -8,18 +8,9 @@
 #include <vector>
 
 #include "bar/template_strip.h"
+#include "item_rows.h"
 
 namespace {
-
-clsItems Row(const std::vector<std::wstring>& descs) {
-    clsItems items;
-    for (const auto& d : descs) {
-        Item item;
-        item.Desc = d;
-        items.AddItem(item);
-    }
-    return items;
-}
 
 std::string Show(const std::vector<std::wstring>& descs) {
     std::string s;

@@ -6,18 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "item_rows.h"
 
-clsItems Row(const std::vector<std::wstring>& descs) {
-    clsItems items;
-    for (const auto& d : descs) {
-        Item item;
-        item.Desc = d;
-        item.Path = L"x.exe";
-        items.AddItem(item);
-    }
-    return items;
-}
+namespace {
 
 // Slots 0 and 1 are programs, 2 a separator, 3 a program; 4 is the main-menu slot.
 const clsItems kRow = Row({L"Editor", L"Mail & News", L"-", L"Calc"});
