@@ -336,14 +336,18 @@ TEST_F(QikoClicks, CtrlAndShiftClicksRunNothingAndHandTheFocusBack) {
     const auto normal = ScreenArea(Slot(0));
     struct Case {
         const char* what;
+        int slot;
         MouseButton button;
         unsigned modifiers;
     };
-    // The editor's and the context menu's clicks: the bar takes the front for them and gives it back.
-    for (const Case& c : {Case{"Ctrl+left", MouseButton::Left, kCtrl}, Case{"Ctrl+right", MouseButton::Right, kCtrl},
-                          Case{"Shift+right", MouseButton::Right, kShift}}) {
+    // The editor's, the context menu's and the main menu's clicks: the bar takes the front for
+    // them and gives it back.
+    for (const Case& c : {Case{"Ctrl+left", 0, MouseButton::Left, kCtrl},
+                          Case{"Ctrl+right", 0, MouseButton::Right, kCtrl},
+                          Case{"Shift+right", 0, MouseButton::Right, kShift},
+                          Case{"Shift on the main-menu slot", 4, MouseButton::Left, kShift}}) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(ClickSlot(0, c.button, c.modifiers));
+        ASSERT_TRUE(ClickSlot(c.slot, c.button, c.modifiers));
         EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == user.get(); }, 3000))
             << "the focus did not come back to the user's program";
         EXPECT_TRUE(SlotLooks(0, normal, true)) << "the slot stayed pressed";
