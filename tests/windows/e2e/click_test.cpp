@@ -122,9 +122,12 @@ protected:
         SetEnvironmentVariableW(L"QIKO_RECORDER_OUT", nullptr);
         SetEnvironmentVariableW(L"QIKO_RECORDER_STAY", nullptr);
         if (!stay.empty()) SetEnvironmentVariableW(L"QIKO_RECORDER_STAY", stay.c_str());
+        // Every start is counted in <program>.rec.runs.
+        SetEnvironmentVariableW(L"QIKO_RECORDER_RUNS", L"1");
         PointerAway();
         qiko = QikoProcess::Start(*folder);
         SetEnvironmentVariableW(L"QIKO_RECORDER_STAY", nullptr);
+        SetEnvironmentVariableW(L"QIKO_RECORDER_RUNS", nullptr);
         if (!qiko) return nullptr;
         HWND bar = qiko->WaitForShownBar();
         if (bar) WaitForBarDrawn(bar);

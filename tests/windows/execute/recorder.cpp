@@ -1,6 +1,7 @@
 // Test program that writes down how it was started: its command line, current folder, show
 // command and start time. The record goes to the file QIKO_RECORDER_OUT names, else beside the
-// program as <program>.rec; each start also adds a line to <record>.runs. With QIKO_RECORDER_STAY (milliseconds) it then shows a window titled
+// program as <program>.rec; with QIKO_RECORDER_RUNS set each start also adds a line to
+// <record>.runs. With QIKO_RECORDER_STAY (milliseconds) it then shows a window titled
 // QIKO_RECORDER_TITLE (default "Qiko Recorder") until it is closed or the time is up.
 #include <windows.h>
 
@@ -64,7 +65,9 @@ void WriteRecord() {
     WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
     MoveFileExW(part.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
-    // Every start also adds a line to <record>.runs, so that a test can count the starts.
+    // With QIKO_RECORDER_RUNS set, every start also adds a line to <record>.runs, so that a
+    // test can count the starts.
+    if (Env(L"QIKO_RECORDER_RUNS").empty()) return;
     HANDLE runs = CreateFileW((target + L".runs").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (runs == INVALID_HANDLE_VALUE) return;
