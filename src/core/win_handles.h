@@ -47,6 +47,11 @@ struct KernelTraits {
     static Type Empty() { return nullptr; }
     static void Free(Type h) { CloseHandle(h); }
 };
+struct WindowTraits {
+    using Type = HWND;
+    static Type Empty() { return nullptr; }
+    static void Free(Type h) { DestroyWindow(h); }
+};
 struct RegKeyTraits {
     using Type = HKEY;
     static Type Empty() { return nullptr; }
@@ -97,6 +102,7 @@ using UniqueMenu = UniqueHandle<MenuTraits>;
 using UniqueIcon = UniqueHandle<IconTraits>;
 using UniqueHook = UniqueHandle<HookTraits>;
 using UniqueModule = UniqueHandle<ModuleTraits>;
+using UniqueWindow = UniqueHandle<WindowTraits>;
 
 // A window's DC, released on scope exit.
 class WindowDc {

@@ -10,17 +10,10 @@
 #include "app/system_version.h"
 #include "bar/frmButtons.h"
 #include "core/program_state.h"
+#include "../test_support.h"
 #include "core/win_handles.h"
 
 namespace {
-
-// Build outputs are named by their host path; under Wine the host's root is drive Z:.
-std::wstring BuildOutputPath(const char* hostPath) {
-    std::string path = hostPath;
-    if (!path.empty() && path[0] == '/') path = "Z:" + path;
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return std::wstring(path.begin(), path.end());
-}
 
 std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.rfind(L'\\')); }
 

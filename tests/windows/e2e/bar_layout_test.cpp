@@ -171,22 +171,19 @@ protected:
     HWND StartWith(const std::string& settings) {
         folder = MakeFolder({true, settings});
         if (!folder) return nullptr;
+        return StartFolder();
+    }
+    // Starts the same folder again.
+    HWND Restart() {
+        if (qiko && !qiko->CloseBar()) ADD_FAILURE() << "the bar did not close";
+        return StartFolder();
+    }
+    HWND StartFolder() {
         PointerAway();
         qiko = QikoProcess::Start(*folder);
         if (!qiko) return nullptr;
         HWND bar = qiko->WaitForShownBar();
         // Painted once the screen under its first slot is no longer the desktop's black.
-        if (bar) WaitUntil([&] { return ScreenPixel(WindowRect(bar)->left + 10, 1) != RGB(0, 0, 0); }, 3000);
-        Sleep(200);
-        return bar;
-    }
-    // Starts the same folder again.
-    HWND Restart() {
-        if (qiko && !qiko->CloseBar()) ADD_FAILURE() << "the bar did not close";
-        PointerAway();
-        qiko = QikoProcess::Start(*folder);
-        if (!qiko) return nullptr;
-        HWND bar = qiko->WaitForShownBar();
         if (bar) WaitUntil([&] { return ScreenPixel(WindowRect(bar)->left + 10, 1) != RGB(0, 0, 0); }, 3000);
         Sleep(200);
         return bar;

@@ -19,13 +19,6 @@ inline constexpr char kSettingsHeader[] = "; Qiko V1.00\r\n";
 // Long enough for the one-second position timer to have ticked twice.
 inline constexpr DWORD kTimerRunsMs = 2500;
 
-struct WindowTraits {
-    using Type = HWND;
-    static Type Empty() { return nullptr; }
-    static void Free(Type h) { DestroyWindow(h); }
-};
-using UniqueWindow = UniqueHandle<WindowTraits>;
-
 // A plain top-level window of the test, standing for the program the user works in.
 inline UniqueWindow MakeUserWindow(int x, int y, int w, int h) {
     WNDCLASSW cls{};

@@ -24,7 +24,7 @@ namespace {
 
 using execute_support::OwnFolder;
 using execute_support::OwnPath;
-using execute_support::Pump;
+using execute_support::WindowsTitled;
 
 using Clock = std::chrono::steady_clock;
 
@@ -159,19 +159,6 @@ TEST(ExecuteAddress, PlainWebAddressesAreAddressesAndOtherTextIsNot) {
         EXPECT_FALSE(IsUrl(other)) << other;
 }
 
-struct OwnTitled {
-    std::wstring title;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectOwnTitled(HWND wnd, LPARAM lp) noexcept {
-    auto* search = reinterpret_cast<OwnTitled*>(lp);
-    wchar_t text[256] = {};
-    GetWindowTextW(wnd, text, 256);
-    if (search->title == text && IsWindowVisible(wnd)) search->found.push_back(wnd);
-    return TRUE;
-}
-
 TEST(ExecuteActivation, ThreePressesWithinFiveSecondsVisitThreeWindowsThenTheFirstAgain) {
     // The running program is this test itself, in three windows with the item's title. Should
     // the search fail, the start runs only a harmless listing of the tests.
@@ -191,9 +178,7 @@ TEST(ExecuteActivation, ThreePressesWithinFiveSecondsVisitThreeWindowsThenTheFir
     Pump(200);
     ASSERT_EQ(GetForegroundWindow(), other);
 
-    OwnTitled before{title, {}};
-    EnumWindows(CollectOwnTitled, reinterpret_cast<LPARAM>(&before));
-    ASSERT_EQ(before.found.size(), 3u);
+    ASSERT_EQ(WindowsTitled(title).size(), 3u);
 
     CloseActivationCycle();
     const auto start = Clock::now();
@@ -212,9 +197,7 @@ TEST(ExecuteActivation, ThreePressesWithinFiveSecondsVisitThreeWindowsThenTheFir
     EXPECT_EQ(fronts[3], fronts[0]) << "the fourth press did not return to the first window";
     EXPECT_TRUE(CurrentActivationCycle().open);
 
-    OwnTitled after{title, {}};
-    EnumWindows(CollectOwnTitled, reinterpret_cast<LPARAM>(&after));
-    EXPECT_EQ(after.found.size(), 3u) << "activation started another instance";
+    EXPECT_EQ(WindowsTitled(title).size(), 3u) << "activation started another instance";
 
     for (HWND wnd : windows) DestroyWindow(wnd);
     DestroyWindow(other);

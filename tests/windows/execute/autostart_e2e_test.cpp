@@ -5,18 +5,10 @@
 #include <string>
 
 #include "../e2e/e2e_support.h"
+#include "../test_support.h"
 
 namespace e2e {
 namespace {
-
-std::uint64_t NowMs() {
-    FILETIME now{};
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER t{};
-    t.LowPart = now.dwLowDateTime;
-    t.HighPart = now.dwHighDateTime;
-    return t.QuadPart / 10000;
-}
 
 std::optional<std::uint64_t> StartedAt(const ProgramFolder& folder, const std::wstring& program) {
     auto bytes = folder.ReadBytes(program + L".rec");

@@ -21,7 +21,6 @@ namespace {
 
 using execute_support::OwnFolder;
 using execute_support::OwnPath;
-using execute_support::Pump;
 
 using Clock = std::chrono::steady_clock;
 
@@ -37,15 +36,6 @@ std::optional<std::uint64_t> RecordedTime(const std::wstring& program) {
     const auto at = text.find("time=");
     if (at == std::string::npos) return std::nullopt;
     return std::stoull(text.substr(at + 5));
-}
-
-std::uint64_t NowMs() {
-    FILETIME now{};
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER t{};
-    t.LowPart = now.dwLowDateTime;
-    t.HighPart = now.dwHighDateTime;
-    return t.QuadPart / 10000;
 }
 
 void PressShift(bool down) {

@@ -2,23 +2,12 @@
 // Helpers shared by the execution tests.
 #include <windows.h>
 
-#include <chrono>
 #include <string>
+#include <vector>
+
+#include "../test_support.h"
 
 namespace execute_support {
-
-// Lets this thread's windows and timers run for the given time.
-inline void Pump(int milliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    do {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(5);
-    } while (std::chrono::steady_clock::now() < end);
-}
 
 // The test program's own file.
 inline std::wstring OwnPath() {
@@ -31,6 +20,24 @@ inline std::wstring OwnPath() {
 inline std::wstring OwnFolder() {
     std::wstring path = OwnPath();
     return path.substr(0, path.rfind(L'\\'));
+}
+
+// The visible top-level windows with exactly this title.
+inline std::vector<HWND> WindowsTitled(const std::wstring& title) {
+    struct Search {
+        const std::wstring& title;
+        std::vector<HWND> found;
+    } search{title, {}};
+    EnumWindows(
+        [](HWND wnd, LPARAM lp) noexcept -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lp);
+            wchar_t text[256] = {};
+            GetWindowTextW(wnd, text, 256);
+            if (s->title == text && IsWindowVisible(wnd)) s->found.push_back(wnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 }  // namespace execute_support

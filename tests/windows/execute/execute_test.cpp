@@ -26,7 +26,7 @@ namespace {
 
 using execute_support::OwnFolder;
 using execute_support::OwnPath;
-using execute_support::Pump;
+using execute_support::WindowsTitled;
 
 using Clock = std::chrono::steady_clock;
 using Record = std::map<std::wstring, std::wstring>;
@@ -143,25 +143,6 @@ private:
     std::vector<std::wstring> m_texts, m_titles;
     std::thread m_thread;
 };
-
-struct TitleSearch {
-    std::wstring title;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectTitled(HWND wnd, LPARAM lp) noexcept {
-    auto* search = reinterpret_cast<TitleSearch*>(lp);
-    wchar_t text[256] = {};
-    GetWindowTextW(wnd, text, 256);
-    if (search->title == text && IsWindowVisible(wnd)) search->found.push_back(wnd);
-    return TRUE;
-}
-
-std::vector<HWND> WindowsTitled(const std::wstring& title) {
-    TitleSearch search{title, {}};
-    EnumWindows(CollectTitled, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 std::vector<HWND> WaitForWindows(const std::wstring& title, std::size_t count, int milliseconds = 10000) {
     const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);

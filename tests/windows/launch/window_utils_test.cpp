@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "../test_support.h"
 #include "core/options.h"
 #include "core/program_state.h"
 #include "version.h"
@@ -21,19 +22,6 @@ constexpr const wchar_t* kPlainClass = L"QikoLaunchTestPlain";
 
 long long MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-// Lets the windows of this thread handle what was sent and posted to them.
-void Pump(int milliseconds = 50) {
-    auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    do {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(5);
-    } while (Clock::now() < end);
 }
 
 std::wstring Token() {

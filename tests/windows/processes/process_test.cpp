@@ -7,24 +7,10 @@
 #include <array>
 #include <string>
 
+#include "../test_support.h"
 #include "core/win_handles.h"
 
 namespace {
-
-struct WindowTraits {
-    using Type = HWND;
-    static Type Empty() { return nullptr; }
-    static void Free(Type h) { DestroyWindow(h); }
-};
-using UniqueWindow = UniqueHandle<WindowTraits>;
-
-// Build outputs are named by their host path; under Wine the host's root is drive Z:.
-std::wstring BuildOutputPath(const char* hostPath) {
-    std::string path = hostPath;
-    if (!path.empty() && path[0] == '/') path = "Z:" + path;
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return std::wstring(path.begin(), path.end());
-}
 
 std::wstring OwnExe() {
     wchar_t path[MAX_PATH] = {};

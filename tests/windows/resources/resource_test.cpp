@@ -11,17 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "../test_support.h"
 #include "core/win_handles.h"
 
 namespace {
-
-// Build outputs are named by their host path; under Wine the host's root is drive Z:.
-std::wstring BuildOutputPath(const char* hostPath) {
-    std::string path = hostPath;
-    if (!path.empty() && path[0] == '/') path = "Z:" + path;
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return std::wstring(path.begin(), path.end());
-}
 
 struct Expected {
     const wchar_t* name;
