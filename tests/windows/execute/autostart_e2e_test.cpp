@@ -60,9 +60,15 @@ TEST_F(QikoListRuns, AutostartItemsStartAfterTheDelayWithPausesBetween) {
     const std::uint64_t t1 = *StartedAt(*folder, L"first.exe");
     const std::uint64_t t2 = *StartedAt(*folder, L"second.exe");
     const std::uint64_t t3 = *StartedAt(*folder, L"third.exe");
+    // Each recorder notes when it came up, which is its launch plus a start-up time that
+    // grows under load; bounds from the test's own start only ever see that time added.
     EXPECT_GE(t1, startedAt + 1900) << "the delay before the first item was not kept";
-    EXPECT_GE(t2, t1 + 900);
-    EXPECT_GE(t3, t2 + 900);
+    EXPECT_GE(t2, startedAt + 2900) << "no pause before the second item";
+    EXPECT_GE(t3, startedAt + 3900) << "no pause before the third item";
+    EXPECT_LE(t1, t2);
+    EXPECT_LE(t2, t3);
+    // Two pauses lie between the first and the third launch; a slow first start eats into one.
+    EXPECT_GE(t3, t1 + 900);
     EXPECT_LT(t3, t1 + 4000);
     EXPECT_FALSE(StartedAt(*folder, L"closer.exe").has_value());
 
