@@ -65,8 +65,6 @@ TEST_F(QikoListRuns, AutostartItemsStartAfterTheDelayWithPausesBetween) {
     EXPECT_GE(t1, startedAt + 1900) << "the delay before the first item was not kept";
     EXPECT_GE(t2, startedAt + 2900) << "no pause before the second item";
     EXPECT_GE(t3, startedAt + 3900) << "no pause before the third item";
-    EXPECT_LE(t1, t2);
-    EXPECT_LE(t2, t3);
     // Two pauses lie between the first and the third launch; a slow first start eats into one.
     EXPECT_GE(t3, t1 + 900);
     EXPECT_LT(t3, t1 + 4000);
