@@ -9,12 +9,12 @@
 
 namespace {
 
-#define Check(condition) \
-    do { \
-        if (!(condition)) { \
+#define Check(condition)                                                                 \
+    do {                                                                                 \
+        if (!(condition)) {                                                              \
             std::fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #condition); \
-            std::abort(); \
-        } \
+            std::abort();                                                                \
+        }                                                                                \
     } while (0)
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 namespace {
 
-constexpr std::size_t kOffSize = 2;       // file header: whole file size
-constexpr std::size_t kOffBits = 10;      // file header: where the pixel rows start
+constexpr std::size_t kOffSize = 2;   // file header: whole file size
+constexpr std::size_t kOffBits = 10;  // file header: where the pixel rows start
 constexpr std::size_t kOffInfo = kDibFileHeaderSize;
 constexpr std::size_t kInfoWidth = 4, kInfoHeight = 8, kInfoPlanes = 12, kInfoBitCount = 14,
                       kInfoCompression = 16, kInfoImageSize = 20;
@@ -58,12 +58,14 @@ DibFault CheckDibFile(std::string_view bytes, int expectedWidth, int expectedHei
     const std::int32_t width = I32(bytes, kOffInfo + kInfoWidth);
     const std::int32_t height = I32(bytes, kOffInfo + kInfoHeight);
     if (height < 0) return DibFault::TopDown;
-    if (width <= 0 || height == 0 || width > kMaxDibSide || height > kMaxDibSide) return DibFault::BadDimensions;
+    if (width <= 0 || height == 0 || width > kMaxDibSide || height > kMaxDibSide)
+        return DibFault::BadDimensions;
     if (width != expectedWidth || height != expectedHeight) return DibFault::OtherDimensions;
 
     const std::uint64_t offset = U32(bytes, kOffBits);
     if (offset < headersEnd) return DibFault::PixelsOutside;
-    const std::uint64_t imageSize = static_cast<std::uint64_t>(DibStride(width)) * static_cast<std::uint64_t>(height);
+    const std::uint64_t imageSize =
+        static_cast<std::uint64_t>(DibStride(width)) * static_cast<std::uint64_t>(height);
     const std::uint64_t pixelsEnd = offset + imageSize;
     if (pixelsEnd > bytes.size()) return DibFault::Truncated;
     // The stated sizes, where given (0 is allowed for both), must cover the rows and fit the file.
@@ -77,7 +79,8 @@ DibFault CheckDibFile(std::string_view bytes, int expectedWidth, int expectedHei
 std::optional<DibPixels> DecodeDibFile(std::string_view bytes, int expectedWidth, int expectedHeight) {
     if (CheckDibFile(bytes, expectedWidth, expectedHeight) != DibFault::Fine) return std::nullopt;
     DibPixels picture{expectedWidth, expectedHeight, {}};
-    picture.pixels.reserve(static_cast<std::size_t>(expectedWidth) * static_cast<std::size_t>(expectedHeight));
+    picture.pixels.reserve(static_cast<std::size_t>(expectedWidth) *
+                           static_cast<std::size_t>(expectedHeight));
     const std::size_t offset = U32(bytes, kOffBits);
     const std::size_t stride = DibStride(expectedWidth);
     for (int y = 0; y < expectedHeight; ++y) {
@@ -88,8 +91,8 @@ std::optional<DibPixels> DecodeDibFile(std::string_view bytes, int expectedWidth
             const auto blue = static_cast<unsigned char>(bytes[at]);
             const auto green = static_cast<unsigned char>(bytes[at + 1]);
             const auto red = static_cast<unsigned char>(bytes[at + 2]);
-            picture.pixels.push_back(static_cast<std::uint32_t>(red) << 16 | static_cast<std::uint32_t>(green) << 8 |
-                                     blue);
+            picture.pixels.push_back(static_cast<std::uint32_t>(red) << 16 |
+                                     static_cast<std::uint32_t>(green) << 8 | blue);
         }
     }
     return picture;
@@ -124,7 +127,8 @@ std::string EncodeDibFile(const DibPixels& picture) {
         const std::size_t rowStart = out.size();
         for (int x = 0; x < width; ++x) {
             const std::uint32_t p =
-                picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+                picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                               static_cast<std::size_t>(x)];
             out.push_back(static_cast<char>(p & 0xFF));
             out.push_back(static_cast<char>((p >> 8) & 0xFF));
             out.push_back(static_cast<char>((p >> 16) & 0xFF));

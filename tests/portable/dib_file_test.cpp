@@ -20,7 +20,8 @@ DibPixels Pattern(int width, int height) {
 }
 
 void Set32(std::string& b, std::size_t at, std::uint32_t v) {
-    for (int k = 0; k < 4; ++k) b[at + static_cast<std::size_t>(k)] = static_cast<char>((v >> (8 * k)) & 0xFF);
+    for (int k = 0; k < 4; ++k)
+        b[at + static_cast<std::size_t>(k)] = static_cast<char>((v >> (8 * k)) & 0xFF);
 }
 
 void Set16(std::string& b, std::size_t at, std::uint32_t v) {
@@ -35,8 +36,8 @@ std::uint32_t Get32(const std::string& b, std::size_t at) {
 }
 
 // Offsets in the file as written: file header, then the info header.
-constexpr std::size_t kFileSize = 2, kPixelOffset = 10, kInfoSize = 14, kWidth = 18, kHeight = 22, kPlanes = 26,
-                      kBitCount = 28, kCompression = 30, kImageSize = 34;
+constexpr std::size_t kFileSize = 2, kPixelOffset = 10, kInfoSize = 14, kWidth = 18, kHeight = 22,
+                      kPlanes = 26, kBitCount = 28, kCompression = 30, kImageSize = 34;
 
 TEST(CacheBitmapFile, PicturesComeBackAsTheyWereWrittenWhateverTheRowPadding) {
     // Widths 1 to 4 need 1, 2, 3 and 0 padding bytes per row.
@@ -86,7 +87,8 @@ TEST(CacheBitmapFile, DamagedOrForeignFilesAreRefusedForTheirReason) {
         {"8 bits per pixel", [](std::string& b) { Set16(b, kBitCount, 8); }, DibFault::OtherFormat},
         {"compressed", [](std::string& b) { Set32(b, kCompression, 1); }, DibFault::OtherFormat},
         {"two planes", [](std::string& b) { Set16(b, kPlanes, 2); }, DibFault::OtherFormat},
-        {"top-down", [](std::string& b) { Set32(b, kHeight, static_cast<std::uint32_t>(-kH)); }, DibFault::TopDown},
+        {"top-down", [](std::string& b) { Set32(b, kHeight, static_cast<std::uint32_t>(-kH)); },
+         DibFault::TopDown},
         {"top-down at the lowest height", [](std::string& b) { Set32(b, kHeight, 0x80000000); },
          DibFault::TopDown},
         {"zero width", [](std::string& b) { Set32(b, kWidth, 0); }, DibFault::BadDimensions},
@@ -94,22 +96,27 @@ TEST(CacheBitmapFile, DamagedOrForeignFilesAreRefusedForTheirReason) {
          DibFault::BadDimensions},
         {"zero height", [](std::string& b) { Set32(b, kHeight, 0); }, DibFault::BadDimensions},
         {"absurd width", [](std::string& b) { Set32(b, kWidth, 0x7FFFFFFF); }, DibFault::BadDimensions},
-        {"absurd height", [](std::string& b) { Set32(b, kHeight, kMaxDibSide + 1); }, DibFault::BadDimensions},
+        {"absurd height", [](std::string& b) { Set32(b, kHeight, kMaxDibSide + 1); },
+         DibFault::BadDimensions},
         {"another width", [](std::string& b) { Set32(b, kWidth, kW + 1); }, DibFault::OtherDimensions},
         {"another height", [](std::string& b) { Set32(b, kHeight, kH - 1); }, DibFault::OtherDimensions},
-        {"pixels inside the headers", [](std::string& b) { Set32(b, kPixelOffset, 20); }, DibFault::PixelsOutside},
+        {"pixels inside the headers", [](std::string& b) { Set32(b, kPixelOffset, 20); },
+         DibFault::PixelsOutside},
         {"pixel offset past the end", [](std::string& b) { Set32(b, kPixelOffset, 0xFFFFFFF0); },
          DibFault::Truncated},
         {"pixel offset a byte late", [](std::string& b) { Set32(b, kPixelOffset, 55); }, DibFault::Truncated},
         {"stated file size beyond the file", [](std::string& b) { Set32(b, kFileSize, 0xFFFFFFFF); },
          DibFault::Truncated},
         {"stated file size ending inside the pixels",
-         [](std::string& b) { Set32(b, kFileSize, static_cast<std::uint32_t>(b.size() - 1)); }, DibFault::Truncated},
+         [](std::string& b) { Set32(b, kFileSize, static_cast<std::uint32_t>(b.size() - 1)); },
+         DibFault::Truncated},
         {"stated image size too small", [](std::string& b) { Set32(b, kImageSize, 1); }, DibFault::Truncated},
-        {"no stated sizes", [](std::string& b) {
+        {"no stated sizes",
+         [](std::string& b) {
              Set32(b, kFileSize, 0);
              Set32(b, kImageSize, 0);
-         }, DibFault::Fine},
+         },
+         DibFault::Fine},
         {"bytes after the pixels", [](std::string& b) { b += "trailing"; }, DibFault::Fine},
     };
     for (const Damage& c : cases) {
