@@ -64,6 +64,9 @@ fuzz: deps
 	@mkdir -p $(FUZZ)/corpus
 	$(FUZZ)/fuzz/fuzz_settings -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 -dict=fuzz/settings.dict \
 	  -artifact_prefix=$(FUZZ)/ $(FUZZ)/corpus fuzz/seeds
+	@mkdir -p $(FUZZ)/corpus-dib
+	$(FUZZ)/fuzz/fuzz_dib -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
+	  -artifact_prefix=$(FUZZ)/dib- $(FUZZ)/corpus-dib fuzz/seeds-dib
 
 # bench_idle runs qiko.exe and its baseline from the Windows build under Wine.
 bench: deps $(WINDOWS)/build.ninja

@@ -16,6 +16,7 @@
 #include "bar/frmButtons.h"
 #include "bar/gdi_draw.h"
 #include "bar/geometry.h"
+#include "core/dib_file_win.h"
 #include "core/lists.h"
 #include "core/options.h"
 #include "core/program_state.h"
@@ -83,47 +84,9 @@ std::int64_t FileTimeOf(const std::wstring& path, bool& ok) {
            data.ftLastWriteTime.dwLowDateTime;
 }
 
-bool WriteAll(HANDLE file, const void* data, DWORD size) {
-    DWORD written = 0;
-    return WriteFile(file, data, size, &written, nullptr) && written == size;
-}
-
-// The bar image as a 24-bit bitmap file; a file that could not be written whole is removed, so
-// that no half image is taken for a cache.
+// The bar image as a cache file; only rows 0 ... BarHeight - 1 are the bar.
 void WriteBarImage(const std::wstring& path) {
-    const int width = BarWidth, height = BarHeight;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;  // bottom-up, as bitmap files are
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    WindowDc screen(nullptr);
-    UniqueBitmap dib(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    UniqueMemDc dc(CreateCompatibleDC(screen.get()));
-    if (!dib || !dc || !bits) return;
-    {
-        SelectGuard keep(dc.get(), dib.get());
-        if (!BitBlt(dc.get(), 0, 0, width, height, hBar, 0, 0, SRCCOPY)) return;
-        GdiFlush();
-    }
-    const DWORD stride = ((static_cast<DWORD>(width) * 3 + 3) / 4) * 4;
-    const DWORD imageSize = stride * static_cast<DWORD>(height);
-    info.bmiHeader.biSizeImage = imageSize;
-    BITMAPFILEHEADER header{};
-    header.bfType = 0x4D42;  // "BM"
-    header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-    header.bfSize = header.bfOffBits + imageSize;
-    UniqueFile file(
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return;
-    const bool ok = WriteAll(file.get(), &header, sizeof header) &&
-                    WriteAll(file.get(), &info.bmiHeader, sizeof info.bmiHeader) &&
-                    WriteAll(file.get(), bits, imageSize);
-    file.reset();
-    if (!ok) DeleteFileW(path.c_str());
+    if (const auto pixels = ReadDcPixels(hBar, 0, 0, BarWidth, BarHeight)) WriteCachedBitmap(path, *pixels);
 }
 
 void DrawAllSlots() {
@@ -190,10 +153,14 @@ bool LoadCachedBar(const std::wstring& iniPath) {
     const std::int64_t iniTime = FileTimeOf(iniPath, iniOk);
     const std::int64_t imageTime = FileTimeOf(path, imageOk);
     if (!iniOk || !imageOk || !CacheTimeMatches(iniTime, imageTime)) return false;
-    auto picture = PictureDc::Load(path);
-    // An image of another height was drawn for another bar height.
-    if (!picture || picture->width() != BarWidth || picture->height() != BarHeight) return false;
-    return BitBlt(hBar, 0, 0, BarWidth, picture->height(), picture->dc(), 0, 0, SRCCOPY) != 0;
+    // An image of another height was drawn for another bar height; a damaged file is refused.
+    UniqueBitmap picture = LoadCachedBitmap(path, BarWidth, BarHeight);
+    if (!picture) return false;
+    WindowDc screen(nullptr);
+    UniqueMemDc dc(CreateCompatibleDC(screen.get()));
+    if (!dc) return false;
+    SelectGuard keep(dc.get(), picture.get());
+    return BitBlt(hBar, 0, 0, BarWidth, BarHeight, dc.get(), 0, 0, SRCCOPY) != 0;
 }
 
 void BarCreate(bool& tryCache) {

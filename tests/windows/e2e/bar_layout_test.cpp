@@ -82,24 +82,32 @@ Pixels ReadBitmapFile(const std::wstring& path) {
     return ReadDc(dc.get(), 0, 0, info.bmWidth, std::abs(info.bmHeight));
 }
 
-// A 24-bit bitmap file of the pixels.
-bool WriteBitmapFile(const ProgramFolder& folder, const std::wstring& name, const Pixels& px) {
-    const int stride = (px.width * 3 + 3) / 4 * 4;
+// The bytes of a bitmap file of the pixels: 24 or 32 bits per pixel, bottom-up or top-down.
+std::string BitmapFileBytes(const Pixels& px, int bitCount = 24, bool topDown = false) {
+    const int bytesPerPixel = bitCount / 8;
+    const int stride = (px.width * bytesPerPixel + 3) / 4 * 4;
     std::string bits(static_cast<std::size_t>(stride * px.height), '\0');
     for (int y = 0; y < px.height; ++y)
         for (int x = 0; x < px.width; ++x) {
             const COLORREF c = px.at(x, y);
-            char* p = &bits[static_cast<std::size_t>((px.height - 1 - y) * stride + x * 3)];
+            const int row = topDown ? y : px.height - 1 - y;
+            char* p = &bits[static_cast<std::size_t>(row * stride + x * bytesPerPixel)];
             p[0] = static_cast<char>(GetBValue(c));
             p[1] = static_cast<char>(GetGValue(c));
             p[2] = static_cast<char>(GetRValue(c));
         }
-    BITMAPINFOHEADER info{sizeof info, px.width, px.height, 1, 24, BI_RGB, static_cast<DWORD>(bits.size())};
+    BITMAPINFOHEADER info{sizeof info, px.width, topDown ? -px.height : px.height, 1,
+                          static_cast<WORD>(bitCount), BI_RGB, static_cast<DWORD>(bits.size())};
     BITMAPFILEHEADER header{0x4D42, 0, 0, 0, sizeof header + sizeof info};
     header.bfSize = header.bfOffBits + static_cast<DWORD>(bits.size());
     std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
     bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
-    return folder.WriteBytes(name, bytes + bits);
+    return bytes + bits;
+}
+
+// A 24-bit bitmap file of the pixels, as the program writes its cache.
+bool WriteBitmapFile(const ProgramFolder& folder, const std::wstring& name, const Pixels& px) {
+    return folder.WriteBytes(name, BitmapFileBytes(px));
 }
 
 std::optional<FILETIME> WriteTime(const std::wstring& path) {
@@ -416,6 +424,60 @@ TEST_F(QikoBar, BarImageCachedAtOneStartIsUsedAtTheNext) {
                 << "the stale cache was not replaced";
         }
     }
+}
+
+TEST_F(QikoBar, DamagedCachedBarImageIsDrawnAfreshAndTheAutostartStillRuns) {
+    std::string settings =
+        Settings({{"A", "**24"}, {"-", ""}, {"B", "**28"}, {"C", "**31"}}, "ASDelay=0\r\nASPause=0\r\n");
+    settings.insert(settings.find("[Settings]"),
+                    "[AutostartItem]\r\nDesc=Started\r\nPath=%QIKO%\\started.exe\r\nWrkDir=%QIKO%\r\nIcon=\r\n"
+                    "Activate=0\r\nTitle=\r\nStyle=1\r\nHotkey=0\r\n\r\n\r\n");
+    folder = MakeFolder({true, settings});
+    ASSERT_TRUE(folder);
+    ASSERT_TRUE(CopyFileW(WindowsPath(QIKO_RECORDER_EXE).c_str(), folder->File(L"started.exe").c_str(), FALSE))
+        << "recorder could not be copied from " << QIKO_RECORDER_EXE;
+    // The recorder writes started.exe.rec beside itself and ends at once.
+    SetEnvironmentVariableW(L"QIKO_RECORDER_OUT", nullptr);
+    SetEnvironmentVariableW(L"QIKO_RECORDER_STAY", nullptr);
+    SetEnvironmentVariableW(L"QIKO_RECORDER_RUNS", nullptr);
+    auto autostartRan = [&] { return WaitUntil([&] { return folder->Exists(L"started.exe.rec"); }, 10000); };
+
+    HWND bar = StartFolder();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(autostartRan()) << "the autostart item did not run without a cache";
+    ASSERT_TRUE(WaitUntil([&] { return folder->Exists(L"qiko.bmp"); }, 5000)) << "no cached bar image";
+    Sleep(300);
+    const RECT r = *WindowRect(bar);
+    const RECT row{r.left, r.top, r.right, r.top + 20};
+    const Pixels drawn = Screen(row);
+
+    // A pixel different from the drawn bar tells whether a damaged file was shown.
+    Pixels planted = drawn;
+    planted.p[static_cast<std::size_t>(5 * planted.width + 5)] = RGB(1, 2, 3);
+    const std::string whole = BitmapFileBytes(drawn);
+    const struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"cut short after its first row", whole.substr(0, 54 + (drawn.width * 3 + 3) / 4 * 4)},
+        {"cut short inside its headers", whole.substr(0, 30)},
+        {"32 bits per pixel", BitmapFileBytes(planted, 32)},
+        {"stored top-down", BitmapFileBytes(planted, 24, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(qiko->CloseBar());
+        qiko.reset();
+        ASSERT_TRUE(folder->WriteBytes(L"qiko.bmp", c.bytes));
+        ASSERT_TRUE(SetWriteTime(folder->File(L"qiko.bmp"), *WriteTime(folder->File(L"qiko.ini")), 2));
+        ASSERT_TRUE(DeleteFileW(folder->File(L"started.exe.rec").c_str()));
+        bar = StartFolder();
+        ASSERT_NE(bar, nullptr) << "the bar did not come up";
+        const Pixels shown = Screen(row);
+        EXPECT_EQ(shown, drawn) << "not drawn afresh: " << FirstDifference(shown, drawn);
+        EXPECT_TRUE(autostartRan()) << "the autostart item did not run";
+    }
+    Screenshot(L"drawn-afresh");
 }
 
 TEST_F(QikoBar, DisplayAndMetricsChangesLayTheBarOutAgain) {

@@ -1,0 +1,37 @@
+// Feeds arbitrary bytes to the cache bitmap reader: it must never read outside the bytes it is
+// given, and a picture it accepts must come back unchanged through the writer.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "core/dib_file.h"
+
+namespace {
+
+#define Check(condition)                                                                 \
+    do {                                                                                 \
+        if (!(condition)) {                                                              \
+            std::fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #condition); \
+            std::abort();                                                                \
+        }                                                                                \
+    } while (0)
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The first four bytes choose the size the caller expects; the rest is the file.
+    if (size < 4) return 0;
+    const int width = data[0] | data[1] << 8;
+    const int height = data[2] | data[3] << 8;
+    const std::string_view file(reinterpret_cast<const char*>(data + 4), size - 4);
+    const DibFault fault = CheckDibFile(file, width, height);
+    const auto picture = DecodeDibFile(file, width, height);
+    Check(picture.has_value() == (fault == DibFault::Fine));
+    if (!picture) return 0;
+    Check(picture->width == width && picture->height == height);
+    Check(picture->pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const auto again = DecodeDibFile(EncodeDibFile(*picture), width, height);
+    Check(again && *again == *picture);
+    return 0;
+}
