@@ -63,7 +63,7 @@ fuzz: deps
 	cmake --build $(FUZZ) -j $(JOBS)
 	@mkdir -p $(FUZZ)/corpus
 	$(FUZZ)/fuzz/fuzz_settings -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 -dict=fuzz/settings.dict \
-	  -artifact_prefix=$(FUZZ)/ $(FUZZ)/corpus fuzz/seeds
+	  -artifact_prefix=$(FUZZ)/ $(FUZZ)/corpus fuzz/seeds tests/portable/fixtures
 
 # bench_idle runs qiko.exe and its baseline from the Windows build under Wine.
 bench: deps $(WINDOWS)/build.ninja
