@@ -63,7 +63,7 @@ fuzz: deps
 	cmake --build $(FUZZ) -j $(JOBS)
 	@mkdir -p $(FUZZ)/corpus
 	$(FUZZ)/fuzz/fuzz_settings -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 -dict=fuzz/settings.dict \
-	  -artifact_prefix=$(FUZZ)/ $(FUZZ)/corpus fuzz/seeds
+	  -artifact_prefix=$(FUZZ)/ $(FUZZ)/corpus fuzz/seeds tests/portable/fixtures
 	@mkdir -p $(FUZZ)/corpus-dib
 	$(FUZZ)/fuzz/fuzz_dib -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
 	  -artifact_prefix=$(FUZZ)/dib- $(FUZZ)/corpus-dib fuzz/seeds-dib

@@ -95,7 +95,7 @@ void BM_LoadAndSaveSettings(benchmark::State& state) {
     NameLists(lists, true);
     Options options;
     for (auto _ : state) {
-        if (!LoadSettingsFile(fs, latin1, IniFile(), lists, options, SystemTraits{}) ||
+        if (LoadSettingsFile(fs, latin1, IniFile(), lists, options, SystemTraits{}) != SettingsLoad::Read ||
             !SaveSettingsFile(fs, latin1, IniFile(), lists, options))
             state.SkipWithError("settings file not read or written");
     }

@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the settings reader and the item parser, and checks
-// that what is written back reads back to the same content.
+// Feeds arbitrary bytes to the program's own reading of a settings file (every
+// encoding and line end it accepts) and to the item parser, and checks that a
+// save of what was read reads back to the same items and options.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,26 +22,42 @@ namespace {
         } \
     } while (0)
 
-std::wstring ReadAndWrite(std::wstring_view text) {
+struct Reading {
     ItemLists lists;
-    NameLists(lists, true);
     Options options;
-    ParseSettingsText(text, lists, options, SystemTraits{});
-    return FormatSettingsText(lists, options);
+    bool settings = false;
+};
+
+Reading Read(std::string_view bytes, const AnsiCodec& ansi) {
+    Reading r;
+    NameLists(r.lists, true);
+    r.settings = ParseSettingsBytes(bytes, ansi, r.lists, r.options, SystemTraits{});
+    return r;
 }
+
+// Everything a save keeps of a reading: all items in their written form and the options.
+std::wstring Content(const Reading& r) { return FormatSettingsText(r.lists, r.options); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     Latin1Codec latin1;
-    std::wstring text = DecodeSettingsBytes(bytes, latin1);
 
-    // A file the program wrote must read back to itself.
-    std::wstring once = ReadAndWrite(text);
-    Check(ReadAndWrite(once) == once);
-    std::string encoded = EncodeSettingsText(once, latin1);
-    Check(DecodeSettingsBytes(encoded, latin1) == once);
+    // A save of a read file reads back to the same items, and is a settings file.
+    const Reading first = Read(bytes, latin1);
+    const std::string saved = FormatSettingsBytes(first.lists, first.options, latin1);
+    const Reading second = Read(saved, latin1);
+    Check(second.settings);
+    Check(Content(second) == Content(first));
+    Check(FormatSettingsBytes(second.lists, second.options, latin1) == saved);
+    // Nothing recognised leaves nothing behind to be saved over the file.
+    if (!first.settings)
+        for (const clsItems& list : first.lists) Check(list.Count() == 0);
+
+    // Decoding is total, and decoded text survives the writer's encoding.
+    const std::wstring text = DecodeSettingsBytes(bytes, latin1);
+    Check(DecodeSettingsBytes(EncodeSettingsText(text, latin1), latin1) == text);
 
     // The item text form on its own, in both of its shapes.
     Item item = ParseItemText(text);

@@ -9,18 +9,22 @@ constexpr std::wstring_view kCrLf = L"\r\n";
 
 bool IsBlankLine(std::wstring_view line) { return line.find_first_not_of(L' ') == std::wstring_view::npos; }
 
-// Calls f for every line of text split at LF, one trailing CR removed.
-template <typename Char, typename F>
-void ForEachLine(std::basic_string_view<Char> text, F&& f) {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find(Char('\n'), pos);
-        if (end == std::basic_string_view<Char>::npos) end = text.size();
-        std::basic_string_view<Char> line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == Char('\r')) line.remove_suffix(1);
-        f(line);
-        pos = end + 1;
+// Calls f for every line; CR LF, a lone CR and a lone LF each end a line. So no
+// line, and no field read from it, ever holds a line break, and a field can be
+// written back on one line as it was read. CR CR LF (a file whose line ends were
+// converted twice) is a line and an empty line, and empty lines are skipped.
+void ForEachLine(std::wstring_view text, const auto& f) {
+    const wchar_t* p = text.data();
+    const std::size_t n = text.size();
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const wchar_t c = p[i];
+        if (c > L'\r' || (c != L'\r' && c != L'\n')) continue;
+        f(text.substr(start, i - start));
+        if (c == L'\r' && i + 1 < n && p[i + 1] == L'\n') ++i;
+        start = i + 1;
     }
+    if (start < n) f(text.substr(start));
 }
 
 }  // namespace
@@ -46,7 +50,9 @@ void SettingsReader::FlushItem() {
 
 void SettingsReader::Line(std::wstring_view line) {
     if (IsBlankLine(line) || line.front() == L';') return;
+    if (!m_content) m_content = line.find_first_not_of(L" \t") != std::wstring_view::npos;
     if (line.front() == L'[' && IsSectionHeader(line)) {
+        m_recognised = true;
         // Every header of a list opens an item, even one without lines.
         FlushItem();
         m_current = ListOfHeader(line);
@@ -59,7 +65,7 @@ void SettingsReader::Line(std::wstring_view line) {
     }
     std::size_t eq = line.find(L'=');
     if (eq == std::wstring_view::npos) return;
-    ApplyOptionLine(m_options, line.substr(0, eq + 1), line.substr(eq + 1), m_traits);
+    if (ApplyOptionLine(m_options, line.substr(0, eq + 1), line.substr(eq + 1), m_traits)) m_recognised = true;
 }
 
 void SettingsReader::Finish() {
@@ -67,27 +73,19 @@ void SettingsReader::Finish() {
     FinishOptionsLoad(m_options);
 }
 
-void ParseSettingsText(std::wstring_view text, ItemLists& lists, Options& options,
-                       const SystemTraits& traits) {
+bool ParseSettingsText(std::wstring_view text, ItemLists& lists, Options& options, const SystemTraits& traits) {
     SettingsReader reader(lists, options, traits);
     ForEachLine(text, [&](std::wstring_view line) { reader.Line(line); });
     reader.Finish();
+    return reader.IsSettings();
 }
 
-void ParseSettingsBytes(std::string_view bytes, const AnsiCodec& ansi, ItemLists& lists, Options& options,
+bool ParseSettingsBytes(std::string_view bytes, const AnsiCodec& ansi, ItemLists& lists, Options& options,
                         const SystemTraits& traits) {
-    const bool utf8 = bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
-    if (utf8) bytes.remove_prefix(kUtf8Bom.size());
-    // LF is never part of a multi-byte character in UTF-8 or the ANSI code pages,
-    // so the bytes can be cut into lines before they are decoded.
-    SettingsReader reader(lists, options, traits);
-    std::wstring line;
-    ForEachLine(bytes, [&](std::string_view raw) {
-        if (utf8) DecodeUtf8Into(raw, line);
-        else ansi.DecodeInto(raw, line);
-        reader.Line(line);
-    });
-    reader.Finish();
+    // Decoded whole: in UTF-16 a line end is two bytes, so the bytes cannot be cut first.
+    std::wstring text;
+    DecodeSettingsBytesInto(bytes, ansi, text);
+    return ParseSettingsText(text, lists, options, traits);
 }
 
 void WriteSettingsText(const ItemLists& lists, const Options& options,
@@ -128,7 +126,7 @@ std::string FormatSettingsBytes(const ItemLists& lists, const Options& options, 
     WriteSettingsText(lists, options, [&](std::wstring_view piece) {
         if (lossless) lossless = ansi.EncodeAppend(piece, out);
     });
-    if (lossless) return out;
+    if (lossless && ReadsBackAsAnsi(out)) return out;
     out.assign(kUtf8Bom);
     WriteSettingsText(lists, options, [&](std::wstring_view piece) { AppendUtf8(piece, out); });
     return out;

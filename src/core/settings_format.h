@@ -14,6 +14,13 @@ public:
     // One line without its line end.
     void Line(std::wstring_view line);
     void Finish();
+    // False when the text held lines but none of them was a known section header
+    // or option: then it is no settings file (a binary file, some other text), and
+    // a save must not replace it. Blank lines and comments alone are an empty
+    // configuration. A NUL character is no reason by itself: a settings file with
+    // a stretch of zeros (what a crash can leave) still yields what it holds, and
+    // binary files practically never hold a known header or key alone on a line.
+    bool IsSettings() const { return m_recognised || !m_content; }
 
 private:
     void FlushItem();
@@ -23,14 +30,16 @@ private:
     const SystemTraits& m_traits;
     int m_current = -1;
     bool m_pending = false;
+    bool m_recognised = false;
+    bool m_content = false;
     ItemTextParser m_item;
 };
 
-// Reads settings text; lines end at LF (CR LF as written, LF alone from other editors).
-void ParseSettingsText(std::wstring_view text, ItemLists& lists, Options& options,
+// Reads settings text; CR LF, CR and LF all end a line. Returns SettingsReader::IsSettings.
+bool ParseSettingsText(std::wstring_view text, ItemLists& lists, Options& options,
                        const SystemTraits& traits);
-// The same from the file's bytes: UTF-8 after a byte-order mark, else ANSI.
-void ParseSettingsBytes(std::string_view bytes, const AnsiCodec& ansi, ItemLists& lists, Options& options,
+// The same from the file's bytes, decoded by DecodeSettingsBytes.
+bool ParseSettingsBytes(std::string_view bytes, const AnsiCodec& ansi, ItemLists& lists, Options& options,
                         const SystemTraits& traits);
 
 // Hands the file's text to the sink in pieces, in order.
@@ -38,7 +47,8 @@ void WriteSettingsText(const ItemLists& lists, const Options& options,
                        const std::function<void(std::wstring_view)>& sink);
 // The whole settings file as written, CR LF line ends.
 std::wstring FormatSettingsText(const ItemLists& lists, const Options& options);
-// The file's bytes: ANSI when every character survives it, else UTF-8 with the byte-order mark.
+// The file's bytes: ANSI when every character survives it and the bytes read back
+// as ANSI, else UTF-8 with the byte-order mark.
 std::string FormatSettingsBytes(const ItemLists& lists, const Options& options, const AnsiCodec& ansi);
 // "; Qiko V1.00"
 std::wstring SettingsCommentLine();

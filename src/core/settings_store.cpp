@@ -12,13 +12,31 @@ std::wstring TempPathOf(std::wstring_view path) { return std::wstring(path) + L"
 std::wstring BarCachePathOf(std::wstring_view path) { return SettingsBase(path) + L".bmp"; }
 std::wstring MenuCachePathOf(std::wstring_view path) { return SettingsBase(path) + L"M.bmp"; }
 
-bool LoadSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,
-                      ItemLists& lists, Options& options, const SystemTraits& traits) {
+SettingsLoad LoadSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,
+                              ItemLists& lists, Options& options, const SystemTraits& traits) {
     for (clsItems& list : lists) list.Clear();
     std::string bytes;
-    if (!fs.ReadAll(path, bytes)) return false;
-    ParseSettingsBytes(bytes, ansi, lists, options, traits);
-    return true;
+    if (!fs.ReadAll(path, bytes)) return SettingsLoad::NotOpened;
+    return ParseSettingsBytes(bytes, ansi, lists, options, traits) ? SettingsLoad::Read : SettingsLoad::NotSettings;
+}
+
+SettingsLoad ProbeSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path) {
+    ItemLists lists;
+    NameLists(lists, true);
+    Options options;
+    return LoadSettingsFile(fs, ansi, path, lists, options, SystemTraits{});
+}
+
+std::wstring KeptAsidePathOf(std::wstring_view path, int year, int month, int day, int hour, int minute,
+                             int second, int attempt) {
+    auto two = [](int v) {
+        std::wstring s = std::to_wstring(v);
+        return s.size() < 2 ? L"0" + s : s;
+    };
+    std::wstring out = SettingsBase(path) + L"-unreadable-" + std::to_wstring(year) + two(month) + two(day) + L"-" +
+                       two(hour) + two(minute) + two(second);
+    if (attempt > 1) out += L"-" + std::to_wstring(attempt);
+    return out + L".ini";
 }
 
 bool SaveSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,

@@ -29,9 +29,24 @@ std::wstring TempPathOf(std::wstring_view path);
 std::wstring BarCachePathOf(std::wstring_view path);
 std::wstring MenuCachePathOf(std::wstring_view path);
 
-// Clears the lists and reads the file into them and the options; false when it cannot be read.
-bool LoadSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,
-                      ItemLists& lists, Options& options, const SystemTraits& traits);
+enum class SettingsLoad {
+    Read,         // a settings file, possibly an empty one
+    NotOpened,    // missing or not readable: the lists are empty, the options untouched
+    NotSettings,  // read, but nothing in it was recognised: the lists are empty
+};
+
+// Clears the lists and reads the file into them and the options.
+SettingsLoad LoadSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,
+                              ItemLists& lists, Options& options, const SystemTraits& traits);
+// What LoadSettingsFile would say, without touching any lists or options (for a
+// file the user picks, before it replaces the current settings).
+SettingsLoad ProbeSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path);
+
+// A name beside the settings file for an unreadable one, which no save ever
+// writes: base-unreadable-YYYYMMDD-HHMMSS.ini, with "-2", "-3" … from the second
+// attempt on (when that name is taken).
+std::wstring KeptAsidePathOf(std::wstring_view path, int year, int month, int day, int hour, int minute,
+                             int second, int attempt);
 
 // Writes the file so that an interruption at any point leaves it with its previous
 // or its new content in full; the previous content becomes the backup. False

@@ -28,10 +28,10 @@ SystemTraits CurrentSystemTraits() {
     return traits;
 }
 
-void LoadINI(const std::wstring& path) {
+SettingsLoad LoadINI(const std::wstring& path) {
     WinFileSystem fs;
     WinAnsiCodec ansi;
-    LoadSettingsFile(fs, ansi, path, Lists, Opt, CurrentSystemTraits());
+    return LoadSettingsFile(fs, ansi, path, Lists, Opt, CurrentSystemTraits());
 }
 
 bool WriteSettingsFile(const std::wstring& path) {
@@ -68,10 +68,55 @@ void RequestSave() {
     if (g_saveTimerHook) g_saveTimerHook();
 }
 
+namespace {
+
+// The unreadable settings file met at start and where it went (empty: nowhere).
+std::wstring g_unreadablePath;
+std::wstring g_keptPath;
+UINT_PTR g_startMessageTimer = 0;
+
+// Moves the file to a new name (a copy where it cannot be moved) and returns that
+// name; empty when neither works. Then the file stays where it is, and no save is
+// asked for: a save needs the same folder and file and most likely fails alike.
+std::wstring KeepAside(const std::wstring& path) {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    for (int attempt = 1; attempt <= 99; ++attempt) {
+        const std::wstring kept = KeptAsidePathOf(path, now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
+                                                  now.wSecond, attempt);
+        // Neither call replaces an existing file.
+        if (MoveFileExW(path.c_str(), kept.c_str(), MOVEFILE_WRITE_THROUGH)) return kept;
+        if (CopyFileW(path.c_str(), kept.c_str(), TRUE)) return kept;
+        const DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) break;
+    }
+    return {};
+}
+
+// Shown from the message loop, so the start sequence (bar, autostart) is not held
+// up, and in the language chosen after the settings were read.
+void CALLBACK ShowStartMessage(HWND, UINT, UINT_PTR, DWORD) noexcept {
+    KillTimer(nullptr, g_startMessageTimer);
+    g_startMessageTimer = 0;
+    const bool kept = !g_keptPath.empty();
+    const std::wstring text = std::wstring(Text(kept ? TextId::SettingsKeptAside : TextId::SettingsNotKeptAside)) +
+                              L"\n" + (kept ? g_keptPath : g_unreadablePath) + L"\n\n" +
+                              std::wstring(Text(TextId::StartsWithEmptyLists));
+    ShowMessage(g_owner, text, MB_ICONEXCLAMATION | MB_OK);
+}
+
+}  // namespace
+
 void LoadSettingsAtStart() {
     WinFileSystem fs;
     if (fs.Exists(IniPath)) {
-        LoadINI(IniPath);
+        if (LoadINI(IniPath) == SettingsLoad::NotSettings) {
+            g_unreadablePath = IniPath;
+            g_keptPath = KeepAside(IniPath);
+            g_startMessageTimer = SetTimer(nullptr, 0, 500, &ShowStartMessage);
+            // The empty configuration takes the file's place at once.
+            if (!g_keptPath.empty()) RequestSave();
+        }
     } else {
         // A settings file named by the command line starts from the default one.
         const std::wstring fallback = AppPath + L"\\qiko.ini";

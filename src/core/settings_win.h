@@ -2,17 +2,21 @@
 #include <string>
 
 #include "core/options.h"
+#include "core/settings_store.h"
 
 // What the option reader needs to know about this machine and screen.
 SystemTraits CurrentSystemTraits();
 
 // Clears the lists and reads the file into them and the options.
-void LoadINI(const std::wstring& path);
+SettingsLoad LoadINI(const std::wstring& path);
 // Writes the settings file with its backup; false when it could not be written.
 bool WriteSettingsFile(const std::wstring& path);
 // WriteSettingsFile, the cache files, and the message when saving failed.
 bool SaveINI(const std::wstring& path);
 void SaveActiveINI();
+// Reads the settings file; one that is no settings file is first moved to a name no
+// save writes (the user is told where, once the start is done), so that no save
+// can destroy it.
 void LoadSettingsAtStart();
 
 // Marks the settings as changed; the position timer writes them a second later.

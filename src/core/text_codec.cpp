@@ -128,14 +128,97 @@ void Latin1Codec::DecodeInto(std::string_view bytes, std::wstring& out) const {
     for (std::size_t i = 0; i < bytes.size(); ++i) dst[i] = static_cast<wchar_t>(src[i]);
 }
 
+bool IsNonAsciiUtf8(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    bool nonAscii = false;
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned b0 = p[i];
+        if (b0 < 0x80) {
+            ++i;
+            continue;
+        }
+        nonAscii = true;
+        // The same limits as the decoder: no overlong forms, no surrogates, nothing past U+10FFFF.
+        unsigned lo = 0x80, hi = 0xBF;
+        int extra;
+        if (b0 >= 0xC2 && b0 <= 0xDF) extra = 1;
+        else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            extra = 2;
+            if (b0 == 0xE0) lo = 0xA0;
+            if (b0 == 0xED) hi = 0x9F;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            extra = 3;
+            if (b0 == 0xF0) lo = 0x90;
+            if (b0 == 0xF4) hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (n - i <= static_cast<std::size_t>(extra)) return false;  // truncated at the end
+        if (p[i + 1] < lo || p[i + 1] > hi) return false;
+        for (int k = 2; k <= extra; ++k)
+            if ((p[i + static_cast<std::size_t>(k)] & 0xC0) != 0x80) return false;
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return nonAscii;
+}
+
+void DecodeUtf16Into(std::string_view bytes, bool bigEndian, std::wstring& out) {
+    out.clear();
+    out.reserve(bytes.size() / 2 + 1);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t units = bytes.size() / 2;
+    auto unit = [&](std::size_t k) -> char32_t {
+        const unsigned a = p[2 * k], b = p[2 * k + 1];
+        return bigEndian ? (a << 8 | b) : (b << 8 | a);
+    };
+    for (std::size_t k = 0; k < units; ++k) {
+        const char32_t u = unit(k);
+        if (u >= 0xD800 && u <= 0xDBFF && k + 1 < units) {
+            const char32_t low = unit(k + 1);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                AppendCodePoint(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                ++k;
+                continue;
+            }
+        }
+        out += static_cast<wchar_t>(IsSurrogate(u) ? kReplacement : u);
+    }
+    if (bytes.size() % 2 != 0) out += static_cast<wchar_t>(kReplacement);
+}
+
+void DecodeSettingsBytesInto(std::string_view bytes, const AnsiCodec& ansi, std::wstring& out) {
+    if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+        DecodeUtf8Into(bytes.substr(kUtf8Bom.size()), out);
+    } else if (bytes.substr(0, kUtf16LeBom.size()) == kUtf16LeBom) {
+        DecodeUtf16Into(bytes.substr(kUtf16LeBom.size()), false, out);
+    } else if (bytes.substr(0, kUtf16BeBom.size()) == kUtf16BeBom) {
+        DecodeUtf16Into(bytes.substr(kUtf16BeBom.size()), true, out);
+    } else if (IsNonAsciiUtf8(bytes)) {
+        // Random ANSI text is almost never well-formed UTF-8 by accident, so this
+        // reads files saved as UTF-8 without a mark and leaves older ANSI files alone.
+        DecodeUtf8Into(bytes, out);
+    } else {
+        ansi.DecodeInto(bytes, out);
+    }
+}
+
 std::wstring DecodeSettingsBytes(std::string_view bytes, const AnsiCodec& ansi) {
-    if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) return FromUtf8(bytes.substr(kUtf8Bom.size()));
-    return ansi.Decode(bytes);
+    std::wstring out;
+    DecodeSettingsBytesInto(bytes, ansi, out);
+    return out;
+}
+
+bool ReadsBackAsAnsi(std::string_view ansiBytes) {
+    for (std::string_view mark : {kUtf8Bom, kUtf16LeBom, kUtf16BeBom})
+        if (ansiBytes.substr(0, mark.size()) == mark) return false;
+    return !IsNonAsciiUtf8(ansiBytes);
 }
 
 std::string EncodeSettingsText(std::wstring_view text, const AnsiCodec& ansi) {
     std::string out;
-    if (ansi.Encode(text, out)) return out;
+    if (ansi.Encode(text, out) && ReadsBackAsAnsi(out)) return out;
     out.assign(kUtf8Bom);
     out += ToUtf8(text);
     return out;

@@ -37,8 +37,24 @@ void AppendUtf8(std::wstring_view text, std::string& out);
 void DecodeUtf8Into(std::string_view bytes, std::wstring& out);
 
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+inline constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+inline constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 
-// A file that starts with the UTF-8 byte-order mark is UTF-8, any other ANSI.
+// True when the bytes are well-formed UTF-8 (as DecodeUtf8Into reads it) and hold
+// at least one byte above 0x7F.
+bool IsNonAsciiUtf8(std::string_view bytes);
+// UTF-16 code units of either byte order; unpaired surrogates and an odd last
+// byte become U+FFFD, so the text can always be written again as UTF-8.
+void DecodeUtf16Into(std::string_view bytes, bool bigEndian, std::wstring& out);
+
+// The one reading of a settings file's bytes: after a byte-order mark UTF-8,
+// UTF-16 LE or UTF-16 BE; without one, UTF-8 when the bytes are well-formed
+// UTF-8 with non-ASCII characters (what editors save today), else ANSI.
+void DecodeSettingsBytesInto(std::string_view bytes, const AnsiCodec& ansi, std::wstring& out);
 std::wstring DecodeSettingsBytes(std::string_view bytes, const AnsiCodec& ansi);
-// ANSI when every character survives it, otherwise UTF-8 with the byte-order mark.
+// True when ANSI bytes would be read back as ANSI: no byte-order mark and not
+// mistakable for UTF-8.
+bool ReadsBackAsAnsi(std::string_view ansiBytes);
+// ANSI when every character survives it and the bytes read back as ANSI,
+// otherwise UTF-8 with the byte-order mark.
 std::string EncodeSettingsText(std::wstring_view text, const AnsiCodec& ansi);

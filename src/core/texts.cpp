@@ -32,6 +32,11 @@ constexpr TextPair kTexts[] = {
     {L"Program not found:", L"Programm nicht gefunden:"},
     {L"No link for this type of file", L"Keine Verkn\u00FCpfung f\u00FCr diesen Dateityp"},
     {L"Error executing '", L"Fehler beim Ausf\u00FChren von '"},
+    {L"The settings file could not be read. It has been kept unchanged as:",
+     L"Die Einstellungsdatei konnte nicht gelesen werden. Sie wurde unver\u00E4ndert aufbewahrt als:"},
+    {L"The settings file could not be read, nor be kept aside under another name:",
+     L"Die Einstellungsdatei konnte nicht gelesen und auch nicht unter anderem Namen aufbewahrt werden:"},
+    {L"The bar starts with empty lists.", L"Die Leiste startet mit leeren Listen."},
 };
 static_assert(std::size(kTexts) == static_cast<std::size_t>(TextId::Count));
 

@@ -20,6 +20,9 @@ enum class TextId {
     ProgramNotFound,
     NoLinkForFileType,
     ErrorExecuting,
+    SettingsKeptAside,
+    SettingsNotKeptAside,
+    StartsWithEmptyLists,
     Count
 };
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "version.h"
 
 namespace {
@@ -121,6 +124,147 @@ TEST_F(SettingsText, AbsentKeysGetTheirDefaultsBeforeReading) {
     EXPECT_TRUE(options.RefreshOnCDS);
     EXPECT_EQ(options.ForcedColor3DFace, -1);
     EXPECT_TRUE(options.Hole);  // every other option keeps its value
+}
+
+// Small settings files as editors save them, from tests/portable/fixtures.
+std::string Fixture(const std::string& name) {
+#ifdef _WIN32
+    const std::string dir = "Z:" QIKO_FIXTURE_DIR;  // Wine's drive for the Unix root
+#else
+    const std::string dir = QIKO_FIXTURE_DIR;
+#endif
+    std::ifstream in(dir + "/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class SettingsBytes : public ::testing::Test {
+protected:
+    void SetUp() override { NameLists(lists, true); }
+    bool Read(std::string_view bytes) {
+        for (auto& l : lists) l.Clear();
+        options = Options{};
+        return ParseSettingsBytes(bytes, latin1, lists, options, traits);
+    }
+    // Reads the bytes, saves what was read and reads that again: the second reading
+    // must give the same items and options as the first.
+    void ExpectSaveReadsBack(std::string_view bytes) {
+        Read(bytes);
+        const std::wstring first = FormatSettingsText(lists, options);
+        const std::string saved = FormatSettingsBytes(lists, options, latin1);
+        EXPECT_TRUE(Read(saved));
+        EXPECT_EQ(FormatSettingsText(lists, options), first);
+    }
+    ItemLists lists;
+    Options options;
+    SystemTraits traits;
+    Latin1Codec latin1;
+};
+
+TEST_F(SettingsBytes, EveryEncodingAndLineEndGivesTheSameItems) {
+    // Greek and CJK text in the byte orders and line ends editors write.
+    for (const char* file : {"utf16le.ini", "utf16be.ini", "utf8-no-mark.ini", "utf16le-lf.ini", "utf8-cr.ini",
+                             "utf8-crcrlf.ini"}) {
+        SCOPED_TRACE(file);
+        const std::string bytes = Fixture(file);
+        ASSERT_TRUE(Read(bytes));
+        ASSERT_EQ(lists[kButtonList].Count(), 1);
+        const Item& button = lists[kButtonList].At(0);
+        EXPECT_EQ(button.Desc, L"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC");
+        EXPECT_EQ(button.Path, L"C:\\\u6F22\u5B57\\app.exe");
+        EXPECT_EQ(button.Title, L"\u65E5\u672C");
+        EXPECT_EQ(button.Style, 1);
+        ASSERT_EQ(lists[kClipboardList].Count(), 1);
+        EXPECT_EQ(lists[kClipboardList].At(0).Desc, L"\u4F60\u597D");
+        EXPECT_EQ(lists[kClipboardList].At(0).Path, L"\u03B1\r\n\u03B2");
+        EXPECT_EQ(lists[kClipboardList].At(0).Activate, 1);
+        EXPECT_TRUE(options.ToolTip);
+        // Saved, the text outside the code page goes to UTF-8 with its mark.
+        EXPECT_EQ(FormatSettingsBytes(lists, options, latin1).substr(0, 3), kUtf8Bom);
+        ExpectSaveReadsBack(bytes);
+    }
+}
+
+TEST_F(SettingsBytes, AnsiFilesReadWithEveryLineEnd) {
+    for (const char* file : {"ansi-cr.ini", "ansi-lf.ini", "ansi-crcrlf.ini"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(Read(Fixture(file)));
+        ASSERT_EQ(lists[kButtonList].Count(), 1);
+        EXPECT_EQ(lists[kButtonList].At(0).Desc, L"B\u00FCro");
+        EXPECT_EQ(lists[kButtonList].At(0).Path, L"C:\\Programme\\b\u00FCro.exe");
+        EXPECT_TRUE(options.ToolTip);
+        // Latin text stays ANSI when saved.
+        EXPECT_NE(FormatSettingsBytes(lists, options, latin1).find("Desc=B\xFCro\r\n"), std::string::npos);
+    }
+}
+
+TEST_F(SettingsBytes, AnsiThatWouldReadAsUtf8IsSavedAsUtf8) {
+    // "\u00C3\u00BC" is C3 BC in ANSI, which reads as UTF-8 "\u00FC" without a mark.
+    lists[kButtonList].AddItem(Item{L"\u00C3\u00BC"});
+    const std::string saved = FormatSettingsBytes(lists, options, latin1);
+    EXPECT_EQ(saved.substr(0, 3), kUtf8Bom);
+    ASSERT_TRUE(Read(saved));
+    EXPECT_EQ(lists[kButtonList].At(0).Desc, L"\u00C3\u00BC");
+}
+
+TEST_F(SettingsBytes, LoneCarriageReturnsEndLinesAndReadBackUnchanged) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const wchar_t* desc;  // of the one button
+        const wchar_t* path;
+    };
+    const Case cases[] = {
+        {"the fuzzer's find: Desc= then CR CR", Fixture("lone-cr-desc.ini"), L"-", L""},
+        {"CR CR LF after an empty Desc", "[Button]\r\r\nDesc=\r\r\nPath=p\r\r\n", L"-", L"p"},
+        {"a CR inside a line splits it", "[Button]\r\nDesc=a\rPath=b\r\n", L"a", L"b"},
+        {"CR then LF then CR LF", "[Button]\r\nDesc=x\r\n\rPath=y\n\r\n", L"x", L"y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Read(c.bytes));
+        ASSERT_EQ(lists[kButtonList].Count(), 1);
+        EXPECT_EQ(lists[kButtonList].At(0).Desc, c.desc);
+        EXPECT_EQ(lists[kButtonList].At(0).Path, c.path);
+        ExpectSaveReadsBack(c.bytes);
+        // Saved twice, still the same.
+        const std::string once = FormatSettingsBytes(lists, options, latin1);
+        Read(once);
+        EXPECT_EQ(FormatSettingsBytes(lists, options, latin1), once);
+    }
+}
+
+TEST_F(SettingsBytes, OnlyFilesWithSomethingKnownAreSettingsFiles) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool settings;
+    };
+    const std::string megabyteLine(1 << 20, 'x');
+    const Case cases[] = {
+        {"no bytes", "", true},
+        {"comments and blank lines", "; nothing yet\r\n\r\n   \r\n\t\r\n", true},
+        {"a byte-order mark only", "\xFF\xFE", true},
+        {"a settings header only", "[Settings]\r\n", true},
+        {"one option, no header", "ToolTip=1", true},
+        {"a list header only", "[Clipboard2Item]", true},
+        {"binary garbage", Fixture("binary.ini"), false},
+        {"a 1 MB line", megabyteLine, false},
+        {"another program's ini", Fixture("other-ini.ini"), false},
+        {"item keys without a header", "Desc=a\r\nPath=b\r\n", false},
+        {"names that are almost ours", "[settings]\r\nTooltip=1\r\n", false},
+        {"UTF-16 without its mark", std::string("[\0S\0e\0t\0t\0i\0n\0g\0s\0]\0\r\0\n\0", 24), false},
+        {"NUL bytes after real settings", std::string("[Settings]\r\nHole=1\r\n\0\0\0\0", 24), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Read(c.bytes), c.settings);
+        if (!c.settings) {
+            for (const auto& l : lists) EXPECT_EQ(l.Count(), 0);
+        }
+    }
+    // What the program writes for an empty configuration is a settings file.
+    EXPECT_TRUE(Read(FormatSettingsBytes(lists, Options{}, latin1)));
 }
 
 }  // namespace

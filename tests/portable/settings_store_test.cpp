@@ -130,7 +130,7 @@ TEST_F(SettingsStore, UnicodeTextSurvivesSaveAndLoad) {
     ItemLists back;
     NameLists(back, true);
     Options o;
-    ASSERT_TRUE(LoadSettingsFile(fs, latin1, kPath, back, o, {}));
+    ASSERT_EQ(LoadSettingsFile(fs, latin1, kPath, back, o, {}), SettingsLoad::Read);
     ASSERT_EQ(back[kButtonList].Count(), 2);
     EXPECT_EQ(back[kButtonList].At(1).Desc, L"\u6F22\u5B57 \U0001F600");
     EXPECT_EQ(back[kButtonList].At(1).Path, L"C:\\\u0416\\app.exe");
@@ -140,10 +140,31 @@ TEST_F(SettingsStore, UnreadableFileLeavesListsEmptyAndOptionsAlone) {
     FakeFileSystem fs;
     options.Hole = true;
     options.TransparencyIdx = 3;
-    EXPECT_FALSE(LoadSettingsFile(fs, latin1, kPath, lists, options, {}));
+    EXPECT_EQ(LoadSettingsFile(fs, latin1, kPath, lists, options, {}), SettingsLoad::NotOpened);
     EXPECT_EQ(lists[kButtonList].Count(), 0);
     EXPECT_TRUE(options.Hole);
     EXPECT_EQ(options.TransparencyIdx, 3);
+}
+
+TEST_F(SettingsStore, FileWithNothingKnownIsReportedAndLeavesListsEmpty) {
+    FakeFileSystem fs;
+    const char binary[] = "\x7F" "ELF\0\0\x01[Button]x\r\nDesc=not read\r\n";
+    fs.files[kPath] = std::string(binary, sizeof binary - 1);
+    fs.files[L"C:\\Qiko\\empty.ini"] = "";
+    EXPECT_EQ(LoadSettingsFile(fs, latin1, kPath, lists, options, {}), SettingsLoad::NotSettings);
+    for (const auto& l : lists) EXPECT_EQ(l.Count(), 0);
+    // The probe tells the same without touching the program's lists.
+    lists[kButtonList].AddItem(Item{L"Kept"});
+    EXPECT_EQ(ProbeSettingsFile(fs, latin1, kPath), SettingsLoad::NotSettings);
+    EXPECT_EQ(ProbeSettingsFile(fs, latin1, L"C:\\Qiko\\empty.ini"), SettingsLoad::Read);
+    EXPECT_EQ(ProbeSettingsFile(fs, latin1, L"C:\\Qiko\\missing.ini"), SettingsLoad::NotOpened);
+    EXPECT_EQ(lists[kButtonList].Count(), 1);
+}
+
+TEST(SettingsPaths, KeptAsideNamesCarryTheTime) {
+    EXPECT_EQ(KeptAsidePathOf(L"C:\\a\\qiko.ini", 2024, 3, 7, 9, 5, 2, 1), L"C:\\a\\qiko-unreadable-20240307-090502.ini");
+    EXPECT_EQ(KeptAsidePathOf(L"C:\\a\\my.cfg", 2024, 12, 31, 23, 59, 59, 3),
+              L"C:\\a\\my-unreadable-20241231-235959-3.ini");
 }
 
 TEST(SettingsPaths, DeriveFromTheBase) {

@@ -2,11 +2,15 @@
 
 #include <windows.h>
 
+#include <utility>
+#include <vector>
+
 #include "core/lists.h"
 #include "core/program_state.h"
 #include "core/settings_format.h"
 #include "core/settings_store.h"
 #include "core/settings_win.h"
+#include "core/text_codec.h"
 #include "core/win_file_system.h"
 #include "temp_folder.h"
 
@@ -20,6 +24,18 @@ std::string ReadBytes(const std::wstring& path) {
 
 void WriteBytes(const std::wstring& path, const std::string& bytes) {
     ASSERT_TRUE(WinFileSystem().WriteDurably(path, bytes));
+}
+
+// The files' names matching pattern in folder.
+std::vector<std::wstring> FilesMatching(const std::wstring& folder, const std::wstring& pattern) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    UniqueHandle<FindTraits> find(FindFirstFileW((folder + L"\\" + pattern).c_str(), &data));
+    if (find) {
+        do names.push_back(data.cFileName);
+        while (FindNextFileW(find.get(), &data));
+    }
+    return names;
 }
 
 class SettingsFiles : public ::testing::Test {
@@ -129,6 +145,78 @@ TEST_F(SettingsFiles, StartFallsBackToTheDefaultFileButSavesToTheNamedOne) {
     SaveActiveINI();
     EXPECT_FALSE(SavePending);
     EXPECT_NE(ReadBytes(IniPath).find("Desc=FromDefault"), std::string::npos);
+}
+
+TEST_F(SettingsFiles, NotepadsUnicodeAndUtf8FilesReadAsTheirText) {
+    const std::wstring text =
+        L"[Button]\r\nDesc=\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC\r\nPath=C:\\\u6F22\u5B57\\a.exe\r\n"
+        L"[Settings]\r\nToolTip=1\r\n";
+    std::string le("\xFF\xFE"), be("\xFE\xFF");
+    for (wchar_t c : text) {
+        le += static_cast<char>(c & 0xFF);
+        le += static_cast<char>(c >> 8);
+        be += static_cast<char>(c >> 8);
+        be += static_cast<char>(c & 0xFF);
+    }
+    const std::string crOnlyUtf8 = [&] {
+        std::string bytes = ToUtf8(text);
+        std::string out;
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) out += bytes[i];
+            else out += '\r', ++i;
+        return out;
+    }();
+    const std::pair<const char*, std::string> files[] = {
+        {"UTF-16 LE", le}, {"UTF-16 BE", be}, {"UTF-8 without mark", ToUtf8(text)}, {"UTF-8, CR only", crOnlyUtf8}};
+    const std::wstring ini = folder / L"qiko.ini";
+    for (const auto& [what, bytes] : files) {
+        SCOPED_TRACE(what);
+        WriteBytes(ini, bytes);
+        Opt = Options{};
+        EXPECT_EQ(LoadINI(ini), SettingsLoad::Read);
+        ASSERT_EQ(Lists[kButtonList].Count(), 1);
+        EXPECT_EQ(Lists[kButtonList].At(0).Desc, L"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC");
+        EXPECT_EQ(Lists[kButtonList].At(0).Path, L"C:\\\u6F22\u5B57\\a.exe");
+        EXPECT_TRUE(Opt.ToolTip);
+    }
+}
+
+TEST_F(SettingsFiles, StartKeepsAFileThatIsNoSettingsFileWhereNoSaveReachesIt) {
+    AppPath = folder.path();
+    IniPath = folder / L"qiko.ini";
+    const std::string garbage("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0", 20);
+    WriteBytes(IniPath, garbage);
+    SavePending = false;
+    LoadSettingsAtStart();
+    EXPECT_TRUE(SavePending) << "the empty configuration is to take the file's place";
+    for (const auto& l : Lists) EXPECT_EQ(l.Count(), 0);
+    const auto kept = FilesMatching(folder.path(), L"qiko-unreadable-*.ini");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadBytes(folder / kept[0]), garbage);
+    EXPECT_FALSE(WinFileSystem().Exists(IniPath)) << "moved, not copied";
+
+    // Saves come and go; the kept file stays as it was.
+    for (int save = 0; save < 3; ++save) {
+        Lists[kButtonList].AddItem(Item{L"B" + std::to_wstring(save)});
+        SaveActiveINI();
+    }
+    EXPECT_EQ(FilesMatching(folder.path(), L"qiko-unreadable-*.ini"), kept);
+    EXPECT_EQ(ReadBytes(folder / kept[0]), garbage);
+    EXPECT_EQ(ReadBytes(IniPath).rfind("; Qiko V1.00\r\n", 0), 0u);
+}
+
+TEST_F(SettingsFiles, StartFromAnEmptyFileIsANormalStart) {
+    // What "/ini=" leaves for a new name: a file of no bytes.
+    for (const std::string bytes : {"", "; only a comment\r\n\r\n"}) {
+        AppPath = folder.path();
+        IniPath = folder / L"new.ini";
+        WriteBytes(IniPath, bytes);
+        SavePending = false;
+        LoadSettingsAtStart();
+        EXPECT_FALSE(SavePending);
+        EXPECT_EQ(ReadBytes(IniPath), bytes);
+        EXPECT_TRUE(FilesMatching(folder.path(), L"*-unreadable-*").empty());
+    }
 }
 
 }  // namespace
