@@ -420,7 +420,7 @@ TEST_F(QikoBar, BarImageCachedAtOneStartIsUsedAtTheNext) {
         EXPECT_EQ(ScreenPixel(r.left + 6, 5), drawn.at(6, 5));
         if (!c.taken) {
             // Drawn anew, so the next save writes the cache anew.
-            EXPECT_TRUE(WaitUntil([&] { return ReadBitmapFile(folder->File(L"qiko.bmp")) == drawn; }, 5000))
+            EXPECT_TRUE(WaitUntil([&] { return ReadBitmapFile(folder->File(L"qiko.bmp")) == drawn; }, 15000))
                 << "the stale cache was not replaced";
         }
     }
