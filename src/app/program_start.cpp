@@ -109,7 +109,8 @@ void ReplaceRunningInstance() {
         return;
     }
     // Sent, not posted: the old bar has saved and run its autoclose list before this returns.
-    if (SendMessageTimeoutW(running, WM_CLOSE, kCloseFromNewInstance, 0, SMTO_NORMAL, kShutdownLimitMs, &result))
+    if (SendMessageTimeoutW(running, WM_CLOSE, kCloseFromNewInstance, 0, SMTO_NORMAL, kShutdownLimitMs,
+                            &result))
         Sleep(500);
 }
 

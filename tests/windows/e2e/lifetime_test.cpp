@@ -51,7 +51,8 @@ void ExpectIntactSettings(const std::optional<std::string>& bytes) {
 }
 
 long long MsSince(std::chrono::steady_clock::time_point from) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from)
+        .count();
 }
 
 TEST_F(QikoLifetime, ClosingTheBarSavesPendingSettings) {
@@ -105,7 +106,8 @@ TEST_F(QikoLifetime, SecondStartWaitsForTheFirstsSaveAndAutoclose) {
     const std::string given = SettingsWith("closer.exe") + "; written by hand\r\n";
     auto folder = MakeFolder({true, given});
     ASSERT_TRUE(folder);
-    ASSERT_TRUE(CopyFileW(WindowsPath(QIKO_RECORDER_EXE).c_str(), folder->File(L"closer.exe").c_str(), FALSE));
+    ASSERT_TRUE(
+        CopyFileW(WindowsPath(QIKO_RECORDER_EXE).c_str(), folder->File(L"closer.exe").c_str(), FALSE));
     // The autoclose program stays a while, so that it is seen running.
     SetEnvironmentVariableW(L"QIKO_RECORDER_STAY", L"8000");
     PointerOnBar();  // the position timer does not save: only the shutdown can
@@ -129,7 +131,8 @@ TEST_F(QikoLifetime, SecondStartWaitsForTheFirstsSaveAndAutoclose) {
     EXPECT_TRUE(first->WaitForExit());
     EXPECT_TRUE(WaitUntil([&] { return folder->Exists(L"closer.exe.rec"); }, 5000));
     EXPECT_TRUE(second->CloseBar());
-    for (HWND w = FindWindowW(L"QikoRecorderWindow", nullptr); w; w = FindWindowW(L"QikoRecorderWindow", nullptr)) {
+    for (HWND w = FindWindowW(L"QikoRecorderWindow", nullptr); w;
+         w = FindWindowW(L"QikoRecorderWindow", nullptr)) {
         PostMessageW(w, WM_CLOSE, 0, 0);
         if (!WaitUntil([w] { return !IsWindow(w); }, 3000)) break;
     }

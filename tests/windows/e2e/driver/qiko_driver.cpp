@@ -283,7 +283,7 @@ std::optional<QikoProcess> QikoProcess::Start(const ProgramFolder& folder, const
 }
 
 std::vector<QikoProcess> QikoProcess::StartTogether(const ProgramFolder& folder, int count,
-                                                     const std::wstring& arguments) {
+                                                    const std::wstring& arguments) {
     const std::wstring exe = folder.ExePath();
     const std::wstring current = TempFolder();
     std::vector<QikoProcess> started;
@@ -293,8 +293,8 @@ std::vector<QikoProcess> QikoProcess::StartTogether(const ProgramFolder& folder,
         if (!arguments.empty()) commandLine += L" " + arguments;
         STARTUPINFOW si{sizeof si};
         PROCESS_INFORMATION pi{};
-        if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                            current.c_str(), &si, &pi))
+        if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                            nullptr, current.c_str(), &si, &pi))
             return {};  // the ones made so far are terminated
         threads.emplace_back(pi.hThread);
         started.push_back(QikoProcess(UniqueKernelHandle(pi.hProcess), pi.dwProcessId));
@@ -397,7 +397,8 @@ int ForEachThread(DWORD pid, DWORD (*step)(HANDLE)) {
     if (!snapshot) return 0;
     int reached = 0;
     THREADENTRY32 entry{sizeof entry};
-    for (BOOL more = Thread32First(snapshot.get(), &entry); more; more = Thread32Next(snapshot.get(), &entry)) {
+    for (BOOL more = Thread32First(snapshot.get(), &entry); more;
+         more = Thread32Next(snapshot.get(), &entry)) {
         if (entry.th32OwnerProcessID != pid) continue;
         UniqueKernelHandle thread(OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID));
         if (thread && step(thread.get()) != static_cast<DWORD>(-1)) ++reached;
@@ -419,7 +420,8 @@ bool ProcessRunning(const std::wstring& exeName) {
     UniqueFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot) return false;
     PROCESSENTRY32W entry{sizeof entry};
-    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry))
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+         more = Process32NextW(snapshot.get(), &entry))
         if (lstrcmpiW(entry.szExeFile, exeName.c_str()) == 0) return true;
     return false;
 }
