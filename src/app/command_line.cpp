@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cwctype>
 
 namespace {
@@ -36,7 +38,10 @@ CommandLineSwitches ParseCommandLine(std::wstring_view arguments) {
     if (std::size_t at = FindNoCase(arguments, kIni); at != std::wstring_view::npos) {
         std::wstring_view rest = arguments.substr(at + kIni.size());
         result.hasIni = true;
-        result.iniValue = rest.substr(0, rest.find(L'/'));
+        std::size_t end = rest.find(L'/');
+        // A shell or a shortcut quotes the whole argument when the name holds a blank.
+        if (at > 0 && arguments[at - 1] == L'"') end = std::min(end, rest.find(L'"'));
+        result.iniValue = rest.substr(0, end);
     }
     result.noConfig = FindNoCase(arguments, L"/noconfig") != std::wstring_view::npos;
     result.noAutostart = FindNoCase(arguments, L"noa") != std::wstring_view::npos;
@@ -55,4 +60,14 @@ std::wstring IniFileName(std::wstring_view value) {
     if (trimmed.size() >= 2 && trimmed.front() == L'"' && trimmed.back() == L'"')
         return std::wstring(trimmed.substr(1, trimmed.size() - 2));
     return std::wstring(value);
+}
+
+std::wstring StartLockName(std::wstring_view foldedPath) {
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the UTF-16 units
+    for (wchar_t c : foldedPath) {
+        hash = (hash ^ static_cast<std::uint16_t>(c)) * 1099511628211ull;
+    }
+    std::wstring name = L"Local\\QikoStart-";
+    for (int shift = 60; shift >= 0; shift -= 4) name += L"0123456789abcdef"[(hash >> shift) & 0xF];
+    return name;
 }

@@ -5,7 +5,8 @@
 // What the program's own command line asks for.
 struct CommandLineSwitches {
     bool hasIni = false;
-    std::wstring iniValue;   // text after "/ini=" up to the next "/" or the end
+    std::wstring iniValue;   // text after "/ini=" up to the next "/" or the end; when the whole
+                             // argument is quoted ("/ini=my cfg.ini"), up to its closing quote
     bool noConfig = false;   // "/noconfig": configuration functions locked
     bool noAutostart = false;  // "noa" anywhere: skip the autostart list
 };
@@ -18,3 +19,7 @@ CommandLineSwitches ParseCommandLine(std::wstring_view arguments);
 bool IsAbsoluteIniValue(std::wstring_view value);
 // The value as a file name: surrounding quotes removed, so that quoted paths with blanks work.
 std::wstring IniFileName(std::wstring_view value);
+// The name of the lock that lets starts sharing one settings file hand over one at a time:
+// in the session's namespace, made from the full, case-folded path (a hash, since a name
+// holds no backslash after its namespace).
+std::wstring StartLockName(std::wstring_view foldedPath);

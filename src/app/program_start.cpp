@@ -60,14 +60,58 @@ bool FileUsable(const std::wstring& path) {
     return static_cast<bool>(file);
 }
 
+// Releases the start turn as well as closing it.
+struct StartTurnTraits {
+    using Type = HANDLE;
+    static Type Empty() { return nullptr; }
+    static void Free(Type h) {
+        ReleaseMutex(h);
+        CloseHandle(h);
+    }
+};
+using StartTurn = UniqueHandle<StartTurnTraits>;
+
+// A start that shares this settings file and hung while holding the turn is waited for this long.
+constexpr DWORD kStartTurnLimitMs = 30000;
+// A bar that does not answer within this is given up on.
+constexpr UINT kAnswerLimitMs = 500;
+// Covers a normal shutdown: saving and starting the autoclose list.
+constexpr UINT kShutdownLimitMs = 20000;
+
+// Starts sharing one settings file take turns from the search for a running bar until their
+// own bar exists, so that each finds and closes the one before and none reads the file while
+// another saves it. A turn left by a start that ended counts as taken; none at all comes
+// after the limit, and the start goes on without it.
+StartTurn TakeStartTurn() {
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD n = GetFullPathNameW(IniPath.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n >= full.size()) {
+        full.resize(n);
+        n = GetFullPathNameW(IniPath.c_str(), n, full.data(), nullptr);
+    }
+    full.resize(n > 0 && n < full.size() ? n : 0);
+    if (full.empty()) full = IniPath;
+    CharUpperBuffW(full.data(), static_cast<DWORD>(full.size()));
+    UniqueKernelHandle lock(CreateMutexW(nullptr, FALSE, StartLockName(full).c_str()));
+    if (!lock) return {};
+    const DWORD waited = WaitForSingleObject(lock.get(), kStartTurnLimitMs);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) return {};
+    return StartTurn(lock.release());
+}
+
 void ReplaceRunningInstance() {
     HWND running = FindWindowW(kBarClassName, kBarTitle);
     if (!running) return;
-    // Sent, not posted: the old bar saves and runs its shutdown before this returns;
-    // a hung one is given up on.
     DWORD_PTR result = 0;
-    SendMessageTimeoutW(running, WM_CLOSE, kCloseFromNewInstance, 0, SMTO_NOTIMEOUTIFNOTHUNG, 60000, &result);
-    Sleep(500);
+    if (!SendMessageTimeoutW(running, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerLimitMs, &result)) {
+        // Hung or stopped: it closes once it runs again.
+        PostMessageW(running, WM_CLOSE, kCloseFromNewInstance, 0);
+        return;
+    }
+    // Sent, not posted: the old bar has saved and run its autoclose list before this returns.
+    if (SendMessageTimeoutW(running, WM_CLOSE, kCloseFromNewInstance, 0, SMTO_NORMAL, kShutdownLimitMs,
+                            &result))
+        Sleep(500);
 }
 
 int MessageLoop() {
@@ -164,6 +208,7 @@ int ProgramMain(HINSTANCE instance) {
 
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
+    StartTurn turn = TakeStartTurn();  // held until this bar exists
     ReplaceRunningInstance();
 
     if (!RegisterBarClasses(instance)) return 1;
@@ -174,5 +219,6 @@ int ProgramMain(HINSTANCE instance) {
         }
         Sleep(500);
     }
+    turn.reset();
     return MessageLoop();
 }

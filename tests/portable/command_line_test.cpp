@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/recent_foreground.h"
 
 namespace {
@@ -47,6 +49,39 @@ TEST(CommandLine, AbsoluteValuesAndQuotes) {
     EXPECT_FALSE(IsAbsoluteIniValue(L"C:q.ini"));
     EXPECT_EQ(IniFileName(L"\"C:\\My Files\\q.ini\" "), L"C:\\My Files\\q.ini");
     EXPECT_EQ(IniFileName(L"D:\\cfg\\my.ini "), L"D:\\cfg\\my.ini ");
+}
+
+// A name with a blank arrives either way: the value quoted, or the whole argument quoted
+// (as a shell or a shortcut writes it).
+TEST(CommandLine, QuotedIniFormsNameTheSameFile) {
+    struct Case {
+        const wchar_t* args;
+        const wchar_t* file;
+        bool noConfig;
+    } cases[] = {
+        {L"/ini=\"my cfg.ini\"", L"my cfg.ini", false},
+        {L"\"/ini=my cfg.ini\"", L"my cfg.ini", false},
+        {L"\"/ini=my cfg.ini\" /noconfig", L"my cfg.ini", true},
+        {L"noa \"/INI=C:\\My Files\\q.ini\"", L"C:\\My Files\\q.ini", false},
+        {L"/ini=\"C:\\My Files\\q.ini\" /noconfig", L"C:\\My Files\\q.ini", true},
+        {L"\"/ini=\"", L"", false},
+    };
+    for (const auto& c : cases) {
+        CommandLineSwitches s = ParseCommandLine(c.args);
+        EXPECT_TRUE(s.hasIni) << c.args;
+        EXPECT_EQ(IniFileName(s.iniValue), c.file) << c.args;
+        EXPECT_EQ(s.noConfig, c.noConfig) << c.args;
+    }
+}
+
+TEST(CommandLine, StartLockNamePerSettingsFile) {
+    const std::wstring a = StartLockName(L"C:\\QIKO\\QIKO.INI");
+    EXPECT_EQ(a, StartLockName(L"C:\\QIKO\\QIKO.INI"));
+    EXPECT_NE(a, StartLockName(L"C:\\QIKO\\OTHER.INI"));
+    EXPECT_NE(a, StartLockName(L"D:\\QIKO\\QIKO.INI"));
+    // Only the namespace's own backslash: a further one would name a missing folder.
+    ASSERT_EQ(a.rfind(L"Local\\", 0), 0u);
+    EXPECT_EQ(a.find(L'\\', 6), std::wstring::npos) << a;
 }
 
 TEST(RecentForeground, NewestFirstOldestDropsOut) {

@@ -75,6 +75,8 @@ TEST_F(QikoStart, IniSwitchChoosesTheSettingsFile) {
         {"relative name", L"/ini=my.ini", L"my.ini"},
         {"any case, ends at the next switch", L"/INI=Other.ini /noconfig", L"Other.ini"},
         {"absolute path", L"/ini=%F\\cfg\\abs.ini", L"cfg\\abs.ini"},
+        {"blank in the name, the whole argument quoted", L"\"/ini=my cfg.ini\" /noconfig", L"my cfg.ini"},
+        {"blank in the name, the value quoted", L"/ini=\"cfg\\the cfg.ini\"", L"cfg\\the cfg.ini"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,7 @@
 #include "qiko_driver.h"
 
+#include <tlhelp32.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -280,6 +282,27 @@ std::optional<QikoProcess> QikoProcess::Start(const ProgramFolder& folder, const
     return QikoProcess(UniqueKernelHandle(pi.hProcess), pi.dwProcessId);
 }
 
+std::vector<QikoProcess> QikoProcess::StartTogether(const ProgramFolder& folder, int count,
+                                                    const std::wstring& arguments) {
+    const std::wstring exe = folder.ExePath();
+    const std::wstring current = TempFolder();
+    std::vector<QikoProcess> started;
+    std::vector<UniqueKernelHandle> threads;
+    for (int i = 0; i < count; ++i) {
+        std::wstring commandLine = L"\"" + exe + L"\"";
+        if (!arguments.empty()) commandLine += L" " + arguments;
+        STARTUPINFOW si{sizeof si};
+        PROCESS_INFORMATION pi{};
+        if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                            nullptr, current.c_str(), &si, &pi))
+            return {};  // the ones made so far are terminated
+        threads.emplace_back(pi.hThread);
+        started.push_back(QikoProcess(UniqueKernelHandle(pi.hProcess), pi.dwProcessId));
+    }
+    for (const auto& thread : threads) ResumeThread(thread.get());
+    return started;
+}
+
 QikoProcess& QikoProcess::operator=(QikoProcess&& other) noexcept {
     if (this != &other) {
         Terminate();
@@ -351,6 +374,56 @@ HWND FindBarWindow(DWORD pid) {
         return ProcessOf(wnd) == pid && ClassOf(wnd) == kBarClass &&
                std::wstring(title, n > 0 ? n : 0) == kBarTitle;
     });
+}
+
+int CountBarWindows() {
+    int count = 0;
+    EnumWindows(
+        [](HWND wnd, LPARAM lp) noexcept -> BOOL {
+            wchar_t title[16];
+            int n = GetWindowTextW(wnd, title, 16);
+            if (ClassOf(wnd) == kBarClass && std::wstring(title, n > 0 ? n : 0) == kBarTitle)
+                ++*reinterpret_cast<int*>(lp);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+namespace {
+
+int ForEachThread(DWORD pid, DWORD (*step)(HANDLE)) {
+    UniqueFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    if (!snapshot) return 0;
+    int reached = 0;
+    THREADENTRY32 entry{sizeof entry};
+    for (BOOL more = Thread32First(snapshot.get(), &entry); more;
+         more = Thread32Next(snapshot.get(), &entry)) {
+        if (entry.th32OwnerProcessID != pid) continue;
+        UniqueKernelHandle thread(OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID));
+        if (thread && step(thread.get()) != static_cast<DWORD>(-1)) ++reached;
+    }
+    return reached;
+}
+
+}  // namespace
+
+int SuspendProcess(DWORD pid) {
+    return ForEachThread(pid, [](HANDLE thread) { return SuspendThread(thread); });
+}
+
+int ResumeProcess(DWORD pid) {
+    return ForEachThread(pid, [](HANDLE thread) { return ResumeThread(thread); });
+}
+
+bool ProcessRunning(const std::wstring& exeName) {
+    UniqueFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return false;
+    PROCESSENTRY32W entry{sizeof entry};
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+         more = Process32NextW(snapshot.get(), &entry))
+        if (lstrcmpiW(entry.szExeFile, exeName.c_str()) == 0) return true;
+    return false;
 }
 
 std::optional<MessageBoxInfo> FindMessageBox(DWORD pid) {

@@ -67,6 +67,10 @@ class QikoProcess {
 public:
     // Starts folder's qiko.exe with arguments, from a current folder other than its own.
     static std::optional<QikoProcess> Start(const ProgramFolder& folder, const std::wstring& arguments = L"");
+    // Starts count of them at one moment: each is created stopped, then all are let go at once.
+    // Empty when one cannot be created.
+    static std::vector<QikoProcess> StartTogether(const ProgramFolder& folder, int count,
+                                                  const std::wstring& arguments = L"");
     QikoProcess(QikoProcess&&) noexcept = default;
     QikoProcess& operator=(QikoProcess&& other) noexcept;  // terminates the process held so far
     ~QikoProcess() { Terminate(); }
@@ -95,6 +99,14 @@ private:
 
 // The visible or hidden bar window (class and title of the bar) of process pid; null if none.
 HWND FindBarWindow(DWORD pid);
+// Bar windows (class and title of the bar) of any process on this desktop, shown or not.
+int CountBarWindows();
+// Stops, or lets go on, every thread of process pid, as a hung program would be; the number
+// of threads reached.
+int SuspendProcess(DWORD pid);
+int ResumeProcess(DWORD pid);
+// True while a process whose program file has this name (e.g. L"closer.exe") runs.
+bool ProcessRunning(const std::wstring& exeName);
 // A visible message box (dialog class "#32770") of process pid; nullopt if none.
 std::optional<MessageBoxInfo> FindMessageBox(DWORD pid);
 // Clicks the box's button with the given id with the pointer; true once the box is gone.
