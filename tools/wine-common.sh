@@ -10,9 +10,11 @@ WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 # wine_use_prefix DIR: environment for every Wine command of this build.
 # Empty DLL overrides for mscoree/mshtml stop a new prefix from trying to
 # download Mono/Gecko (impossible offline; can hang on a dialog).
+# QIKO_WINE_DLL_OVERRIDES adds entries of the same form; Wine's child processes
+# take the overrides from this environment, not from their Windows one.
 wine_use_prefix() {
   export WINEPREFIX=$1 WINEARCH=win64 WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEDLLOVERRIDES="mscoree,mshtml=${QIKO_WINE_DLL_OVERRIDES:+;$QIKO_WINE_DLL_OVERRIDES}"
 }
 
 # wine_ensure_prefix: create $WINEPREFIX once. ctest starts many tests at

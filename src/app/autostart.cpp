@@ -14,6 +14,7 @@
 #include "core/program_state.h"
 #include "core/win_handles.h"
 #include "launch/execute.h"
+#include "win/system_library.h"
 
 namespace {
 
@@ -67,15 +68,10 @@ double TimeSinceLogon() {
     std::wstring server(computer);
     if (!server.empty() && server.rfind(L"\\\\", 0) != 0) server = L"\\\\" + server;
 
-    // Loaded when needed: the library is absent on the Windows 95 family.
-    UniqueModule netapi(LoadLibraryW(L"netapi32.dll"));
-    if (!netapi) return 0;
-    using GetInfoFn = DWORD(WINAPI*)(LPCWSTR, LPCWSTR, DWORD, LPBYTE*);
-    using FreeFn = DWORD(WINAPI*)(LPVOID);
-    auto getInfo =
-        reinterpret_cast<GetInfoFn>(reinterpret_cast<void*>(GetProcAddress(netapi.get(), "NetUserGetInfo")));
-    auto freeBuffer =
-        reinterpret_cast<FreeFn>(reinterpret_cast<void*>(GetProcAddress(netapi.get(), "NetApiBufferFree")));
+    // Loaded when needed, from the system folder: the library is absent on the Windows 95 family.
+    UniqueModule netapi = LoadSystemLibrary(L"netapi32.dll");
+    auto getInfo = GetProc<decltype(&NetUserGetInfo)>(netapi.get(), "NetUserGetInfo");
+    auto freeBuffer = GetProc<decltype(&NetApiBufferFree)>(netapi.get(), "NetApiBufferFree");
     if (!getInfo || !freeBuffer) return 0;
 
     LPBYTE buffer = nullptr;

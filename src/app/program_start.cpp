@@ -19,6 +19,7 @@
 #include "core/settings_win.h"
 #include "core/texts.h"
 #include "core/win_handles.h"
+#include "win/system_library.h"
 
 HANDLE OwnProcess = nullptr;
 bool NoConfig = false;
@@ -126,12 +127,12 @@ int MessageLoop() {
 }  // namespace
 
 void RestrictDllSearchPath() {
+    // The system folder alone: Qiko.dll is loaded by its full path, and a library planted beside
+    // the program must never be found. Systems without the call keep the program's folder.
     using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
-    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    auto setDefault = kernel ? reinterpret_cast<SetDefaultDllDirectoriesFn>(
-                                   reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")))
-                             : nullptr;
-    if (!setDefault || !setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32 | LOAD_LIBRARY_SEARCH_APPLICATION_DIR))
+    auto setDefault =
+        GetProc<SetDefaultDllDirectoriesFn>(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories");
+    if (!setDefault || !setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32))
         SetDllDirectoryW(L"");  // at least the current folder is no longer searched
 }
 
@@ -207,7 +208,8 @@ int ProgramMain(HINSTANCE instance) {
     DeleteFileW((AppPath + L"\\qiko.log").c_str());
 
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&icc);
+    if (auto init = GetProc<decltype(&InitCommonControlsEx)>(CommonControlsLibrary(), "InitCommonControlsEx"))
+        init(&icc);
     StartTurn turn = TakeStartTurn();  // held until this bar exists
     ReplaceRunningInstance();
 

@@ -7,6 +7,7 @@
 #include "core/program_state.h"
 #include "launch/execute.h"
 #include "launch/window_utils.h"
+#include "win/system_library.h"
 
 UINT ShellHookMsg = 0;
 HMODULE HookDll = nullptr;
@@ -19,29 +20,24 @@ namespace {
 using SetValuesShellFn = HHOOK(WINAPI*)(HWND, HHOOK);
 HOOKPROC g_shellProc = nullptr;
 
-template <typename Fn>
-Fn ProcAddress(HMODULE module, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 // Systems before XP deliver the same notifications through the shell's own message.
 void RegisterWithShell(HWND bar) {
     using RegisterShellHookFn = BOOL(WINAPI*)(HWND, DWORD);
-    HMODULE shell = GetModuleHandleW(L"shell32.dll");
-    if (!shell) shell = LoadLibraryW(L"shell32.dll");
-    if (auto fn = shell ? ProcAddress<RegisterShellHookFn>(shell, MAKEINTRESOURCEA(181)) : nullptr) fn(bar, 1);
+    // The program imports shell32, so it is loaded already.
+    if (auto fn = GetProc<RegisterShellHookFn>(GetModuleHandleW(L"shell32.dll"), MAKEINTRESOURCEA(181))) fn(bar, 1);
 }
 
 void InstallLibraryHook() {
-    // By full path from the program's folder only, never through the search path.
+    // By full path from the program's folder only, never through the search path. Its own
+    // imports are known system libraries, so the altered search finds nothing beside it.
     const std::wstring path = AppPath + L"\\Qiko.dll";
     HookDll = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!HookDll) {
         ShowMessage(nullptr, L"Unable to load Qiko.DLL", MB_ICONERROR | MB_OK);
         return;
     }
-    g_shellProc = ProcAddress<HOOKPROC>(HookDll, "ShellProc");
-    auto setValues = ProcAddress<SetValuesShellFn>(HookDll, "SetValuesShell");
+    g_shellProc = GetProc<HOOKPROC>(HookDll, "ShellProc");
+    auto setValues = GetProc<SetValuesShellFn>(HookDll, "SetValuesShell");
     if (!g_shellProc || !setValues) {
         ShowMessage(nullptr, L"Unable to find entry point in Qiko.DLL", MB_ICONERROR | MB_OK);
         FreeLibrary(HookDll);

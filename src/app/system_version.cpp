@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "core/program_state.h"
+#include "win/system_library.h"
 
 std::uint32_t MajorVersion = 0;
 
@@ -13,10 +14,7 @@ SystemVersion ReadSystemVersion() {
     using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
     OSVERSIONINFOW info{};
     info.dwOSVersionInfoSize = sizeof info;
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    auto rtlGetVersion =
-        ntdll ? reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")))
-              : nullptr;
+    auto rtlGetVersion = GetProc<RtlGetVersionFn>(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion");
     if (rtlGetVersion && rtlGetVersion(&info) == 0) {
         v.platformId = info.dwPlatformId;
         v.major = info.dwMajorVersion;

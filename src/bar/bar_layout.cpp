@@ -356,7 +356,7 @@ void BarMoveLeftRight() {
         if (!BarBusy) {
             BarBusy = true;
             do {
-                const DWORD begin = timeGetTime();
+                const DWORD begin = AnimationClockMs();
                 --ScrollOffset;
                 if (BarRect.width < s) MoveBar(BarRect.left, BarRect.top, BarRect.width + 1, BarRect.height);
                 BarRedraw(true);
@@ -375,7 +375,7 @@ void BarMoveLeftRight() {
         if (!BarBusy) {
             BarBusy = true;
             do {
-                const DWORD begin = timeGetTime();
+                const DWORD begin = AnimationClockMs();
                 if (ScrollOffset >= BarWidth - s && BarRect.width > 1) {
                     MoveBar(BarRect.left, BarRect.top, BarRect.width - 1, BarRect.height);
                     const int freed = BarRect.left + BarRect.width;

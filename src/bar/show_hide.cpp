@@ -300,7 +300,7 @@ void ReduceNow() {
             OneMsTimerResolution resolution;
             HighPriorityWhile priority;
             for (std::int32_t top : SoftReduceTops(BarHeight)) {
-                const DWORD begin = timeGetTime();
+                const DWORD begin = AnimationClockMs();
                 PlaceBar(BarRect.left, top, BarRect.width, BarRect.height);
                 const int edge = top + BarHeight;
                 RepaintWindowsUnder(BarRect.left, edge, BarRect.left + BarRect.width, edge, 2 * ButWidth);
@@ -331,7 +331,7 @@ void scrollRestore(bool startTimers) {
                 PlaceBar(BarRect.left, BarRect.top, BarRect.width, BarHeight);
                 if (Opt.LineTransparent) SetAlphaValue(255);
                 for (std::int32_t top : SoftRestoreTops(BarRect.top)) {
-                    const DWORD begin = timeGetTime();
+                    const DWORD begin = AnimationClockMs();
                     PlaceBar(BarRect.left, top, BarRect.width, BarHeight);
                     UpdateWindow(BarWnd);
                     WaitUntilElapsed(begin, kSlideStepMs);
@@ -357,7 +357,7 @@ void FadeNow(bool fadeIn) {
     HighPriorityWhile priority;
     const auto steps = FadeSteps(start, target);
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        const DWORD begin = timeGetTime();
+        const DWORD begin = AnimationClockMs();
         SetAlphaValue(steps[i]);
         if (i + 1 < steps.size()) WaitUntilElapsed(begin, kFadeStepMs);
     }
@@ -376,7 +376,7 @@ void CreateHole(int x, int y) {
     } else {
         OneMsTimerResolution resolution;
         for (std::int32_t h : HoleHeights(false)) {
-            const DWORD begin = timeGetTime();
+            const DWORD begin = AnimationClockMs();
             const POINT pt = PointerInWindow();  // the growing hole follows the pointer
             SetHoleRegion(HoleEllipseBox(pt.x, pt.y, h));
             WaitUntilElapsed(begin, kHoleGrowStepMs);

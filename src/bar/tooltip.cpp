@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "core/options.h"
+#include "win/system_library.h"
 
 namespace {
 
@@ -17,8 +18,10 @@ TTTOOLINFOW ToolRecord() noexcept {
 
 HWND CreateTooltip(HWND bar) noexcept {
     if (!bar) return nullptr;
+    // Without the common controls the bar simply has no tooltip.
+    auto init = GetProc<decltype(&InitCommonControlsEx)>(CommonControlsLibrary(), "InitCommonControlsEx");
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_BAR_CLASSES};
-    InitCommonControlsEx(&classes);
+    if (!init || !init(&classes)) return nullptr;
     HWND tooltip =
         CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, bar, nullptr, GetModuleHandleW(nullptr), nullptr);

@@ -15,6 +15,7 @@
 #include "core/win_file_system.h"
 #include "core/win_handles.h"
 #include "launch/shell_links.h"
+#include "win/system_library.h"
 
 namespace {
 
@@ -321,9 +322,10 @@ bool DrawFileIconStrip(HDC& picture, const std::wstring& path, const std::wstrin
     // The system image list belongs to the shell and is never destroyed here.
     const auto list = reinterpret_cast<HIMAGELIST>(SHGetFileInfoW(
         source.c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_SHELLICONSIZE));
-    if (!list) return false;
-    const bool icon = ImageList_Draw(list, info.iIcon, picture, 0, 0, ILD_TRANSPARENT) != 0;
-    const bool mask = ImageList_Draw(list, info.iIcon, picture, 16, 0, ILD_MASK) != 0;
+    auto draw = GetProc<decltype(&ImageList_Draw)>(CommonControlsLibrary(), "ImageList_Draw");
+    if (!list || !draw) return false;
+    const bool icon = draw(list, info.iIcon, picture, 0, 0, ILD_TRANSPARENT) != 0;
+    const bool mask = draw(list, info.iIcon, picture, 16, 0, ILD_MASK) != 0;
     GdiFlush();
     return icon && mask;
 }

@@ -8,6 +8,7 @@
 #include "core/win_handles.h"
 #include "launch/process_match.h"
 #include "launch/window_utils.h"
+#include "win/system_library.h"
 
 // The NT 4 fallback that copied PSAPI.DLL from the installation CD is gone: the process status
 // functions are part of every system this program runs on (Windows 7 and later), so it links them.
@@ -128,12 +129,9 @@ std::wstring VdmTaskName(std::wstring name, DWORD processId) {
 
 std::wstring FindVdmTask(DWORD processId) {
     // Only a 32-bit system has the virtual DOS machine; elsewhere the library is missing.
-    UniqueModule vdm(LoadLibraryExW(L"vdmdbg.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
-    if (!vdm) return {};
-    auto enumProcesses = reinterpret_cast<VdmEnumProcess>(
-        reinterpret_cast<void*>(GetProcAddress(vdm.get(), "VDMEnumProcessWOW")));
-    auto enumTasks =
-        reinterpret_cast<VdmEnumTask>(reinterpret_cast<void*>(GetProcAddress(vdm.get(), "VDMEnumTaskWOWEx")));
+    UniqueModule vdm = LoadSystemLibrary(L"vdmdbg.dll");
+    auto enumProcesses = GetProc<VdmEnumProcess>(vdm.get(), "VDMEnumProcessWOW");
+    auto enumTasks = GetProc<VdmEnumTask>(vdm.get(), "VDMEnumTaskWOWEx");
     if (!enumProcesses || !enumTasks) return {};
     // The search state lives in this call, so a nested search cannot disturb it. Pending window
     // messages are deliberately not processed here: the caller is in the middle of a click.

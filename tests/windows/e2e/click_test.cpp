@@ -48,29 +48,6 @@ struct TooltipSeen {
     std::wstring text;
 };
 
-// The tooltip window of process pid (comctl32's class), if it has one.
-HWND TooltipOf(DWORD pid) {
-    struct Search {
-        DWORD pid;
-        HWND found;
-    } search{pid, nullptr};
-    EnumWindows(
-        [](HWND wnd, LPARAM lp) noexcept -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lp);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(wnd, &owner);
-            wchar_t cls[64] = {};
-            GetClassNameW(wnd, cls, 64);
-            if (owner == s->pid && std::wstring(cls) == TOOLTIPS_CLASSW) {
-                s->found = wnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 // The tooltip's current text, read through memory in its own process: the message carries a
 // pointer that only means something there.
 std::wstring TooltipText(HWND tooltip, DWORD pid) {

@@ -2,6 +2,7 @@
 // What every end-to-end test needs: a program folder from the build, the
 // pointer placed, screenshots into the build folder.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,29 @@ inline bool WaitForBarDrawn(HWND bar, DWORD timeoutMs = 3000) {
             return !pixels.empty() && static_cast<std::size_t>(same) * 3 >= pixels.size();
         },
         timeoutMs);
+}
+
+// The tooltip window of process pid (comctl32's class), if it has one.
+inline HWND TooltipOf(DWORD pid) {
+    struct Search {
+        DWORD pid;
+        HWND found;
+    } search{pid, nullptr};
+    EnumWindows(
+        [](HWND wnd, LPARAM lp) noexcept -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lp);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(wnd, &owner);
+            wchar_t cls[64] = {};
+            GetClassNameW(wnd, cls, 64);
+            if (owner == s->pid && std::wstring(cls) == TOOLTIPS_CLASSW) {
+                s->found = wnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 inline bool PointerIn(const RECT& rect) {
