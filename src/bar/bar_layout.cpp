@@ -145,6 +145,20 @@ UniqueRegion CopyShifted(HRGN region, int dx) {
     return copy;
 }
 
+// Joined in pairs: adding the runs one by one to a growing region copies all of it each time,
+// which a row of thousands of separators turns into minutes.
+UniqueRegion JoinRegions(std::vector<UniqueRegion> parts) {
+    if (parts.empty()) return {};
+    for (const UniqueRegion& part : parts)
+        if (!part) return {};
+    for (std::size_t step = 1; step < parts.size(); step *= 2)
+        for (std::size_t i = 0; i + step < parts.size(); i += 2 * step) {
+            if (CombineRgn(parts[i].get(), parts[i].get(), parts[i + step].get(), RGN_OR) == ERROR) return {};
+            parts[i + step].reset();
+        }
+    return std::move(parts.front());
+}
+
 bool LayeredWanted() {
     return IsWin2000 && (Opt.AutoRed == 2 || (Opt.LineTransparent && Opt.AutoRed == 1));
 }
@@ -313,13 +327,12 @@ void SetRgn() {
     const std::int32_t end = ButtonLeft(Lists[kButtonList].Count() + 1);
     UniqueRegion region;
     if (Opt.SepColor == 4) {
+        std::vector<UniqueRegion> parts;
         // The line of the reduced bar stays whole under the holes.
-        region.reset(CreateRectRgn(0, BarHeight, end, BarHeight + 1));
-        if (!region) return;
-        for (const XRange& run : RegionRuns(Lists[kButtonList], ButWidth)) {
-            UniqueRegion part(CreateRectRgn(run.left, 0, run.right, BarHeight));
-            if (part) CombineRgn(region.get(), region.get(), part.get(), RGN_OR);
-        }
+        parts.emplace_back(CreateRectRgn(0, BarHeight, end, BarHeight + 1));
+        for (const XRange& run : RegionRuns(Lists[kButtonList], ButWidth))
+            parts.emplace_back(CreateRectRgn(run.left, 0, run.right, BarHeight));
+        region = JoinRegions(std::move(parts));
     } else if (WindowRegion) {
         region.reset(CreateRectRgn(0, 0, end, BarHeight + 1));
     } else {
