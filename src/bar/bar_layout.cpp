@@ -91,6 +91,11 @@ bool WriteAll(HANDLE file, const void* data, DWORD size) {
 // The bar image as a 24-bit bitmap file; a file that could not be written whole is removed, so
 // that no half image is taken for a cache.
 void WriteBarImage(const std::wstring& path) {
+    if (BarWidth > kMaxCachedBarWidth) {
+        // An image left from a narrower bar would only be read to be refused.
+        DeleteFileW(path.c_str());
+        return;
+    }
     const int width = BarWidth, height = BarHeight;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -230,7 +235,7 @@ void BarCreate(bool& tryCache) {
         tryCache = false;
         RequestSave();
     }
-    const bool fromCache = tryCache && LoadCachedBar(IniPath);
+    const bool fromCache = tryCache && BarWidth <= kMaxCachedBarWidth && LoadCachedBar(IniPath);
     if (!fromCache) DrawAllSlots();
     if (Opt.SepColor == 4) SetRgn();
     BarBuilt = true;

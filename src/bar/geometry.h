@@ -156,6 +156,11 @@ struct CellPos {
 };
 std::optional<CellPos> BuiltInIconCell(std::int32_t number);
 
+// The widest bar image the cache keeps: the 95 family makes no bitmap wider than 16-bit sizes,
+// and a row wider than that (about 1,500 buttons) would rewrite megabytes with every save. A
+// wider bar is drawn at every start.
+inline constexpr std::int32_t kMaxCachedBarWidth = 32767;
+
 // The cached bar image belongs to the settings file written with it: both written within
 // 10 seconds. Times in 100 ns units.
 bool CacheTimeMatches(std::int64_t settingsTime, std::int64_t imageTime);
