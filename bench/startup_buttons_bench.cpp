@@ -36,7 +36,8 @@ int main() {
     if (!RunAndRead(command, text)) return NoResult("cannot run " + probe);
 
     double fewMs = -1, manyMs = -1;
-    const std::string pattern = "buttons" + std::to_string(kFew) + "=%lf buttons" + std::to_string(kMany) + "=%lf";
+    const std::string pattern =
+        "buttons" + std::to_string(kFew) + "=%lf buttons" + std::to_string(kMany) + "=%lf";
     const std::size_t at = text.find("buttons");
     if (at == std::string::npos || std::sscanf(text.c_str() + at, pattern.c_str(), &fewMs, &manyMs) != 2 ||
         fewMs <= 0)

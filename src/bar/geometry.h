@@ -39,7 +39,8 @@ class SlotTable {
 public:
     // widthOf(i) is asked once for each item slot 0 ... count-1; the main-menu slot after them
     // is butWidth wide.
-    SlotTable(std::int32_t count, std::int32_t butWidth, const std::function<std::int32_t(std::int32_t)>& widthOf);
+    SlotTable(std::int32_t count, std::int32_t butWidth,
+              const std::function<std::int32_t(std::int32_t)>& widthOf);
     std::int32_t Count() const noexcept { return m_count; }
     // Sum of the widths of slots 0 ... i-1 (0 for i below 1); slots past the main-menu slot count
     // butWidth each.

@@ -81,7 +81,8 @@ void ExpectLayoutAsDefined(const clsItems& items, std::int32_t butWidth) {
     ASSERT_EQ(RowWidth(items, butWidth), lefts[static_cast<std::size_t>(items.Count()) + 1]);
     // Each slot's first and last pixel, and the pixel after it, with and without a scroll offset.
     for (std::int32_t i = 0; i < items.Count(); ++i) {
-        const std::int32_t left = lefts[static_cast<std::size_t>(i)], right = lefts[static_cast<std::size_t>(i) + 1] - 1;
+        const std::int32_t left = lefts[static_cast<std::size_t>(i)],
+                           right = lefts[static_cast<std::size_t>(i) + 1] - 1;
         ASSERT_EQ(SlotAt(items, butWidth, 0, left), i);
         ASSERT_EQ(SlotAt(items, butWidth, 0, right), i);
         ASSERT_EQ(SlotAt(items, butWidth, 7, right - 7), i);
@@ -106,12 +107,24 @@ TEST(BarSlots, PositionsFollowEveryChangeOfTheList) {
         const unsigned kind = random() % 9;
         SCOPED_TRACE("step " + std::to_string(step) + " change " + std::to_string(kind));
         switch (kind) {
-            case 0: items.AddItemAt(a, item(random() % 3 == 0)); break;
-            case 1: items.RemoveItem(a); break;
-            case 2: items.SetDesc(a, random() % 2 ? L"-" : L"now a button"); break;
-            case 3: items.SetItemAt(a, item(random() % 2 == 0)); break;
-            case 4: items.MoveItem(a, b); break;
-            case 5: items.CopyItem(a, b); break;
+            case 0:
+                items.AddItemAt(a, item(random() % 3 == 0));
+                break;
+            case 1:
+                items.RemoveItem(a);
+                break;
+            case 2:
+                items.SetDesc(a, random() % 2 ? L"-" : L"now a button");
+                break;
+            case 3:
+                items.SetItemAt(a, item(random() % 2 == 0));
+                break;
+            case 4:
+                items.MoveItem(a, b);
+                break;
+            case 5:
+                items.CopyItem(a, b);
+                break;
             case 6:
                 items.UpdateBegin();
                 items.AddItemAt(a, item(true));
@@ -129,7 +142,9 @@ TEST(BarSlots, PositionsFollowEveryChangeOfTheList) {
                 if (random() % 8 == 0) items = taken;
                 break;
             }
-            default: items.AddItem(item(random() % 2 == 0)); break;
+            default:
+                items.AddItem(item(random() % 2 == 0));
+                break;
         }
         // One button width throughout: a change of width alone would sum the row anew.
         ExpectLayoutAsDefined(items, 22);
