@@ -12,58 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "bar_probe.h"
+#include "startup_stopwatch.h"
 
 namespace {
 
 constexpr int kButtons = 200;
-constexpr DWORD kTimeoutMs = 30000;
-
-// 200 buttons with built-in icons, a separator every tenth.
-std::string Settings() {
-    std::string s = "; Qiko V1.00\r\n\r\n\r\n";
-    for (int i = 1; i <= kButtons; ++i) {
-        const bool sep = i % 10 == 0;
-        s += "[Button]\r\nDesc=" + (sep ? std::string("-") : "Button " + std::to_string(i)) +
-             "\r\nPath=%WINDIR%\\notepad.exe\r\nWrkDir=\r\nIcon=" +
-             (sep ? std::string() : "**" + std::to_string(i)) +
-             "\r\nActivate=0\r\nTitle=\r\nStyle=1\r\nHotkey=0\r\n\r\n";
-    }
-    return s + "\r\n\r\n\r\n\r\n\r\n\r\n[Settings]\r\n\r\nAutoRed=0\r\nW4Idle=0\r\n\r\n";
-}
-
-COLORREF ScreenPixel(int x, int y) {
-    HDC screen = GetDC(nullptr);
-    const COLORREF c = GetPixel(screen, x, y);
-    ReleaseDC(nullptr, screen);
-    return c;
-}
-
-// Milliseconds from the start until drawn() holds; -1 on time-out.
-double TimeUntil(const std::wstring& exe, const std::function<bool(DWORD)>& drawn, Started& started) {
-    LARGE_INTEGER freq, begin, now;
-    QueryPerformanceFrequency(&freq);
-    QueryPerformanceCounter(&begin);
-    started = Start(exe);
-    if (!started.process) return -1;
-    for (;;) {
-        QueryPerformanceCounter(&now);
-        const double ms =
-            1000.0 * static_cast<double>(now.QuadPart - begin.QuadPart) / static_cast<double>(freq.QuadPart);
-        if (drawn(started.pid)) return ms;
-        if (ms > kTimeoutMs || WaitForSingleObject(started.process.get(), 0) == WAIT_OBJECT_0) return -1;
-        Sleep(1);
-    }
-}
-
-// The bar is drawn once its main-menu slot, last in the window, shows its light top edge.
-bool BarDrawn(DWORD pid) {
-    HWND bar = VisibleWindowOf(L"QikoBarWindow", pid);
-    RECT rc;
-    if (!bar || !GetWindowRect(bar, &rc) || rc.top != 0) return false;
-    return ScreenPixel(rc.right - 20, 0) == GetSysColor(COLOR_BTNHIGHLIGHT) &&
-           ScreenPixel(rc.right - 1, 10) == GetSysColor(COLOR_3DDKSHADOW);
-}
 
 bool MinimalDrawn(DWORD pid) {
     HWND wnd = VisibleWindowOf(L"QikoBenchMinimal", pid);
@@ -72,20 +25,10 @@ bool MinimalDrawn(DWORD pid) {
     return ScreenPixel((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2) == GetSysColor(COLOR_BTNFACE);
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
-
 FILETIME WriteTime(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
     return data.ftLastWriteTime;
-}
-
-int Fail(const char* why) {
-    std::printf("error=%s\n", why);
-    return 1;
 }
 
 }  // namespace
@@ -103,7 +46,7 @@ int wmain(int argc, wchar_t** argv) {
     for (const std::wstring& dir : {cachedDir, drawnDir}) {
         if (!CopyFileW(qiko.c_str(), (dir + L"\\qiko.exe").c_str(), FALSE) ||
             !CopyFileW(dll.c_str(), (dir + L"\\Qiko.dll").c_str(), FALSE) ||
-            !WriteFileBytes(dir + L"\\qiko.ini", Settings()))
+            !WriteFileBytes(dir + L"\\qiko.ini", ButtonSettings(kButtons)))
             return Fail("folder");
         // A first start records the screen's colours and writes the settings with the bar image.
         Started s;

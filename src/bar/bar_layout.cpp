@@ -86,6 +86,11 @@ std::int64_t FileTimeOf(const std::wstring& path, bool& ok) {
 
 // The bar image as a cache file; only rows 0 ... BarHeight - 1 are the bar.
 void WriteBarImage(const std::wstring& path) {
+    if (BarWidth > kMaxCachedBarWidth) {
+        // An image left from a narrower bar would only be read to be refused.
+        DeleteFileW(path.c_str());
+        return;
+    }
     if (const auto pixels = ReadDcPixels(hBar, 0, 0, BarWidth, BarHeight)) WriteCachedBitmap(path, *pixels);
 }
 
@@ -106,6 +111,20 @@ UniqueRegion CopyShifted(HRGN region, int dx) {
     if (!copy || CombineRgn(copy.get(), region, nullptr, RGN_COPY) == ERROR) return {};
     OffsetRgn(copy.get(), dx, 0);
     return copy;
+}
+
+// Joined in pairs: adding the runs one by one to a growing region copies all of it each time,
+// which a row of thousands of separators turns into minutes.
+UniqueRegion JoinRegions(std::vector<UniqueRegion> parts) {
+    if (parts.empty()) return {};
+    for (const UniqueRegion& part : parts)
+        if (!part) return {};
+    for (std::size_t step = 1; step < parts.size(); step *= 2)
+        for (std::size_t i = 0; i + step < parts.size(); i += 2 * step) {
+            if (CombineRgn(parts[i].get(), parts[i].get(), parts[i + step].get(), RGN_OR) == ERROR) return {};
+            parts[i + step].reset();
+        }
+    return std::move(parts.front());
 }
 
 bool LayeredWanted() {
@@ -183,7 +202,7 @@ void BarCreate(bool& tryCache) {
         tryCache = false;
         RequestSave();
     }
-    const bool fromCache = tryCache && LoadCachedBar(IniPath);
+    const bool fromCache = tryCache && BarWidth <= kMaxCachedBarWidth && LoadCachedBar(IniPath);
     if (!fromCache) DrawAllSlots();
     if (Opt.SepColor == 4) SetRgn();
     BarBuilt = true;
@@ -280,13 +299,12 @@ void SetRgn() {
     const std::int32_t end = ButtonLeft(Lists[kButtonList].Count() + 1);
     UniqueRegion region;
     if (Opt.SepColor == 4) {
+        std::vector<UniqueRegion> parts;
         // The line of the reduced bar stays whole under the holes.
-        region.reset(CreateRectRgn(0, BarHeight, end, BarHeight + 1));
-        if (!region) return;
-        for (const XRange& run : RegionRuns(Lists[kButtonList], ButWidth)) {
-            UniqueRegion part(CreateRectRgn(run.left, 0, run.right, BarHeight));
-            if (part) CombineRgn(region.get(), region.get(), part.get(), RGN_OR);
-        }
+        parts.emplace_back(CreateRectRgn(0, BarHeight, end, BarHeight + 1));
+        for (const XRange& run : RegionRuns(Lists[kButtonList], ButWidth))
+            parts.emplace_back(CreateRectRgn(run.left, 0, run.right, BarHeight));
+        region = JoinRegions(std::move(parts));
     } else if (WindowRegion) {
         region.reset(CreateRectRgn(0, 0, end, BarHeight + 1));
     } else {

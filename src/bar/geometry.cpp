@@ -35,28 +35,67 @@ std::int32_t SlotWidth(const clsItems& items, std::int32_t butWidth, std::int32_
     return butWidth;
 }
 
-std::int32_t SlotLeft(const clsItems& items, std::int32_t butWidth, std::int32_t i) {
-    const std::int32_t count = items.Count();
+SlotTable::SlotTable(std::int32_t count, std::int32_t butWidth,
+                     const std::function<std::int32_t(std::int32_t)>& widthOf)
+    : m_count(std::max(count, 0)), m_butWidth(butWidth) {
+    m_lefts.reserve(static_cast<std::size_t>(m_count) + 2);
     std::int32_t left = 0;
-    const std::int32_t inRow = std::clamp(i, 0, count);
-    for (std::int32_t k = 0; k < inRow; ++k) left += SlotWidth(items, butWidth, k);
-    if (i > count) left += (i - count) * butWidth;
-    return left;
+    m_lefts.push_back(left);
+    for (std::int32_t i = 0; i < m_count; ++i) m_lefts.push_back(left += widthOf(i));
+    m_lefts.push_back(left + butWidth);
+}
+
+std::int32_t SlotTable::Left(std::int32_t i) const noexcept {
+    if (i <= 0) return 0;
+    if (i <= m_count + 1) return m_lefts[static_cast<std::size_t>(i)];
+    return Width() + (i - m_count - 1) * m_butWidth;
+}
+
+std::int32_t SlotTable::At(std::int64_t x) const noexcept {
+    // Slot i ends at Left(i + 1) - 1: the first item slot whose next left edge lies right of x.
+    const auto first = m_lefts.begin() + 1, last = first + m_count;
+    return static_cast<std::int32_t>(std::upper_bound(first, last, x) - first);
+}
+
+namespace {
+
+// One row is kept: the bar asks about its buttons list only.
+struct KeptTable {
+    std::uint64_t revision = 0;
+    std::int32_t butWidth = 0;
+    std::optional<SlotTable> table;
+};
+KeptTable g_kept;
+std::uint64_t g_tableBuilds = 0;
+
+}  // namespace
+
+const SlotTable& SlotTableOf(const clsItems& items, std::int32_t butWidth) {
+    if (!g_kept.table || g_kept.revision != items.Revision() || g_kept.butWidth != butWidth) {
+        g_kept.table.emplace(items.Count(), butWidth,
+                             [&](std::int32_t i) { return SlotWidth(items, butWidth, i); });
+        g_kept.revision = items.Revision();
+        g_kept.butWidth = butWidth;
+        ++g_tableBuilds;
+    }
+    return *g_kept.table;
+}
+
+std::uint64_t SlotTableBuilds() {
+    return g_tableBuilds;
+}
+
+std::int32_t SlotLeft(const clsItems& items, std::int32_t butWidth, std::int32_t i) {
+    return SlotTableOf(items, butWidth).Left(i);
 }
 
 std::int32_t RowWidth(const clsItems& items, std::int32_t butWidth) {
-    return SlotLeft(items, butWidth, items.Count()) + butWidth;
+    return SlotTableOf(items, butWidth).Width();
 }
 
-// One pass, since it runs on every mouse move over a row of any length.
+// Runs on every mouse move over a row of any length.
 std::int32_t SlotAt(const clsItems& items, std::int32_t butWidth, std::int32_t scrollOffset, std::int32_t x) {
-    const std::int32_t count = items.Count();
-    std::int32_t left = 0;
-    for (std::int32_t i = 0; i < count; ++i) {
-        left += SlotWidth(items, butWidth, i);
-        if (x <= left - 1 - scrollOffset) return i;
-    }
-    return count;
+    return SlotTableOf(items, butWidth).At(static_cast<std::int64_t>(x) + scrollOffset);
 }
 
 bool IsSeparatorItem(std::int32_t i) {

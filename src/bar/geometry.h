@@ -33,8 +33,36 @@ std::int32_t ButWidthFor(bool flat);
 // A bar separator is a description of exactly "-" (no depth prefix on the bar).
 bool IsBarSeparatorText(std::wstring_view desc);
 
+// The left edges of a row's slots, summed once, so that finding a slot's place costs the same
+// for the first slot as for the 50,000th.
+class SlotTable {
+public:
+    // widthOf(i) is asked once for each item slot 0 ... count-1; the main-menu slot after them
+    // is butWidth wide.
+    SlotTable(std::int32_t count, std::int32_t butWidth,
+              const std::function<std::int32_t(std::int32_t)>& widthOf);
+    std::int32_t Count() const noexcept { return m_count; }
+    // Sum of the widths of slots 0 ... i-1 (0 for i below 1); slots past the main-menu slot count
+    // butWidth each.
+    std::int32_t Left(std::int32_t i) const noexcept;
+    // The whole row, the main-menu slot included.
+    std::int32_t Width() const noexcept { return m_lefts.back(); }
+    // The first item slot whose right edge is at or right of the row x; Count() when none is.
+    std::int32_t At(std::int64_t x) const noexcept;
+
+private:
+    std::int32_t m_count;
+    std::int32_t m_butWidth;
+    std::vector<std::int32_t> m_lefts;  // Count() + 2 entries: every slot's left, then the row's end
+};
+
 // Slots of a row of items followed by the main-menu slot (index items.Count()).
 std::int32_t SlotWidth(const clsItems& items, std::int32_t butWidth, std::int32_t i);
+// The row's table, summed again only when the list or the button width changed since it was
+// last asked for; valid until the next call.
+const SlotTable& SlotTableOf(const clsItems& items, std::int32_t butWidth);
+// How many times SlotTableOf has summed a row: the layout's work, counted without a clock.
+std::uint64_t SlotTableBuilds();
 // Sum of the widths of slots 0 ... i-1; slots past the main-menu slot count butWidth each.
 std::int32_t SlotLeft(const clsItems& items, std::int32_t butWidth, std::int32_t i);
 // Width of the whole row, the main-menu slot included.
@@ -128,6 +156,11 @@ struct CellPos {
     bool operator==(const CellPos&) const = default;
 };
 std::optional<CellPos> BuiltInIconCell(std::int32_t number);
+
+// The widest bar image the cache keeps: the 95 family makes no bitmap wider than 16-bit sizes,
+// and a row wider than that (about 1,500 buttons) would rewrite megabytes with every save. A
+// wider bar is drawn at every start.
+inline constexpr std::int32_t kMaxCachedBarWidth = 32767;
 
 // The cached bar image belongs to the settings file written with it: both written within
 // 10 seconds. Times in 100 ns units.

@@ -5,11 +5,19 @@
 #include "core/lists.h"
 #include "core/numbers.h"
 
+namespace {
+// Zero before any list is made: lists are made during static initialisation.
+constinit std::uint64_t g_lastRevision = 0;
+}  // namespace
+
+std::uint64_t clsItems::RevisionStamp::Next() noexcept { return ++g_lastRevision; }
+
 void clsItems::AddItem(const Item& item) { AddItemAt(Count(), item); }
 
 void clsItems::AddItemAt(std::int32_t i, const Item& item) {
     i = Clamp(i, 0, Count());
     m_items.insert(m_items.begin() + i, item);
+    Changed();
 }
 
 void clsItems::AddItemByString(std::wstring_view text) { AddItemAtByString(Count(), text); }
@@ -21,6 +29,7 @@ void clsItems::AddItemAtByString(std::int32_t i, std::wstring_view text) {
 void clsItems::AddItemAt(std::int32_t i, Item&& item) {
     i = Clamp(i, 0, Count());
     m_items.insert(m_items.begin() + i, std::move(item));
+    Changed();
 }
 
 bool clsItems::GetItem(std::int32_t i, Item& out) const {
@@ -34,19 +43,27 @@ std::wstring clsItems::GetDesc(std::int32_t i) const { return Valid(i) ? At(i).D
 std::int32_t clsItems::GetHotkey(std::int32_t i) const { return Valid(i) ? At(i).Hotkey : 0; }
 
 void clsItems::SetDesc(std::int32_t i, std::wstring_view desc) {
-    if (Valid(i)) m_items[static_cast<std::size_t>(i)].Desc = desc;
+    if (!Valid(i)) return;
+    m_items[static_cast<std::size_t>(i)].Desc = desc;
+    Changed();
 }
 
 void clsItems::SetItemAt(std::int32_t i, const Item& item) {
-    if (Valid(i)) m_items[static_cast<std::size_t>(i)] = item;
+    if (!Valid(i)) return;
+    m_items[static_cast<std::size_t>(i)] = item;
+    Changed();
 }
 
-void clsItems::Clear() { m_items.clear(); }
+void clsItems::Clear() {
+    m_items.clear();
+    Changed();
+}
 
 void clsItems::CopyItem(std::int32_t from, std::int32_t to) {
     if (from < 0 || to < 0 || from >= Count() || to > Count()) return;
     Item copy = At(from);
     m_items.insert(m_items.begin() + to, std::move(copy));
+    Changed();
 }
 
 void clsItems::MoveItem(std::int32_t from, std::int32_t to) {
@@ -56,10 +73,13 @@ void clsItems::MoveItem(std::int32_t from, std::int32_t to) {
         std::rotate(first + from, first + from + 1, first + to + 1);
     else
         std::rotate(first + to, first + from, first + from + 1);
+    Changed();
 }
 
 void clsItems::RemoveItem(std::int32_t i) {
-    if (Valid(i)) m_items.erase(m_items.begin() + i);
+    if (!Valid(i)) return;
+    m_items.erase(m_items.begin() + i);
+    Changed();
 }
 
 void clsItems::UpdateBegin() {
@@ -72,6 +92,7 @@ void clsItems::UpdateCancel() {
     m_items = std::move(m_backup);
     m_backup.clear();
     m_hasBackup = false;
+    Changed();
 }
 
 void clsItems::UpdateConfirm() {

@@ -41,12 +41,34 @@ public:
     bool IsClipboardList() const;
     std::wstring GetItemAsString(std::int32_t i) const;
 
+    // Changes with every change of the items and is never shared by two different contents, so
+    // that what is computed from a list (the bar's slot positions) is kept until it changes.
+    std::uint64_t Revision() const { return m_revision.value; }
+
 private:
     bool Valid(std::int32_t i) const { return i >= 0 && i < Count(); }
+    void Changed() { m_revision.value = RevisionStamp::Next(); }
+
+    // A copy has the same items and keeps the stamp; a list moved from has lost its items and
+    // gets a new one.
+    struct RevisionStamp {
+        static std::uint64_t Next() noexcept;
+        RevisionStamp() noexcept = default;
+        RevisionStamp(const RevisionStamp&) noexcept = default;
+        RevisionStamp& operator=(const RevisionStamp&) noexcept = default;
+        RevisionStamp(RevisionStamp&& other) noexcept : value(other.value) { other.value = Next(); }
+        RevisionStamp& operator=(RevisionStamp&& other) noexcept {
+            value = other.value;
+            other.value = Next();
+            return *this;
+        }
+        std::uint64_t value = Next();
+    };
 
     std::vector<Item> m_items;
     std::vector<Item> m_backup;
     bool m_hasBackup = false;
+    RevisionStamp m_revision;
 };
 
 // Longest stored text a clipboard item can read back from its "Text=" lines.

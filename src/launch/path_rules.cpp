@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cwctype>
+#include <vector>
 
 #include "core/numbers.h"
 
@@ -237,19 +238,28 @@ IconLocation ParseIconLocation(std::wstring_view value) {
     return location;
 }
 
-// A value is not searched again once inserted: a value that holds its own reference would
-// otherwise grow the text without end, and a "%" inside a folder name would be taken as a
-// reference.
+// The scan runs left to right over the changing text; each inserted value is an interval
+// nested in the one it was found in. Only the intervals around the scan position can still
+// hold a reference, so a stack of their ends and depths is all the bookkeeping needed.
 std::wstring ExpandVariables(std::wstring_view text, const std::wstring& appPath, PathSystem& sys) {
+    struct Inserted {
+        std::size_t end;
+        int depth;
+    };
+    std::vector<Inserted> open;
     std::wstring out(text);
     std::size_t p1 = out.find(L'%');
     while (p1 != std::wstring::npos) {
         const std::size_t p2 = out.find(L'%', p1 + 1);
         if (p2 == std::wstring::npos) break;
+        while (!open.empty() && open.back().end <= p1) open.pop_back();
+        const int depth = open.empty() ? 0 : open.back().depth;
         const std::wstring name = out.substr(p1 + 1, p2 - p1 - 1);
         const std::wstring upper = ToUpperText(name);
         std::wstring value;
-        if (upper == L"QIKO") {
+        if (depth >= kExpansionDepth) {
+            // Too deep: a value that keeps referring to itself ends here, as written.
+        } else if (upper == L"QIKO") {
             value = appPath;
         } else if (upper == L"QIKOROOT") {
             // A program folder without a drive letter (a network share) has no root to give.
@@ -258,13 +268,20 @@ std::wstring ExpandVariables(std::wstring_view text, const std::wstring& appPath
         } else if (!name.empty()) {
             value = sys.Environment(name);
         }
-        if (value.empty()) {
+        const std::size_t referenceLength = p2 - p1 + 1;
+        if (value.empty() || out.size() - referenceLength + value.size() > kExpandedLengthLimit) {
             // The closing "%" may open the next reference.
             p1 = p2;
             continue;
         }
-        out.replace(p1, p2 - p1 + 1, value);
-        p1 = out.find(L'%', p1 + value.size());
+        out.replace(p1, referenceLength, value);
+        const std::size_t valueEnd = p1 + value.size();
+        for (Inserted& outer : open) {
+            // An outer value that ended inside the reference now ends with the new value.
+            outer.end = outer.end > p2 ? outer.end - referenceLength + value.size() : valueEnd;
+        }
+        open.push_back({valueEnd, depth + 1});
+        p1 = out.find(L'%', p1 + 1);
     }
     return out;
 }

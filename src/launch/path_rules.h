@@ -101,9 +101,16 @@ IconLocation ParseIconLocation(std::wstring_view value);
 
 // ---- rules that ask the system
 
+// How deep values may nest inside values, and how long an expanded text may become: a variable
+// that refers to itself, directly or through others, still ends. The length is the longest
+// environment value and command line the system takes.
+inline constexpr int kExpansionDepth = 16;
+inline constexpr std::size_t kExpandedLengthLimit = 32767;
 // Replaces %NAME% references: QIKO by the program folder, QIKOROOT by its drive and ":\", other
-// names by their environment value; unknown or empty names stay as written. Inserted values are
-// not searched again.
+// names by their environment value; unknown or empty names stay as written. An inserted value is
+// searched again from its second character on, so values may refer to further variables, up to
+// kExpansionDepth levels deep; a reference deeper than that, or one whose value would make the
+// text longer than kExpandedLengthLimit, stays as written.
 std::wstring ExpandVariables(std::wstring_view text, const std::wstring& appPath, PathSystem& sys);
 // The trimmed path is not empty and exists as given or inside the folder.
 bool FileExists(const std::wstring& path, const std::wstring& folder, PathSystem& sys);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,138 @@ TEST(BarSlots, ButtonAtFindsTheSlotUnderAWindowX) {
     for (const Case& c : cases)
         EXPECT_EQ(SlotAt(items, 22, c.scroll, c.x), c.slot) << "scroll " << c.scroll << " x " << c.x;
     EXPECT_EQ(SlotAt(Row({}), 22, 0, 3), 0) << "an empty row has only the main-menu slot";
+}
+
+// The slot positions by their definition: every slot's width summed from the row's start.
+std::vector<std::int32_t> SummedLefts(const clsItems& items, std::int32_t butWidth) {
+    std::vector<std::int32_t> lefts;
+    for (std::int32_t i = 0; i <= items.Count() + 1; ++i) {
+        std::int32_t left = 0;
+        for (std::int32_t k = 0; k < i; ++k)
+            left += k < items.Count() && items.At(k).Desc == L"-" ? kSeparatorWidth : butWidth;
+        lefts.push_back(left);
+    }
+    return lefts;
+}
+
+void ExpectLayoutAsDefined(const clsItems& items, std::int32_t butWidth) {
+    const std::vector<std::int32_t> lefts = SummedLefts(items, butWidth);
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(lefts.size()); ++i)
+        ASSERT_EQ(SlotLeft(items, butWidth, i), lefts[static_cast<std::size_t>(i)]) << "slot " << i;
+    ASSERT_EQ(RowWidth(items, butWidth), lefts[static_cast<std::size_t>(items.Count()) + 1]);
+    // Each slot's first and last pixel, and the pixel after it, with and without a scroll offset.
+    for (std::int32_t i = 0; i < items.Count(); ++i) {
+        const std::int32_t left = lefts[static_cast<std::size_t>(i)],
+                           right = lefts[static_cast<std::size_t>(i) + 1] - 1;
+        ASSERT_EQ(SlotAt(items, butWidth, 0, left), i);
+        ASSERT_EQ(SlotAt(items, butWidth, 0, right), i);
+        ASSERT_EQ(SlotAt(items, butWidth, 7, right - 7), i);
+        ASSERT_EQ(SlotAt(items, butWidth, 7, right - 6), i + 1);
+    }
+    ASSERT_EQ(SlotAt(items, butWidth, 0, RowWidth(items, butWidth) + 100), items.Count());
+}
+
+TEST(BarSlots, PositionsFollowEveryChangeOfTheList) {
+    std::mt19937 random(20240611);
+    auto item = [&](bool separator) {
+        Item it;
+        it.Desc = separator ? L"-" : L"B" + std::to_wstring(random() % 100);
+        return it;
+    };
+    clsItems items;
+    for (int i = 0; i < 40; ++i) items.AddItem(item(random() % 4 == 0));
+    for (int step = 0; step < 300; ++step) {
+        const std::int32_t n = items.Count();
+        const std::int32_t a = n > 0 ? static_cast<std::int32_t>(random() % n) : 0;
+        const std::int32_t b = n > 0 ? static_cast<std::int32_t>(random() % n) : 0;
+        const unsigned kind = random() % 9;
+        SCOPED_TRACE("step " + std::to_string(step) + " change " + std::to_string(kind));
+        switch (kind) {
+            case 0:
+                items.AddItemAt(a, item(random() % 3 == 0));
+                break;
+            case 1:
+                items.RemoveItem(a);
+                break;
+            case 2:
+                items.SetDesc(a, random() % 2 ? L"-" : L"now a button");
+                break;
+            case 3:
+                items.SetItemAt(a, item(random() % 2 == 0));
+                break;
+            case 4:
+                items.MoveItem(a, b);
+                break;
+            case 5:
+                items.CopyItem(a, b);
+                break;
+            case 6:
+                items.UpdateBegin();
+                items.AddItemAt(a, item(true));
+                items.RemoveItem(b);
+                ExpectLayoutAsDefined(items, 22);
+                items.UpdateCancel();
+                break;
+            case 7: {
+                // Replaced whole, and a list moved away from: both must be summed anew.
+                clsItems other = Row({L"-", L"x", L"-"});
+                ExpectLayoutAsDefined(other, 22);
+                clsItems taken = std::move(other);
+                ExpectLayoutAsDefined(other, 22);
+                ExpectLayoutAsDefined(taken, 22);
+                if (random() % 8 == 0) items = taken;
+                break;
+            }
+            default:
+                items.AddItem(item(random() % 2 == 0));
+                break;
+        }
+        // One button width throughout: a change of width alone would sum the row anew.
+        ExpectLayoutAsDefined(items, 22);
+        if (step % 50 == 49) ExpectLayoutAsDefined(items, 21);
+    }
+}
+
+TEST(BarSlots, ALongRowIsSummedOnceForAllItsQueries) {
+    std::vector<std::wstring> descs;
+    for (int i = 0; i < 5000; ++i) descs.push_back(i % 10 == 9 ? L"-" : L"B");
+    clsItems items = Row(descs);
+    const std::uint64_t before = SlotTableBuilds();
+    // What building and showing the bar asks: every slot's place, the width, the slot under the
+    // pointer along the whole row.
+    std::int64_t sum = RowWidth(items, 22);
+    for (std::int32_t i = 0; i <= items.Count() + 1; ++i) sum += SlotLeft(items, 22, i);
+    for (std::int32_t x = 0; x < RowWidth(items, 22); x += 5) sum += SlotAt(items, 22, 0, x);
+    EXPECT_EQ(SlotTableBuilds() - before, 1u);
+    EXPECT_GT(sum, 0);
+    items.SetDesc(0, L"-");
+    EXPECT_EQ(SlotLeft(items, 22, 1), kSeparatorWidth);
+    EXPECT_EQ(SlotLeft(items, 22, items.Count()), 4499 * 22 + 501 * kSeparatorWidth);
+    EXPECT_EQ(SlotTableBuilds() - before, 2u);
+}
+
+TEST(BarSlots, TableAsksEachSlotsWidthOnce) {
+    int asked = 0;
+    const SlotTable table(10000, 22, [&](std::int32_t i) {
+        ++asked;
+        return i % 2 == 0 ? 22 : kSeparatorWidth;
+    });
+    std::int64_t sum = table.Width();
+    for (std::int32_t i = -1; i <= 10003; ++i) sum += table.Left(i);
+    for (std::int64_t x = -3; x < table.Width() + 30; x += 3) sum += table.At(x);
+    EXPECT_EQ(asked, 10000);
+    EXPECT_EQ(table.Width(), 5000 * 22 + 5000 * kSeparatorWidth + 22);
+    EXPECT_EQ(table.Left(10002), table.Width() + 22) << "past the main-menu slot a button each";
+    EXPECT_EQ(table.At(-3), 0);
+    EXPECT_EQ(table.At(22), 1);
+    EXPECT_EQ(table.At(33), 1);
+    EXPECT_EQ(table.At(34), 2);
+    EXPECT_EQ(table.At(table.Width()), 10000);
+    EXPECT_GT(sum, 0);
+    const SlotTable empty(0, 21, [&](std::int32_t) { return ++asked; });
+    EXPECT_EQ(empty.Width(), 21);
+    EXPECT_EQ(empty.At(5), 0);
+    EXPECT_EQ(asked, 10000);
 }
 
 TEST(BarSlots, HeightChoiceSettlesHeightAndIconTop) {

@@ -246,12 +246,58 @@ TEST_F(Expansion, ReplacesPseudoAndEnvironmentReferences) {
     EXPECT_EQ(Expand(L"%LONG%"), std::wstring(400, L'L'));
 }
 
-TEST_F(Expansion, InsertedValuesAreNotExpandedAgain) {
-    // A value holding its own reference must not make the text grow without end.
-    EXPECT_EQ(Expand(L"%SELF%"), L"%SELF%%SELF%");
-    EXPECT_EQ(Expand(L"%PCT%A%"), L"50%A%");
+TEST_F(Expansion, InsertedValuesAreSearchedAgainFromTheirSecondCharacter) {
+    sys.environment[L"L1"] = L"a%L2%";
+    sys.environment[L"L2"] = L"b%L3%";
+    sys.environment[L"L3"] = L"c";
+    sys.environment[L"REF"] = L"%A%";
+    struct Case {
+        const wchar_t *in, *out;
+    };
+    const Case cases[] = {
+        {L"%L2%", L"bc"},
+        {L"<%L1%> %A%", L"<abc> alpha"},
+        {L"%L1%%L1%", L"abcabc"},
+        {L"%REF%", L"%A%"},       // the value's own first "%" opens nothing
+        {L"%PCT%A%", L"50alpha"},  // a value's last "%" can open a reference in the text after it
+        {L"%NOPE%L3%", L"%NOPEc"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Expand(c.in), c.out) << Narrow(c.in);
     sys.environment.erase(L"A");
-    EXPECT_EQ(ExpandVariables(L"%QIKO%\\%A%", L"D:\\100%A%", sys), L"D:\\100%A%\\%A%");
+    EXPECT_EQ(ExpandVariables(L"%QIKO%\%A%", L"D:\100%A%", sys), L"D:\100%A%\%A%");
+    sys.environment[L"B"] = L"beta";
+    EXPECT_EQ(ExpandVariables(L"%QIKO%", L"D:\1%B%", sys), L"D:\1beta");
+}
+
+TEST_F(Expansion, SelfAndMutualReferencesEndAtTheDepthBound) {
+    sys.environment[L"GROW"] = L"x%GROW%";
+    sys.environment[L"P"] = L"p%Q%";
+    sys.environment[L"Q"] = L"q%P%";
+    const std::wstring grown = std::wstring(kExpansionDepth, L'x') + L"%GROW%";
+    EXPECT_EQ(Expand(L"%GROW%"), grown);
+    EXPECT_EQ(Expand(L"%P%"), RepeatText(L"pq", kExpansionDepth / 2) + L"%P%");
+    // The bound is on nesting, not on the number of references: what follows a deep value
+    // is expanded again from the top.
+    EXPECT_EQ(Expand(L"%GROW% %A% %GROW%"), grown + L" alpha " + grown);
+    const std::wstring selfTwice = Expand(L"%SELF%");
+    EXPECT_TRUE(selfTwice.starts_with(L"%SELF")) << Narrow(selfTwice);
+    EXPECT_LE(selfTwice.size(), kExpandedLengthLimit);
+}
+
+TEST_F(Expansion, ResultNeverGrowsPastTheLengthBound) {
+    // Every level doubles the references: without the length bound 2^16 copies.
+    sys.environment[L"TWICE"] = L"x%TWICE%%TWICE%";
+    const std::wstring doubled = Expand(L"%TWICE%");
+    EXPECT_LE(doubled.size(), kExpandedLengthLimit);
+    EXPECT_GT(doubled.size(), kExpandedLengthLimit / 2);
+    EXPECT_TRUE(doubled.starts_with(std::wstring(kExpansionDepth, L'x'))) << doubled.size();
+
+    sys.environment[L"HUGE"] = std::wstring(kExpandedLengthLimit - 2, L'h');
+    // Compared whole, not printed: a failure would show 32,000 characters.
+    EXPECT_TRUE(Expand(L"<%HUGE%>") == L"<" + sys.environment[L"HUGE"] + L">");
+    // With more text around it the value no longer fits and its reference stays as written;
+    // a later reference that fits is still expanded.
+    EXPECT_TRUE(Expand(L"<<%HUGE%> %A%") == L"<<%HUGE%> alpha");
 }
 
 TEST_F(Expansion, RootOfAFolderWithoutDriveStaysUnexpanded) {

@@ -480,6 +480,43 @@ TEST_F(QikoBar, DamagedCachedBarImageIsDrawnAfreshAndTheAutostartStillRuns) {
     Screenshot(L"drawn-afresh");
 }
 
+TEST_F(QikoBar, BarWiderThanTheCacheHoldsIsDrawnAtEveryStart) {
+    // 1,440 buttons and 160 separators: 33,622 pixels, wider than any cached image may be.
+    std::vector<Button> buttons;
+    for (int i = 1; i <= 1600; ++i) buttons.push_back(i % 10 == 0 ? Button{"-", ""} : Button{"B", "**24"});
+    folder = MakeFolder({true, Settings(buttons, "")});
+    ASSERT_TRUE(folder);
+    // An image of an earlier bar lies beside the settings.
+    ASSERT_TRUE(WriteBitmapFile(*folder, L"qiko.bmp", Solid(22, 20, RGB(1, 2, 3))));
+    const auto iniTime = WriteTime(folder->File(L"qiko.ini"));
+    HWND bar = StartFolder();
+    ASSERT_NE(bar, nullptr);
+    const RECT r = *WindowRect(bar);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.right, ScreenWidth() - RightGap());
+    // The right-hand part of the row shows, the main-menu slot last.
+    EXPECT_EQ(ScreenPixel(r.right - 20, 0), kHighlight);
+    EXPECT_EQ(ScreenPixel(r.right - 1, 10), kDark);
+    const Pixels drawn = Screen({r.left, r.top, r.right, r.top + 20});
+    EXPECT_NE(drawn.at(5, 5), RGB(1, 2, 3));
+    // The first start saves the screen's colours; the image goes rather than being written.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto now = WriteTime(folder->File(L"qiko.ini"));
+            return now && iniTime && CompareFileTime(&*now, &*iniTime) != 0;
+        },
+        5000))
+        << "the settings were not saved";
+    EXPECT_TRUE(WaitUntil([&] { return !folder->Exists(L"qiko.bmp"); }, 3000)) << "a cache was written";
+
+    bar = Restart();
+    ASSERT_NE(bar, nullptr);
+    const Pixels again = Screen({r.left, r.top, r.right, r.top + 20});
+    EXPECT_EQ(again, drawn) << FirstDifference(again, drawn);
+    Sleep(kTimerRunsMs);
+    EXPECT_FALSE(folder->Exists(L"qiko.bmp"));
+}
+
 TEST_F(QikoBar, DisplayAndMetricsChangesLayTheBarOutAgain) {
     HWND bar = StartWith(Settings({{"A", "**3"}, {"B", ""}}, ""));
     ASSERT_NE(bar, nullptr);
