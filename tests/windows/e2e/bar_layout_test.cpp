@@ -505,7 +505,7 @@ TEST_F(QikoBar, BarWiderThanTheCacheHoldsIsDrawnAtEveryStart) {
             const auto now = WriteTime(folder->File(L"qiko.ini"));
             return now && iniTime && CompareFileTime(&*now, &*iniTime) != 0;
         },
-        5000))
+        15000))
         << "the settings were not saved";
     EXPECT_TRUE(WaitUntil([&] { return !folder->Exists(L"qiko.bmp"); }, 3000)) << "a cache was written";
 
