@@ -32,6 +32,8 @@ constexpr TextPair kTexts[] = {
     {L"Program not found:", L"Programm nicht gefunden:"},
     {L"No link for this type of file", L"Keine Verkn\u00FCpfung f\u00FCr diesen Dateityp"},
     {L"Error executing '", L"Fehler beim Ausf\u00FChren von '"},
+    {L"Qiko.INI is read-only: changes will not be kept",
+     L"Qiko.INI ist schreibgesch\u00FCtzt: \u00C4nderungen werden nicht gespeichert"},
 };
 static_assert(std::size(kTexts) == static_cast<std::size_t>(TextId::Count));
 

@@ -20,6 +20,7 @@ enum class TextId {
     ProgramNotFound,
     NoLinkForFileType,
     ErrorExecuting,
+    SettingsReadOnly,
     Count
 };
 
