@@ -217,8 +217,9 @@ TEST_F(SettingsFiles, FailingSaveSpeaksOncePerStreakAndKeepsTheChangePending) {
 int g_timerSaves = 0;
 int g_timerExportsWritten = 0;
 std::wstring g_exportPath;
-void CALLBACK SaveFromTimer(HWND, UINT, UINT_PTR, DWORD) noexcept {
-    ++g_timerSaves;
+void CALLBACK SaveFromTimer(HWND, UINT, UINT_PTR id, DWORD) noexcept {
+    // Boxes opened inside boxes would nest without end; the timer gives up after a while.
+    if (++g_timerSaves >= 40) KillTimer(nullptr, id);
     SaveActiveINI();
     if (SaveINI(g_exportPath)) ++g_timerExportsWritten;
 }
@@ -257,6 +258,8 @@ TEST_F(SettingsFiles, ReadOnlyBackupLeftOverIsReplaced) {
     ASSERT_TRUE(SetFileAttributesW(backup.c_str(), FILE_ATTRIBUTE_READONLY));
     ASSERT_TRUE(SaveINI(ini));
     EXPECT_EQ(ReadBytes(backup), "; previous\r\n");
+    // The new backup is as writable as the file it was made from, so the next save replaces it.
+    EXPECT_FALSE(HasAttribute(backup, FILE_ATTRIBUTE_READONLY));
 }
 
 }  // namespace
