@@ -172,8 +172,9 @@ void ColourCheck() {
 
 void SaveStep() {
     // Never while a button is held, the bar is busy or the pointer is on it, so that saving
-    // cannot disturb a click.
-    if (SavePending && PressedIndex == -1 && !BarBusy && !PointerOverBar()) {
+    // cannot disturb a click; nor while a save waits in its message box, whose modal loop
+    // keeps this timer running.
+    if (SavePending && !SettingsSaveRunning() && PressedIndex == -1 && !BarBusy && !PointerOverBar()) {
         HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
         SaveActiveINI();
         SetCursor(old);

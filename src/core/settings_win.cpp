@@ -5,6 +5,7 @@
 #include "app/message_box.h"
 #include "core/lists.h"
 #include "core/program_state.h"
+#include "core/save_policy.h"
 #include "core/settings_store.h"
 #include "core/texts.h"
 #include "core/win_file_system.h"
@@ -14,6 +15,30 @@ namespace {
 SaveTimerHook g_saveTimerHook = nullptr;
 CacheWriterHook g_cacheWriterHook = nullptr;
 HWND g_owner = nullptr;
+// One save at a time: its message box pumps the bar's timers and the close request.
+SaveGate g_saveGate;
+
+// A read-only settings file is the user's lock on the configuration; the attribute is read
+// before every save, so clearing it while the bar runs lets the saves go on.
+bool IsReadOnlyFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+bool WriteWithCacheFiles(const std::wstring& path) {
+    if (!WriteSettingsFile(path)) return false;
+    const std::wstring bar = BarCachePathOf(path);
+    const std::wstring menu = MenuCachePathOf(path);
+    if (LowColorSeen) {
+        // Images drawn at 4 bits per pixel would spoil the next start.
+        DeleteFileW(bar.c_str());
+        DeleteFileW(menu.c_str());
+    } else if (g_cacheWriterHook && !Exiting && PressedIndex == -1) {
+        g_cacheWriterHook(bar, menu);
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -41,27 +66,35 @@ bool WriteSettingsFile(const std::wstring& path) {
 }
 
 bool SaveINI(const std::wstring& path) {
-    if (!WriteSettingsFile(path)) {
-        ShowMessage(g_owner, Text(TextId::ErrorSavingIni), MB_ICONEXCLAMATION | MB_OK);
-        return false;
-    }
-    const std::wstring bar = BarCachePathOf(path);
-    const std::wstring menu = MenuCachePathOf(path);
-    if (LowColorSeen) {
-        // Images drawn at 4 bits per pixel would spoil the next start.
-        DeleteFileW(bar.c_str());
-        DeleteFileW(menu.c_str());
-    } else if (g_cacheWriterHook && !Exiting && PressedIndex == -1) {
-        g_cacheWriterHook(bar, menu);
-    }
-    return true;
+    SaveTurn turn(g_saveGate);
+    if (!turn) return false;
+    if (WriteWithCacheFiles(path)) return true;
+    ShowMessage(g_owner, Text(TextId::ErrorSavingIni), MB_ICONEXCLAMATION | MB_OK);
+    return false;
 }
 
 void SaveActiveINI() {
-    SaveINI(IniPath);
-    // Cleared even after a failure, so the message is not repeated every second.
-    SavePending = false;
+    SaveTurn turn(g_saveGate);
+    // Called again from a timer inside the running save's message box: that save decides.
+    if (!turn) return;
+    SaveOutcome outcome = SaveOutcome::Locked;
+    if (!IsReadOnlyFile(IniPath))
+        outcome = WriteWithCacheFiles(IniPath) ? SaveOutcome::Written : SaveOutcome::Failed;
+    // A change that could not be written stays pending, so a later save tries again.
+    SavePending = StaysPending(outcome);
+    switch (g_saveGate.NoticeFor(outcome)) {
+        case SaveNotice::None:
+            break;
+        case SaveNotice::SaveFailed:
+            ShowMessage(g_owner, Text(TextId::ErrorSavingIni), MB_ICONEXCLAMATION | MB_OK);
+            break;
+        case SaveNotice::ChangesNotKept:
+            ShowMessage(g_owner, Text(TextId::SettingsReadOnly), MB_ICONEXCLAMATION | MB_OK);
+            break;
+    }
 }
+
+bool SettingsSaveRunning() { return g_saveGate.Running(); }
 
 void RequestSave() {
     SavePending = true;

@@ -12,8 +12,13 @@ SettingsLoad LoadINI(const std::wstring& path);
 // Writes the settings file with its backup; false when it could not be written.
 bool WriteSettingsFile(const std::wstring& path);
 // WriteSettingsFile, the cache files, and the message when saving failed.
+// Refused (false) while another save runs.
 bool SaveINI(const std::wstring& path);
+// Writes the active file unless it is read-only or a save already runs; what could not be
+// written stays pending. Says so once per failure streak, and once per run for a read-only file.
 void SaveActiveINI();
+// A save is running, perhaps waiting in its message box.
+bool SettingsSaveRunning();
 // Reads the settings file; one that is no settings file is first moved to a name no
 // save writes (the user is told where, once the start is done), so that no save
 // can destroy it.

@@ -37,6 +37,8 @@ constexpr TextPair kTexts[] = {
     {L"The settings file could not be read, nor be kept aside under another name:",
      L"Die Einstellungsdatei konnte nicht gelesen und auch nicht unter anderem Namen aufbewahrt werden:"},
     {L"The bar starts with empty lists.", L"Die Leiste startet mit leeren Listen."},
+    {L"Qiko.INI is read-only: changes will not be kept",
+     L"Qiko.INI ist schreibgesch\u00FCtzt: \u00C4nderungen werden nicht gespeichert"},
 };
 static_assert(std::size(kTexts) == static_cast<std::size_t>(TextId::Count));
 

@@ -23,6 +23,7 @@ enum class TextId {
     SettingsKeptAside,
     SettingsNotKeptAside,
     StartsWithEmptyLists,
+    SettingsReadOnly,
     Count
 };
 

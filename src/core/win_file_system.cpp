@@ -34,6 +34,8 @@ bool WinFileSystem::WriteDurably(const std::wstring& path, std::string_view byte
 bool WinFileSystem::Copy(const std::wstring& from, const std::wstring& to) {
     // The old file is about to be replaced by a rename, so a second name for it
     // keeps its content without copying a byte.
+    // A backup made while the file was read-only shares that attribute; it is ours to replace.
+    SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(to.c_str());
     if (CreateHardLinkW(to.c_str(), from.c_str(), nullptr)) return true;
     return ::CopyFileW(from.c_str(), to.c_str(), FALSE) != 0;

@@ -12,7 +12,10 @@
 #include "core/settings_win.h"
 #include "core/text_codec.h"
 #include "core/win_file_system.h"
+#include "box_watcher.h"
+#include "core/texts.h"
 #include "temp_folder.h"
+#include "test_support.h"
 
 namespace {
 
@@ -45,6 +48,7 @@ protected:
         for (auto& l : Lists) l.Clear();
         Opt = Options{};
         LowColorSeen = false;
+        IsEnglish = true;
     }
     TempFolder folder{L"qiko-settings"};
 };
@@ -217,6 +221,133 @@ TEST_F(SettingsFiles, StartFromAnEmptyFileIsANormalStart) {
         EXPECT_EQ(ReadBytes(IniPath), bytes);
         EXPECT_TRUE(FilesMatching(folder.path(), L"*-unreadable-*").empty());
     }
+}
+
+bool HasAttribute(const std::wstring& path, DWORD attribute) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & attribute);
+}
+
+bool Missing(const std::wstring& path) { return GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES; }
+
+const std::wstring kReadOnlyText{Text(TextId::SettingsReadOnly, true)};
+const std::wstring kSaveFailedText{Text(TextId::ErrorSavingIni, true)};
+
+TEST_F(SettingsFiles, ReadOnlyActiveFileIsNeverReplacedAndSaysSoOnce) {
+    const std::wstring ini = folder / L"qiko.ini";
+    const std::string locked = "; locked by the user\r\n[Settings]\r\nToolTip=0\r\n";
+    WriteBytes(ini, locked);
+    ASSERT_TRUE(SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_READONLY));
+    IniPath = ini;
+    Lists[kButtonList].AddItem(Item{L"Changed"});
+    BoxWatcher boxes;
+    for (int save = 0; save < 3; ++save) {
+        SavePending = true;
+        SaveActiveINI();
+        // The change lives on in memory and is still waiting.
+        EXPECT_TRUE(SavePending);
+    }
+    EXPECT_EQ(ReadBytes(ini), locked);
+    EXPECT_TRUE(HasAttribute(ini, FILE_ATTRIBUTE_READONLY)) << "the read-only attribute was lost";
+    EXPECT_TRUE(Missing(folder / L"qiko-bak.ini"));
+    EXPECT_TRUE(Missing(ini + L".new"));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::wstring>{kReadOnlyText});
+
+    // The user lifts the lock while the bar runs: the waiting change is written at the next save.
+    ASSERT_TRUE(SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_NORMAL));
+    SaveActiveINI();
+    EXPECT_FALSE(SavePending);
+    EXPECT_NE(ReadBytes(ini).find("Desc=Changed"), std::string::npos);
+    EXPECT_EQ(ReadBytes(folder / L"qiko-bak.ini"), locked);
+    // Locked again later in the run: kept again, without a second message.
+    ASSERT_TRUE(SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::string second = ReadBytes(ini);
+    Lists[kButtonList].AddItem(Item{L"Later"});
+    SavePending = true;
+    SaveActiveINI();
+    EXPECT_EQ(ReadBytes(ini), second);
+    EXPECT_TRUE(SavePending);
+    Pump(100);
+    EXPECT_EQ(boxes.Texts().size(), 1u);
+}
+
+TEST_F(SettingsFiles, FailingSaveSpeaksOncePerStreakAndKeepsTheChangePending) {
+    // A folder holds the settings file's name, so the file cannot be written.
+    const std::wstring ini = folder / L"qiko.ini";
+    ASSERT_TRUE(CreateDirectoryW(ini.c_str(), nullptr));
+    IniPath = ini;
+    Lists[kButtonList].AddItem(Item{L"Kept"});
+    BoxWatcher boxes;
+    SavePending = true;
+    SaveActiveINI();
+    SaveActiveINI();
+    EXPECT_TRUE(SavePending) << "a failed save dropped the change";
+    EXPECT_EQ(boxes.Texts(), std::vector<std::wstring>{kSaveFailedText});
+
+    // The obstacle goes: the next save writes the waiting change, quietly.
+    ASSERT_TRUE(RemoveDirectoryW(ini.c_str()));
+    SaveActiveINI();
+    EXPECT_FALSE(SavePending);
+    EXPECT_NE(ReadBytes(ini).find("Desc=Kept"), std::string::npos);
+    EXPECT_EQ(boxes.Texts().size(), 1u);
+
+    // After that success a new failure is told again.
+    ASSERT_TRUE(DeleteFileW(ini.c_str()));
+    ASSERT_TRUE(CreateDirectoryW(ini.c_str(), nullptr));
+    SavePending = true;
+    SaveActiveINI();
+    EXPECT_TRUE(SavePending);
+    Pump(100);
+    EXPECT_EQ(boxes.Texts(), (std::vector<std::wstring>{kSaveFailedText, kSaveFailedText}));
+    RemoveDirectoryW(ini.c_str());
+}
+
+int g_timerSaves = 0;
+int g_timerExportsWritten = 0;
+std::wstring g_exportPath;
+void CALLBACK SaveFromTimer(HWND, UINT, UINT_PTR id, DWORD) noexcept {
+    // Boxes opened inside boxes would nest without end; the timer gives up after a while.
+    if (++g_timerSaves >= 40) KillTimer(nullptr, id);
+    SaveActiveINI();
+    if (SaveINI(g_exportPath)) ++g_timerExportsWritten;
+}
+
+TEST_F(SettingsFiles, TimerFiringInsideTheSaveMessageDoesNotSaveAgain) {
+    const std::wstring ini = folder / L"qiko.ini";
+    ASSERT_TRUE(CreateDirectoryW(ini.c_str(), nullptr));
+    IniPath = ini;
+    SavePending = true;
+    g_timerSaves = 0;
+    g_timerExportsWritten = 0;
+    g_exportPath = folder / L"export.ini";
+    // The message stays open for many periods of a timer that saves, as the position timer does.
+    BoxWatcher boxes(800);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, SaveFromTimer);
+    ASSERT_NE(timer, 0u);
+    SaveActiveINI();
+    KillTimer(nullptr, timer);
+    EXPECT_FALSE(SettingsSaveRunning());
+    EXPECT_GE(g_timerSaves, 5) << "the timer did not run inside the message box";
+    // An export asked for inside the box is refused as well; afterwards it goes through.
+    EXPECT_EQ(g_timerExportsWritten, 0);
+    EXPECT_TRUE(Missing(g_exportPath));
+    EXPECT_TRUE(SaveINI(g_exportPath));
+    EXPECT_EQ(boxes.MostOpen(), 1u);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::wstring>{kSaveFailedText});
+    EXPECT_TRUE(SavePending);
+    RemoveDirectoryW(ini.c_str());
+}
+
+TEST_F(SettingsFiles, ReadOnlyBackupLeftOverIsReplaced) {
+    const std::wstring ini = folder / L"qiko.ini";
+    const std::wstring backup = folder / L"qiko-bak.ini";
+    WriteBytes(ini, "; previous\r\n");
+    WriteBytes(backup, "; stale\r\n");
+    ASSERT_TRUE(SetFileAttributesW(backup.c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(SaveINI(ini));
+    EXPECT_EQ(ReadBytes(backup), "; previous\r\n");
+    // The new backup is as writable as the file it was made from, so the next save replaces it.
+    EXPECT_FALSE(HasAttribute(backup, FILE_ATTRIBUTE_READONLY));
 }
 
 }  // namespace

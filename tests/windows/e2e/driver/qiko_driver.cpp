@@ -436,6 +436,16 @@ std::optional<MessageBoxInfo> FindMessageBox(DWORD pid) {
     return MessageBoxInfo{box, TextOf(box), TextOf(label)};
 }
 
+int CountMessageBoxes(DWORD pid) {
+    int count = 0;
+    // The match is asked about every top-level window; it never stops the search.
+    FindTopLevel([pid, &count](HWND wnd) {
+        if (ProcessOf(wnd) == pid && IsWindowVisible(wnd) && ClassOf(wnd) == kDialogClass) ++count;
+        return false;
+    });
+    return count;
+}
+
 bool PressButton(HWND box, int buttonId, DWORD timeoutMs) {
     HWND button = GetDlgItem(box, buttonId);
     auto rect = WindowRect(button);

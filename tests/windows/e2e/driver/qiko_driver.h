@@ -109,6 +109,8 @@ int ResumeProcess(DWORD pid);
 bool ProcessRunning(const std::wstring& exeName);
 // A visible message box (dialog class "#32770") of process pid; nullopt if none.
 std::optional<MessageBoxInfo> FindMessageBox(DWORD pid);
+// How many visible message boxes process pid has open.
+int CountMessageBoxes(DWORD pid);
 // Clicks the box's button with the given id with the pointer; true once the box is gone.
 bool PressButton(HWND box, int buttonId = IDOK, DWORD timeoutMs = kBoxTimeoutMs);
 // True when the box's icon on the screen looks like the system icon (IDI_ERROR, IDI_WARNING...).
