@@ -52,10 +52,14 @@ run: deps $(WINDOWS)/build.ninja
 	  echo "no display: screenshot in $(RUN)/screenshot.png"; \
 	fi
 
-# One ctest run over both builds, so the last line is one summary.
+# One ctest run over both builds, so the last line is one summary. The Windows
+# tests that need a screen to themselves spread over the private desktops that
+# desktops.json lists (tests/CMakeLists.txt); none uses $$DISPLAY, unless
+# QIKO_TEST_DISPLAY names a display to watch them on.
 test: build
 	@printf 'subdirs("native" "windows")\n' > $(BUILD)/CTestTestfile.cmake
-	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
+	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600 \
+	  --resource-spec-file $(abspath $(WINDOWS))/desktops.json
 
 fuzz: deps
 	cmake -S . -B $(FUZZ) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

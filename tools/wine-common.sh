@@ -20,17 +20,25 @@ wine_use_prefix() {
 # wine_ensure_prefix: create $WINEPREFIX once. ctest starts many tests at
 # the same moment, so creation is serialised with flock and marked done by
 # a stamp; later callers only test the stamp. Needs DISPLAY already set.
+# With QIKO_WINE_TEMPLATE naming another prefix, that one is made this way
+# and copied instead (a copy takes a second, wineboot about twenty).
 wine_ensure_prefix() {
   local stamp=$WINEPREFIX/.qiko-ready log=$WINEPREFIX.log
+  local template=${QIKO_WINE_TEMPLATE:-}
   [[ -e $stamp ]] && return 0
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
     flock 9
     [[ -e $stamp ]] && exit 0
+    if [[ -n $template && $template != "$WINEPREFIX" ]]; then
+      (WINEPREFIX=$template wine_ensure_prefix) || exit 1
+      wine_copy_prefix "$template" "$WINEPREFIX" 9>&-
+      exit
+    fi
     # Keep stdout clean: gtest discovery parses it. Show the log on failure.
     # Managed=N: with no window manager on Xvfb, hiding or destroying a
     # WM-managed window waits 2 s for a WM reply that never comes.
-    if ! { "$WINE" wineboot -i &&
+    if ! { "$WINE" wineboot -i 9>&- &&
       "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f &&
       "$WINESERVER" -w; } >"$log" 2>&1; then
       cat "$log" >&2
@@ -38,6 +46,20 @@ wine_ensure_prefix() {
     fi
     touch "$stamp"
   ) 9>"$WINEPREFIX.lock"
+}
+
+# wine_copy_prefix FROM TO: a ready prefix copied (stamp included). The
+# program files, most of a prefix's 700 MB, are hard links: Wine only reads
+# them. Everything else (registry, win.ini, ...) is written in place and is
+# copied. Built beside TO and moved in, so TO never exists half-made.
+wine_copy_prefix() {
+  local from=$1 to=$2 part=$2.part.$$
+  rm -rf "$part" "$to"
+  cp -al "$from" "$part" &&
+    find "$part" -type f ! \( -iname '*.dll' -o -iname '*.exe' -o -iname '*.sys' -o -iname '*.drv' \
+      -o -iname '*.ocx' -o -iname '*.cpl' -o -iname '*.acm' -o -iname '*.ax' -o -iname '*.tlb' \
+      -o -iname '*.ttf' -o -iname '*.nls' \) -exec sh -c 'for f; do cp -p "$f" "$f.c" && mv -f "$f.c" "$f"; done' sh {} + &&
+    mv "$part" "$to"
 }
 
 # wine_start_session: start Wine's background processes (services.exe,
@@ -87,4 +109,86 @@ xvfb_start() {
     return 1
   fi
   XVFB_DISPLAY=:$n
+}
+
+# Private desktops for the tests that need a screen to themselves (they move
+# the pointer, press keys, read pixels or need the front window): pools
+# "wine" (in-process tests) and "e2e" (tests starting qiko.exe, which closes
+# every bar window it finds) of desktops 1..N, each an Xvfb, a prefix copied
+# from one template and a persistent wineserver, under BUILD/desktops/.
+# The caller of desktop_prepare holds the desktop's lock on fd 9
+# (desktop_lock), so nothing else prepares or uses it meanwhile; no process
+# started from here keeps that descriptor.
+
+# desktop_use BUILD KIND K: DESKTOP_DIR and the Wine environment of desktop K.
+desktop_use() {
+  DESKTOP_DIR=$1/desktops/$2-$3
+  QIKO_WINE_TEMPLATE=$1/desktops/template
+  export QIKO_WINE_TEMPLATE
+  wine_use_prefix "$DESKTOP_DIR/prefix"
+}
+
+# desktop_lock BUILD KIND K [flock options]: take desktop K's lock on fd 9.
+desktop_lock() {
+  mkdir -p "$1/desktops"
+  exec 9>"$1/desktops/$2-$3.lock"
+  flock "${@:4}" 9
+}
+
+# desktop_prepare: the display (QIKO_TEST_DISPLAY when set, else the
+# desktop's own Xvfb, started if it is not running), the prefix, the server
+# and Wine's session; exports DISPLAY. About 0.1 s once it is all running.
+desktop_prepare() {
+  local n pid session
+  mkdir -p "$DESKTOP_DIR"
+  if [[ -n ${QIKO_TEST_DISPLAY:-} ]]; then
+    DISPLAY=$QIKO_TEST_DISPLAY pid=shown
+  else
+    n=$(cat "$DESKTOP_DIR/display" 2>/dev/null || true)
+    pid=$(cat "$DESKTOP_DIR/xvfb.pid" 2>/dev/null || true)
+    if [[ -n $n ]] && xvfb_alive "$pid" && x_alive ":$n"; then
+      DISPLAY=:$n
+    else
+      xvfb_start 9>&- || return 1
+      echo "${XVFB_DISPLAY#:}" >"$DESKTOP_DIR/display"
+      echo "$XVFB_PID" >"$DESKTOP_DIR/xvfb.pid"
+      DISPLAY=$XVFB_DISPLAY pid=$XVFB_PID
+    fi
+  fi
+  export DISPLAY
+  wine_ensure_prefix 9>&- || return 1
+  # The session belongs to one display: start it again after a new Xvfb.
+  session=$(cat "$DESKTOP_DIR/session" 2>/dev/null || true)
+  if [[ $session != "$pid $DISPLAY" ]]; then
+    setsid "$WINESERVER" -p </dev/null >/dev/null 2>&1 9>&- 8>&- || true
+    wine_start_session 9>&- 8>&-
+    echo "$pid $DISPLAY" >"$DESKTOP_DIR/session"
+  fi
+}
+
+# desktop_stop: ends the desktop's wineserver (and with it its programs)
+# and its Xvfb.
+desktop_stop() {
+  local pid
+  if [[ -d $WINEPREFIX ]]; then
+    "$WINESERVER" -k >/dev/null 2>&1 9>&- || true
+  fi
+  pid=$(cat "$DESKTOP_DIR/xvfb.pid" 2>/dev/null || true)
+  if xvfb_alive "$pid"; then
+    kill "$pid" 2>/dev/null || true
+  fi
+  rm -f "$DESKTOP_DIR/display" "$DESKTOP_DIR/xvfb.pid" "$DESKTOP_DIR/session"
+}
+
+# find_build_dir PROGRAM: the nearest parent of PROGRAM holding
+# CMakeCache.txt, else PROGRAM's own directory.
+find_build_dir() {
+  local dir build
+  dir=$(cd "$(dirname "$1")" && pwd -P)
+  build=$dir
+  while [[ ! -e $build/CMakeCache.txt && $build != / ]]; do
+    build=$(dirname "$build")
+  done
+  [[ -e $build/CMakeCache.txt ]] || build=$dir
+  echo "$build"
 }

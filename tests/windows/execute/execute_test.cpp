@@ -155,9 +155,18 @@ std::vector<HWND> WaitForWindows(const std::wstring& title, std::size_t count, i
     return found;
 }
 
+// Closes the windows and waits for their programs to end: a closing program hides its window
+// before it is gone, and until then a search by program still finds it.
 void CloseTitled(const std::wstring& title) {
-    for (HWND wnd : WindowsTitled(title)) PostMessageW(wnd, WM_CLOSE, 0, 0);
+    std::vector<UniqueKernelHandle> programs;
+    for (HWND wnd : WindowsTitled(title)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(wnd, &pid);
+        if (HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid)) programs.emplace_back(process);
+        PostMessageW(wnd, WM_CLOSE, 0, 0);
+    }
     for (int i = 0; i < 100 && !WindowsTitled(title).empty(); ++i) Pump(20);
+    for (const auto& program : programs) WaitForSingleObject(program.get(), 10000);
 }
 
 class ExecuteTest : public ::testing::Test {
