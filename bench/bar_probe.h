@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/win_handles.h"
+#include "win/win_handles.h"
 
 // Deletes the files in the folder (it holds no folders), then the folder.
 inline void RemoveFolder(const std::wstring& path) {

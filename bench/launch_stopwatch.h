@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/win_handles.h"
+#include "win/win_handles.h"
 #include "launch/execute.h"
 #include "launch_stamp.h"
 
@@ -73,7 +73,7 @@ public:
         std::wstring folder = m_folder;
         std::int32_t style = SW_SHOWNORMAL;
         const LONGLONG before = Now();
-        if (!ExecuteCommand(line, folder, style, L"")) return Fail("the executor did not start the target");
+        if (!ExecuteCommand(LaunchOwner{}, line, folder, style, L"")) return Fail("the executor did not start the target");
         return Finish(before, UniqueKernelHandle());
     }
 

@@ -6,14 +6,15 @@
 #include <cstdint>
 #include <string>
 
-#include "app/do_events.h"
+#include "win/do_events.h"
 #include "app/program_start.h"
-#include "bar/clsCallBackTimer.h"
+#include "win/clsCallBackTimer.h"
 #include "core/lists.h"
 #include "core/options.h"
 #include "core/program_state.h"
-#include "core/win_handles.h"
+#include "win/win_handles.h"
 #include "launch/execute.h"
+#include "bar/bar_stacking.h"
 #include "win/system_library.h"
 
 namespace {
@@ -33,7 +34,7 @@ bool ShiftHeld() {
 void RunListItem(int list, std::int32_t index) {
     Item item;
     if (!Lists[static_cast<std::size_t>(list)].GetItem(index, item)) return;
-    ExecuteCommand(item.Path, item.WrkDir, item.Style, std::wstring());
+    ExecuteCommand(BarLaunchOwner(), item.Path, item.WrkDir, item.Style, std::wstring());
 }
 
 double UtcNowAsDays() {

@@ -2,11 +2,11 @@
 
 #include <windows.h>
 
-#include "bar/clsCallBackTimer.h"
+#include "win/clsCallBackTimer.h"
 #include "bar/frmButtons.h"
 #include "core/options.h"
-#include "core/win_handles.h"
-#include "launch/processes.h"
+#include "win/win_handles.h"
+#include "win/processes.h"
 
 namespace {
 

@@ -4,27 +4,26 @@
 
 #include "app/autostart.h"
 #include "app/command_line.h"
-#include "app/foreground.h"
+#include "app/commands.h"
+#include "win/foreground.h"
 #include "app/idle_wait.h"
-#include "app/message_box.h"
+#include "win/message_box.h"
 #include "app/shell_hook.h"
-#include "app/system_version.h"
+#include "win/system_version.h"
 #include "bar/bar_mouse.h"
 #include "bar/frmButtons.h"
-#include "bar/timer_procs.h"
-#include "launch/window_utils.h"
+#include "win/window_utils.h"
 #include "core/lists.h"
 #include "core/options.h"
 #include "core/program_state.h"
-#include "core/settings_win.h"
+#include "win/settings_win.h"
 #include "core/texts.h"
-#include "core/win_handles.h"
+#include "win/win_handles.h"
+#include "win/process_settings.h"
 #include "win/system_library.h"
 
-HANDLE OwnProcess = nullptr;
 bool NoConfig = false;
 bool NoAutostart = false;
-DWORD StartTick = 0;
 SYSTEMTIME StartTime{};
 
 namespace {
@@ -126,27 +125,6 @@ int MessageLoop() {
 
 }  // namespace
 
-void RestrictDllSearchPath() {
-    // The system folder alone: Qiko.dll is loaded by its full path, and a library planted beside
-    // the program must never be found. Systems without the call keep the program's folder.
-    using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
-    auto setDefault =
-        GetProc<SetDefaultDllDirectoriesFn>(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories");
-    if (!setDefault || !setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32))
-        SetDllDirectoryW(L"");  // at least the current folder is no longer searched
-}
-
-void SetProcessPriority(bool high) {
-    if (OwnProcess) SetPriorityClass(OwnProcess, high ? HIGH_PRIORITY_CLASS : NORMAL_PRIORITY_CLASS);
-}
-
-void KeepWorkingSet() {
-    if (!IsNT || !OwnProcess) return;
-    SIZE_T minimum = 0, maximum = 0;
-    if (GetProcessWorkingSetSize(OwnProcess, &minimum, &maximum) && minimum < 4096000)
-        SetProcessWorkingSetSize(OwnProcess, 5120000, 6144000);
-}
-
 std::wstring ResolveIniValue(const std::wstring& value) {
     const std::wstring file = IniFileName(value);
     if (IsAbsoluteIniValue(file) && FileUsable(file)) return file;
@@ -160,18 +138,10 @@ std::wstring ResolveIniValue(const std::wstring& value) {
 
 bool RunStartSequence(HWND bar) {
     PicTmpWnd = CreateNotifyChild(bar);
-    SetDelayedUnloadTarget(bar);
-    BarLinks links;
-    links.bar = bar;
-    links.restoreForeground = &SetLastFGWin;
-    SetBarLinks(links);
     NameLists(Lists, true);
     LastScreenHeight = GetScreenHeight();
     LoadAllResBMPs();
-    SetSettingsOwnerWindow(bar);
-    SetSaveTimerHook(&SaveQikoINI_in1s);
-    SetCacheWriterHook(&WriteCacheImages);
-    LoadSettingsAtStart();
+    LoadSettingsAtStart(bar);
     IsEnglish = ChooseEnglish(Opt.ForcedLanguage, GetUserDefaultLangID());
     NameLists(Lists, IsEnglish);
     // The main menu is built here once it exists.
@@ -189,7 +159,7 @@ bool RunStartSequence(HWND bar) {
 
 int ProgramMain(HINSTANCE instance) {
     RestrictDllSearchPath();
-    OwnProcess = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_SET_INFORMATION, FALSE, GetCurrentProcessId());
+    OpenOwnProcess();
     SetPaths();
     SetSystemFlags(ReadSystemVersion());
     StartTick = GetTickCount();
@@ -214,7 +184,8 @@ int ProgramMain(HINSTANCE instance) {
     ReplaceRunningInstance();
 
     if (!RegisterBarClasses(instance)) return 1;
-    for (int attempt = 0; !CreateBarWindow(instance); ++attempt) {
+    Commands commands;
+    for (int attempt = 0; !CreateBarWindow(instance, commands); ++attempt) {
         if (attempt >= 1200) {
             ShowMessage(nullptr, SystemErrorText(ERROR_NOT_ENOUGH_MEMORY), MB_ICONERROR | MB_OK);
             return 1;

@@ -1,12 +1,12 @@
 #include "app/shell_hook.h"
 
-#include "app/message_box.h"
+#include "win/message_box.h"
 #include "bar/frmButtons.h"
 #include "bar/show_hide.h"
 #include "core/options.h"
 #include "core/program_state.h"
 #include "launch/execute.h"
-#include "launch/window_utils.h"
+#include "win/window_utils.h"
 #include "win/system_library.h"
 
 UINT ShellHookMsg = 0;

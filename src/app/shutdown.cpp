@@ -1,14 +1,15 @@
 #include "app/shutdown.h"
+#include "app/commands.h"
 
 #include <windows.h>
 
 #include "app/autostart.h"
-#include "app/program_start.h"
+#include "win/process_settings.h"
 #include "app/shell_hook.h"
-#include "bar/clsCallBackTimer.h"
+#include "win/clsCallBackTimer.h"
 #include "bar/frmButtons.h"
 #include "core/program_state.h"
-#include "core/settings_win.h"
+#include "win/settings_win.h"
 
 namespace {
 
@@ -24,11 +25,8 @@ void RunShutdown() {
     Exiting = true;
     CallBackTimers.StopAll();
     StopBarTimers();
-    if (OwnProcess) {
-        CloseHandle(OwnProcess);
-        OwnProcess = nullptr;
-    }
-    if (SavePending) SaveActiveINI();
+    CloseOwnProcess();
+    if (SavePending) SaveActiveINI(BarSaveContext());
     RunAutoclose();
     for (int i = 0; i < 100; ++i) {
         MSG msg;

@@ -1,15 +1,11 @@
 list(APPEND QIKO_PORTABLE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/recent_foreground.cpp
 )
 list(APPEND QIKO_WIN32_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/message_box.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/system_version.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_start.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shutdown.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell_hook.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/foreground.cpp
   ${CMAKE_CURRENT_LIST_DIR}/idle_wait.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/do_events.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/autostart.cpp
 )
-list(APPEND QIKO_WIN32_SOURCES ${CMAKE_CURRENT_LIST_DIR}/autostart.cpp)

@@ -9,19 +9,19 @@
 #include <cwctype>
 #include <vector>
 
-#include "app/program_start.h"
+#include "win/process_settings.h"
 #include "bar/bar_height.h"
 #include "bar/bar_pictures.h"
-#include "bar/clsBmpDC.h"
+#include "win/clsBmpDC.h"
 #include "bar/frmButtons.h"
-#include "bar/gdi_draw.h"
+#include "win/gdi_draw.h"
 #include "bar/geometry.h"
-#include "core/dib_file_win.h"
+#include "win/dib_file_win.h"
 #include "core/lists.h"
 #include "core/options.h"
 #include "core/program_state.h"
 #include "core/settings_store.h"
-#include "launch/window_utils.h"
+#include "win/window_utils.h"
 
 BarWindowRect BarRect;
 std::int32_t AppliedBarRight = 0;
@@ -44,7 +44,6 @@ constexpr int kSetBarPosAttempts = 10;
 constexpr int kBelowBarY = 22;
 
 int g_windowImageWidth = 0;
-CacheWriterHook g_menuCacheWriter = nullptr;
 
 void MoveBar(int left, int top, int width, int height) {
     if (!BarWnd) return;
@@ -442,9 +441,4 @@ void WriteCacheImages(const std::wstring& barPath, const std::wstring& menuPath)
     // A pressed slot, a hidden window or a 16-colour screen would be cached as it looks now.
     if (!BarWnd || !IsWindowVisible(BarWnd) || Exiting || PressedIndex != -1 || GetColorDepth() <= 4) return;
     if (BarBuilt && hBar && BarWidth > 0) WriteBarImage(barPath);
-    if (g_menuCacheWriter) g_menuCacheWriter(barPath, menuPath);
-}
-
-void SetMenuCacheWriter(CacheWriterHook writer) {
-    g_menuCacheWriter = writer;
 }

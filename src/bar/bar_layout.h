@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/settings_win.h"
-#include "core/win_handles.h"
+#include "win/settings_win.h"
+#include "win/win_handles.h"
 
 // The window rectangle as the layout last read it from the window.
 struct BarWindowRect {
@@ -71,11 +71,9 @@ void PaintBar(HDC dc, const RECT& area);
 void OnDisplayChange();
 void OnNonClientMetricsChange();
 
-// The cache writer of the settings file: the bar image as barPath, only while the bar is on the
+// The bar's cache writer for a save: the bar image as barPath, only while the bar is on the
 // screen, no button is pressed, the program is not ending and the screen has more than 16
-// colours; then the menu writer, if one is set, with menuPath.
+// colours. The menu icon strip (menuPath) is the menus' to write.
 void WriteCacheImages(const std::wstring& barPath, const std::wstring& menuPath);
-// The menus' icon strip is written by the menus; they hand their writer in here.
-void SetMenuCacheWriter(CacheWriterHook writer);
 // Copies a valid cached bar image of exactly BarWidth x BarHeight into the bar image.
 bool LoadCachedBar(const std::wstring& iniPath);

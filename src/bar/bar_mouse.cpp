@@ -1,23 +1,24 @@
 #include "bar/bar_mouse.h"
+#include "bar/bar_stacking.h"
 
 #include <windowsx.h>
 
-#include "app/do_events.h"
-#include "app/foreground.h"
-#include "app/program_start.h"
+#include "win/do_events.h"
+#include "win/foreground.h"
+#include "win/process_settings.h"
 #include "bar/bar_layout.h"
 #include "bar/bar_pictures.h"
 #include "bar/frmButtons.h"
 #include "bar/geometry.h"
 #include "bar/mouse_rules.h"
 #include "bar/show_hide.h"
-#include "bar/tooltip.h"
+#include "bar/bar_tooltip.h"
 #include "core/lists.h"
 #include "core/options.h"
 #include "core/program_state.h"
 #include "core/texts.h"
 #include "launch/execute.h"
-#include "launch/window_utils.h"
+#include "win/window_utils.h"
 
 bool HoverCapture = false;
 bool ButtonDragActive = false;
@@ -222,7 +223,7 @@ void ExecuteButton(std::int32_t i, bool newInstance) {
     Hide_ToolTip(BarTip);
     // Its text comes back only once the pointer has been over another slot.
     BarTip.activated = i;
-    ExecuteItem(kButtonList, i, newInstance);
+    if (BarHost* host = Host()) host->RunSlot(i, newInstance);
     Try4UnRaise();
     StartBarTimers();
 }

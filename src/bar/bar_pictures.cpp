@@ -6,9 +6,9 @@
 
 #include "bar/bar_layout.h"
 #include "bar/bar_mouse.h"
-#include "bar/clsBmpDC.h"
+#include "win/clsBmpDC.h"
 #include "bar/frmButtons.h"
-#include "bar/gdi_draw.h"
+#include "win/gdi_draw.h"
 #include "bar/geometry.h"
 #include "bar/template_strip.h"
 #include "core/lists.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "core/win_handles.h"
+#include "win/win_handles.h"
 
 extern HDC hBar;             // the composed row: BarWidth x 21
 extern HDC hBarWindowImage;  // what the window shows; copied to it by WM_PAINT

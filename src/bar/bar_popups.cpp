@@ -1,19 +1,20 @@
 // The bar's clicks that lead away from running an item: the modifier clicks on a slot, the
 // popup timer that closes a popup menu clicked away, and removing a slot.
 #include "bar/bar_mouse.h"
+#include "bar/bar_stacking.h"
 
-#include "app/foreground.h"
+#include "win/foreground.h"
 #include "bar/bar_layout.h"
 #include "bar/bar_pictures.h"
-#include "bar/clsBmpDC.h"
+#include "win/clsBmpDC.h"
 #include "bar/frmButtons.h"
 #include "bar/geometry.h"
 #include "bar/show_hide.h"
 #include "core/lists.h"
 #include "core/options.h"
 #include "core/program_state.h"
-#include "core/settings_win.h"
-#include "launch/window_utils.h"
+#include "win/settings_win.h"
+#include "win/window_utils.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void ButtonModifierClick(std::int32_t i, unsigned button) {
     }
     PressedIndex = -1;
     BarBusy = false;
-    if (SavePending) SaveActiveINI();
+    if (SavePending && Host()) Host()->SaveNow();
     StartBarTimers();
 }
 

@@ -2,22 +2,21 @@
 
 #include <windowsx.h>
 
-#include "app/foreground.h"
-#include "app/program_start.h"
-#include "app/shell_hook.h"
-#include "app/shutdown.h"
 #include "bar/bar_mouse.h"
 #include "bar/show_hide.h"
-#include "launch/window_utils.h"
+#include "win/window_utils.h"
 #include "core/options.h"
 #include "core/program_state.h"
-#include "core/settings_win.h"
+#include "win/settings_win.h"
 
 HWND BarWnd = nullptr;
 HWND PicTmpWnd = nullptr;
 BarTooltip BarTip;
 
 namespace {
+
+BarHost* g_host = nullptr;
+UINT g_shellHookMsg = 0;
 
 constexpr wchar_t kNotifyClassName[] = L"QikoNotifyWindow";
 unsigned long g_notifications = 0;
@@ -45,9 +44,12 @@ LRESULT CALLBACK BarWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
     switch (msg) {
         case WM_CREATE:
             BarWnd = wnd;
-            return RunStartSequence(wnd) ? 0 : -1;
+            g_host = static_cast<BarHost*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+            // The number the shell sends its notifications with before XP; the same for every caller.
+            g_shellHookMsg = RegisterWindowMessageW(L"SHELLHOOK");
+            return g_host && g_host->Created(wnd) ? 0 : -1;
         case WM_HOTKEY:
-            OnHotkeyMessage(wp, lp);
+            if (g_host) g_host->Hotkey(wp, lp);
             return 0;
         case WM_MOVE:
             return OnMove(wnd);
@@ -55,7 +57,7 @@ LRESULT CALLBACK BarWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
             RefreshBarRect();
             return 0;
         case WM_ACTIVATEAPP:
-            if (wp) OnProgramActivated();
+            if (wp && g_host) g_host->Activated();
             break;
         case WM_DISPLAYCHANGE:
             OnDisplayChange();
@@ -97,21 +99,21 @@ LRESULT CALLBACK BarWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
             return OnMouseActivate(wnd, wp, lp);
         case WM_CLOSE:
             if (wp == kCloseFromNewInstance) ClosedManually = true;
-            RunShutdown();
+            if (g_host) g_host->Closing();
             DestroyWindow(wnd);
             return 0;
         case WM_QUERYENDSESSION:
             return TRUE;
         case WM_ENDSESSION:
             // The session ends without a WM_CLOSE: save and close the same way.
-            if (wp) RunShutdown();
+            if (wp && g_host) g_host->Closing();
             return 0;
         case WM_DESTROY:
             BarWnd = nullptr;
             PostQuitMessage(0);
             return 0;
         default:
-            if (msg != 0 && msg == ShellHookMsg) {
+            if (msg != 0 && msg == g_shellHookMsg) {
                 if ((wp & 0xFF) == HSHELL_WINDOWCREATED || (wp & 0xFF) == HSHELL_WINDOWACTIVATED)
                     OnWindowNotification(reinterpret_cast<HWND>(lp), false);
                 return 0;
@@ -149,25 +151,25 @@ bool RegisterBarClasses(HINSTANCE instance) {
            (RegisterClassExW(&notify) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS);
 }
 
-HWND CreateBarWindow(HINSTANCE instance) {
+HWND CreateBarWindow(HINSTANCE instance, BarHost& host) {
     DWORD ex = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
     if (IsWin2000) ex |= WS_EX_NOACTIVATE;
     // Placed above the screen's top edge until the first show.
     return CreateWindowExW(ex, kBarClassName, kBarTitle, WS_POPUP, 0, -23, GetSystemMetrics(SM_CXSCREEN), 22,
-                           nullptr, nullptr, instance, nullptr);
+                           nullptr, nullptr, instance, &host);
 }
+
+BarHost* Host() { return g_host; }
 
 HWND CreateNotifyChild(HWND bar) {
     return CreateWindowExW(0, kNotifyClassName, L"", WS_CHILD, 0, 0, 1, 1, bar, nullptr,
                            reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(bar, GWLP_HINSTANCE)), nullptr);
 }
 
-// FirstShow, the position timer and the bar timers live with the show-and-hide behaviour.
-
 void OnWindowNotification(HWND window, bool fromLibrary) {
     ++g_notifications;
     g_lastNotified = window;
-    HandleWindowNotification(window, fromLibrary);
+    if (g_host) g_host->WindowNotification(window, fromLibrary);
 }
 
 unsigned long WindowNotificationCount() { return g_notifications; }

@@ -1,10 +1,11 @@
 #pragma once
 #include <windows.h>
 
+#include "bar/bar_host.h"
 #include "bar/bar_layout.h"
 #include "bar/bar_pictures.h"
 #include "bar/geometry.h"
-#include "bar/tooltip.h"
+#include "bar/bar_tooltip.h"
 
 // The bar window: a row of buttons along the top edge of the screen.
 inline constexpr wchar_t kBarClassName[] = L"QikoBarWindow";
@@ -19,14 +20,18 @@ extern BarTooltip BarTip;  // the bar's tooltip, made when the option asks for i
 bool RegisterBarClasses(HINSTANCE instance);
 // The hidden notification child (picTmp) of the bar.
 HWND CreateNotifyChild(HWND bar);
-// Creates the bar window; its creation runs the start sequence.
-HWND CreateBarWindow(HINSTANCE instance);
+// Creates the bar window for the host; its creation runs the host's start sequence.
+HWND CreateBarWindow(HINSTANCE instance, BarHost& host);
+// The host the bar window was created for; null before.
+BarHost* Host();
 
 // Builds the bar and shows it for the first time, at the screen's top edge.
 void FirstShow();
 
 // The position timer: saves pending settings and keeps the bar in shape.
 void SaveQikoINI_in1s();
+// Marks the settings as changed; the position timer writes them a second later.
+void RequestSave();
 // Fast (200 ms) and one-second intervals start the timer anew; slow (5 s) only changes it.
 void TimPosSetFast();
 void TimPosSetOneSecond();

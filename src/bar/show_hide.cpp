@@ -1,4 +1,5 @@
 #include "bar/show_hide.h"
+#include "bar/bar_stacking.h"
 
 #include "bar/animation_timing.h"
 
@@ -8,20 +9,20 @@
 
 #include <algorithm>
 
-#include "app/program_start.h"
+#include "win/process_settings.h"
 #include "bar/bar_layout.h"
 #include "bar/bar_mouse.h"
 #include "bar/bar_pictures.h"
 #include "bar/frmButtons.h"
-#include "bar/gdi_draw.h"
+#include "win/gdi_draw.h"
 #include "bar/geometry.h"
 #include "bar/show_hide_steps.h"
 #include "core/lists.h"
 #include "core/options.h"
 #include "core/program_state.h"
-#include "core/settings_win.h"
-#include "core/win_handles.h"
-#include "launch/window_utils.h"
+#include "win/settings_win.h"
+#include "win/win_handles.h"
+#include "win/window_utils.h"
 
 bool MadeTopmost = false;
 bool FgWasFullscreen = false;
@@ -127,15 +128,6 @@ void MakeTopmost(HWND wnd) {
     SetWindowPos(wnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-// The fullscreen watch changed AutoRed and LineColor: the derived flags, the colour and the
-// place follow them. The file keeps the configured values.
-void OnFullscreenBesideBarChanged() {
-    Opt.LineTransparent = Opt.LineColor == 4 && LayeredAvailable();
-    Opt.UseLayered = Opt.AutoRed == 2 || Opt.LineTransparent;
-    if (!Opt.LineTransparent && BarOpacity != 255 && Opt.AutoRed != 2) SetAlphaValue(255);
-    SetBarBackColor();
-    setBarPos();
-}
 
 void RelayoutAfterScreenChange() {
     const int height = GetScreenHeight();
@@ -176,7 +168,7 @@ void SaveStep() {
     // keeps this timer running.
     if (SavePending && !SettingsSaveRunning() && PressedIndex == -1 && !BarBusy && !PointerOverBar()) {
         HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-        SaveActiveINI();
+        if (BarHost* host = Host()) host->SaveNow();
         SetCursor(old);
         TimPosSetSlow();
     }
@@ -202,15 +194,20 @@ POINT PointerInWindow() {
 
 }  // namespace
 
+// The fullscreen watch changed AutoRed and LineColor: the derived flags, the colour and the
+// place follow them. The file keeps the configured values.
+void OnFullscreenBesideBarChanged() {
+    Opt.LineTransparent = Opt.LineColor == 4 && LayeredAvailable();
+    Opt.UseLayered = Opt.AutoRed == 2 || Opt.LineTransparent;
+    if (!Opt.LineTransparent && BarOpacity != 255 && Opt.AutoRed != 2) SetAlphaValue(255);
+    SetBarBackColor();
+    setBarPos();
+}
+
 bool LayeredAvailable() { return IsWin2000; }
 
 void FirstShow() {
     if (!BarWnd) return;
-    {
-        BarLinks links = GetBarLinks();
-        links.fullscreenChanged = &OnFullscreenBesideBarChanged;
-        SetBarLinks(links);
-    }
     CreateBitmapHDCs();
     ButBmpCreate();
     ButWidth = ButWidthFor(Opt.ButFlat);
@@ -233,6 +230,11 @@ void FirstShow() {
 
 // Changes are marked through RequestSave, which calls this; at start it only starts the timer.
 void SaveQikoINI_in1s() { TimPosSetOneSecond(); }
+
+void RequestSave() {
+    SavePending = true;
+    SaveQikoINI_in1s();
+}
 
 void TimPosSetFast() { StartPosTimer(kPosFast); }
 void TimPosSetOneSecond() { StartPosTimer(kPosNormal); }
@@ -260,7 +262,7 @@ void StartBarTimers() {
 void timPos_Timer() {
     KeepWorkingSet();
     g_fgFullscreen = IsFullscreenApp(CurrentForeground());
-    UpdateFullscreenUnderBar();
+    if (UpdateFullscreenUnderBar(BarWnd)) OnFullscreenBesideBarChanged();
     if (MetricsChanged) {
         MetricsChanged = false;
         // The menus are rebuilt here for the new metrics once they exist.
@@ -446,7 +448,7 @@ void DropFromTop() {
 
 void BarForegroundChange() {
     if (!BarWnd || !BarBuilt) return;
-    UpdateFullscreenUnderBar();
+    if (UpdateFullscreenUnderBar(BarWnd)) OnFullscreenBesideBarChanged();
     if (DialogLoaded()) return;
     HWND fg = CurrentForeground();
     if (fg == g_lastForeground) return;

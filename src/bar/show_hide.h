@@ -53,3 +53,6 @@ void ArmHoleOnMove(int x, int y);
 void MakeBarTopmost();
 // The same, and with TaskbarTop the taskbar too.
 void MakeBarAndTaskbarTopmost();
+// The fullscreen watch changed AutoRed and LineColor: the derived flags, the colour and the
+// place follow them.
+void OnFullscreenBesideBarChanged();

@@ -1,21 +1,18 @@
 # Portable files (no Windows header) go to QIKO_PORTABLE_SOURCES, Win32 files to QIKO_WIN32_SOURCES.
 list(APPEND QIKO_PORTABLE_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/timer_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/geometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/template_strip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/show_hide_steps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mouse_rules.cpp
 )
 list(APPEND QIKO_WIN32_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/clsCallBackTimer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/timer_procs.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/clsBmpDC.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/gdi_draw.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tooltip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frmButtons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bar_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bar_pictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/show_hide.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bar_mouse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bar_popups.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bar_tooltip.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bar_stacking.cpp
 )

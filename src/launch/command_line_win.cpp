@@ -6,15 +6,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/message_box.h"
-#include "bar/clsBmpDC.h"
+#include "win/message_box.h"
+#include "win/clsBmpDC.h"
 #include "core/lists.h"
 #include "core/options.h"
 #include "core/program_state.h"
-#include "core/registry.h"
-#include "core/win_file_system.h"
-#include "core/win_handles.h"
-#include "launch/shell_links.h"
+#include "win/registry.h"
+#include "win/win_file_system.h"
+#include "win/win_handles.h"
+#include "win/shell_links.h"
 #include "win/system_library.h"
 
 namespace {

@@ -5,16 +5,16 @@
 #include <array>
 #include <cstddef>
 
-#include "app/foreground.h"
-#include "app/message_box.h"
-#include "app/program_start.h"
+#include "win/foreground.h"
+#include "win/message_box.h"
+#include "win/process_settings.h"
 #include "core/lists.h"
-#include "core/registry.h"
+#include "win/registry.h"
 #include "core/texts.h"
 #include "launch/command_line_win.h"
 #include "launch/path_rules.h"
-#include "launch/processes.h"
-#include "launch/window_utils.h"
+#include "win/processes.h"
+#include "win/window_utils.h"
 
 namespace {
 
@@ -33,14 +33,14 @@ bool ForegroundLocked() {
 }
 
 // The bar goes in front first and no stale window gets the foreground back afterwards.
-void PrepareFailureBox() {
+void PrepareFailureBox(const LaunchOwner& owner) {
     SetLastForeground(nullptr);
-    if (HWND bar = GetBarLinks().bar) ForceForeground(bar);
+    if (owner.window) ForceForeground(owner.window);
 }
 
 // The bar leaves the topmost layer for a fullscreen program, and takes it otherwise.
-void RestackBar() {
-    HWND bar = GetBarLinks().bar;
+void RestackBar(const LaunchOwner& owner) {
+    HWND bar = owner.window;
     if (!bar) return;
     SetWindowZOrder(bar, IsFullscreenApp(CurrentForeground()) ? HWND_NOTOPMOST : HWND_TOPMOST);
 }
@@ -134,7 +134,8 @@ bool ActivateRunningProgram(const std::wstring& title, std::wstring& exe) {
     return false;
 }
 
-bool ExecuteCommand(std::wstring& commandLine, std::wstring& workingFolder, std::int32_t& style,
+bool ExecuteCommand(const LaunchOwner& owner, std::wstring& commandLine, std::wstring& workingFolder,
+                    std::int32_t& style,
                     const std::wstring& title) {
     const bool lock = ForegroundLocked();
     std::wstring file, arguments;
@@ -149,8 +150,9 @@ bool ExecuteCommand(std::wstring& commandLine, std::wstring& workingFolder, std:
             std::wstring text = IsRunnable(commandLine, L"")
                                     ? GetErrorText(kNoAssociationCode)
                                     : std::wstring(Text(TextId::ProgramNotFound)) + L"\r\n" + commandLine;
-            PrepareFailureBox();
-            MsgBoxTop(text, MB_ICONEXCLAMATION);
+            PrepareFailureBox(owner);
+            MsgBoxTop(owner.window, text, MB_ICONEXCLAMATION);
+            if (owner.restoreForeground) owner.restoreForeground();
             return false;
         }
         // Programs that look for their files in the current folder find the system's.
@@ -167,14 +169,14 @@ bool ExecuteCommand(std::wstring& commandLine, std::wstring& workingFolder, std:
         if (!title.empty() && lock) BringNewWindowForward(before, title);
         return true;
     }
-    PrepareFailureBox();
+    PrepareFailureBox(owner);
     const std::wstring text =
         std::wstring(Text(TextId::ErrorExecuting)) + commandLine + L"'\r\n" + GetErrorText(code);
-    ShowMessage(GetBarLinks().bar, text, MB_ICONEXCLAMATION);
+    ShowMessage(owner.window, text, MB_ICONEXCLAMATION);
     return false;
 }
 
-void ExecuteItem(int list, int index, bool newInstance) {
+void ExecuteItem(const LaunchOwner& owner, int list, int index, bool newInstance) {
     if (list < 0 || list >= kListCount) return;
     Item item;
     if (!Lists[static_cast<std::size_t>(list)].GetItem(index, item)) return;
@@ -189,7 +191,7 @@ void ExecuteItem(int list, int index, bool newInstance) {
         if (ActivateRunningProgram(CurItem.Title, exe)) return;
     }
     g_cycle.Close();
-    RestackBar();
+    RestackBar(owner);
 
     if (CurItem.Style >= kForcedStyleOffset) {
         // Read after the search: a shortcut may have replaced the style with its own.
@@ -203,7 +205,7 @@ void ExecuteItem(int list, int index, bool newInstance) {
     } else {
         g_forced.Disarm();
     }
-    if (!ExecuteCommand(CurItem.Path, CurItem.WrkDir, CurItem.Style, CurItem.Title)) g_forced.Disarm();
+    if (!ExecuteCommand(owner, CurItem.Path, CurItem.WrkDir, CurItem.Style, CurItem.Title)) g_forced.Disarm();
 }
 
 void ApplyForcedStyle() {

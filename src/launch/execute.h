@@ -7,14 +7,22 @@
 
 #include "launch/execute_rules.h"
 
+// The window the executor's failure boxes belong to and that it restacks (the bar), and how the
+// foreground goes back to the user's program after such a box. Empty: boxes of their own.
+struct LaunchOwner {
+    HWND window = nullptr;
+    void (*restoreForeground)() = nullptr;
+};
+
 // Runs item index of the list: brings a running instance to the front when the item asks for it
 // and newInstance is false, else starts its command line, arming the forced window state for
 // styles of 100 and more. Works on CurItem; a separator or a missing item does nothing.
-void ExecuteItem(int list, int index, bool newInstance);
+void ExecuteItem(const LaunchOwner& owner, int list, int index, bool newInstance);
 // Starts a command line through the shell. The command line and working folder come back as
 // used (expanded; the Windows folder for a missing folder). True when the shell accepted it;
 // otherwise the user was told why.
-bool ExecuteCommand(std::wstring& commandLine, std::wstring& workingFolder, std::int32_t& style,
+bool ExecuteCommand(const LaunchOwner& owner, std::wstring& commandLine, std::wstring& workingFolder,
+                    std::int32_t& style,
                     const std::wstring& title);
 // Activates the next window of a running instance of exe (or, when exe is no searchable
 // program, a window with the title); exe comes back empty when it cannot be searched for.

@@ -1,13 +1,8 @@
-# Portable files (no Windows header) go to QIKO_PORTABLE_SOURCES, Win32 files to QIKO_WIN32_SOURCES.
 list(APPEND QIKO_PORTABLE_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/window_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/path_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/execute_rules.cpp
 )
 list(APPEND QIKO_WIN32_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/window_utils.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/command_line_win.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/execute.cpp
 )
-list(APPEND QIKO_PORTABLE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/path_rules.cpp)
-list(APPEND QIKO_WIN32_SOURCES ${CMAKE_CURRENT_LIST_DIR}/command_line_win.cpp)
-list(APPEND QIKO_PORTABLE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/process_match.cpp)
-list(APPEND QIKO_WIN32_SOURCES ${CMAKE_CURRENT_LIST_DIR}/processes.cpp ${CMAKE_CURRENT_LIST_DIR}/shell_links.cpp)
-list(APPEND QIKO_PORTABLE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/execute_rules.cpp)
-list(APPEND QIKO_WIN32_SOURCES ${CMAKE_CURRENT_LIST_DIR}/execute.cpp)

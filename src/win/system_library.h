@@ -5,7 +5,7 @@
 
 #include <type_traits>
 
-#include "core/win_handles.h"
+#include "win/win_handles.h"
 
 // Loads the system library name ("netapi32.dll") from the system folder; empty when it is
 // missing. Side-by-side redirection still applies, so "comctl32.dll" is the manifest's version.

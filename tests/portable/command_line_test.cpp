@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/recent_foreground.h"
+#include "win/recent_foreground.h"
 
 namespace {
 

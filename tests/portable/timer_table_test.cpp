@@ -1,4 +1,4 @@
-#include "bar/timer_table.h"
+#include "win/timer_table.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/dib_file_win.h"
-#include "core/win_file_system.h"
+#include "win/dib_file_win.h"
+#include "win/win_file_system.h"
 #include "temp_folder.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/win_handles.h"
+#include "win/win_handles.h"
 
 struct FindTraits {
     using Type = HANDLE;

@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <string>
 
-#include "app/foreground.h"
+#include "app/commands.h"
+#include "win/foreground.h"
 #include "app/shell_hook.h"
-#include "app/system_version.h"
+#include "win/system_version.h"
 #include "bar/frmButtons.h"
 #include "core/program_state.h"
 #include "../test_support.h"
-#include "core/win_handles.h"
+#include "win/win_handles.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ protected:
         GetTempPathW(MAX_PATH, temp);
         IniPath = std::wstring(temp) + L"qiko-app-test-" + std::to_wstring(GetCurrentProcessId()) + L".ini";
         ASSERT_TRUE(RegisterBarClasses(GetModuleHandleW(nullptr)));
-        bar = CreateBarWindow(GetModuleHandleW(nullptr));
+        bar = CreateBarWindow(GetModuleHandleW(nullptr), m_commands);
         ASSERT_NE(bar, nullptr);
     }
     void TearDown() override {
@@ -96,6 +97,7 @@ protected:
         DeleteFileW(IniPath.c_str());
     }
     HWND bar = nullptr;
+    Commands m_commands;
 };
 
 TEST_F(BarWithHook, WindowOfAnotherProcessReachesTheNotificationHandling) {

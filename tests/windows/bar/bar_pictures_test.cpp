@@ -13,7 +13,7 @@
 #include "bar/bar_layout.h"
 #include "bar/bar_mouse.h"
 #include "bar/bar_pictures.h"
-#include "bar/clsBmpDC.h"
+#include "win/clsBmpDC.h"
 #include "bar/frmButtons.h"
 #include "bar/geometry.h"
 #include "bar/template_strip.h"

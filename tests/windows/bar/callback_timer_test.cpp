@@ -1,4 +1,5 @@
-#include "bar/clsCallBackTimer.h"
+#include "win/clsCallBackTimer.h"
+#include "bar/frmButtons.h"
 #include "bar/timer_procs.h"
 
 #include <gtest/gtest.h>
@@ -141,7 +142,7 @@ TEST_F(CallBackTimer, ADestroyedTableStopsItsTimers) {
 TEST_F(CallBackTimer, DelayedUnloadClosesTheBarOnceAndRemovesItself) {
     TestWindow bar;
     ASSERT_TRUE(bar.get());
-    SetDelayedUnloadTarget(bar.get());
+    BarWnd = bar.get();
     ASSERT_NE(CallBackTimers.CreateTimer(kDelayedUnloadMs, DelayedUnload), 0u);
 
     ASSERT_TRUE(PumpUntil([&] { return bar.closes() > 0; }, 3000));
@@ -150,7 +151,7 @@ TEST_F(CallBackTimer, DelayedUnloadClosesTheBarOnceAndRemovesItself) {
     EXPECT_EQ(bar.lastCloseWParam(), 0u);
     PumpFor(100);
     EXPECT_EQ(bar.closes(), 1);
-    SetDelayedUnloadTarget(nullptr);
+    BarWnd = nullptr;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "bar/gdi_draw.h"
+#include "win/gdi_draw.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "bar/clsBmpDC.h"
+#include "win/clsBmpDC.h"
 #include "bar_test_support.h"
 #include "core/options.h"
 

@@ -1,4 +1,4 @@
-#include "bar/clsBmpDC.h"
+#include "win/clsBmpDC.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "bar/gdi_draw.h"
+#include "win/gdi_draw.h"
 #include "bar_test_support.h"
 
 namespace {

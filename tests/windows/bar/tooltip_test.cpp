@@ -1,4 +1,4 @@
-#include "bar/tooltip.h"
+#include "bar/bar_tooltip.h"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "bar/clsBmpDC.h"
+#include "win/clsBmpDC.h"
 #include "core/lists.h"
 #include "core/program_state.h"
 #include "core/text_codec.h"
-#include "launch/shell_links.h"
+#include "win/shell_links.h"
 
 void PrintTo(const IconLocation& icon, std::ostream* os) {
     *os << ToUtf8(icon.file) << "," << icon.index;

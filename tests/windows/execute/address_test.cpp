@@ -15,10 +15,10 @@
 #include "../temp_folder.h"
 #include "core/lists.h"
 #include "core/options.h"
-#include "core/win_handles.h"
+#include "win/win_handles.h"
 #include "launch/execute.h"
 #include "launch/path_rules.h"
-#include "launch/window_utils.h"
+#include "win/window_utils.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ void RunItem(const std::wstring& path, const std::wstring& folder, int activate,
     item.Title = title;
     Lists[kButtonList].Clear();
     Lists[kButtonList].AddItem(item);
-    ExecuteItem(kButtonList, 0, false);
+    ExecuteItem(LaunchOwner{}, kButtonList, 0, false);
 }
 
 TEST(ExecuteAddress, AddressWithBlanksQueryAndFragmentReachesItsHandlerWhole) {

@@ -12,7 +12,7 @@
 
 #include "../temp_folder.h"
 #include "app/program_start.h"
-#include "bar/clsCallBackTimer.h"
+#include "win/clsCallBackTimer.h"
 #include "core/lists.h"
 #include "core/options.h"
 #include "core/program_state.h"

@@ -19,7 +19,7 @@
 #include "core/program_state.h"
 #include "core/texts.h"
 #include "launch/command_line_win.h"
-#include "launch/window_utils.h"
+#include "win/window_utils.h"
 #include "version.h"
 
 namespace {
@@ -203,7 +203,7 @@ protected:
         item.Title = title;
         Lists[kButtonList].Clear();
         Lists[kButtonList].AddItem(item);
-        ExecuteItem(kButtonList, 0, false);
+        ExecuteItem(LaunchOwner{}, kButtonList, 0, false);
     }
 
     TempFolder m_folder{L"qiko exec"};
@@ -307,7 +307,7 @@ TEST_F(ExecuteTest, CommandLineNamingNothingTellsProgramNotFoundInBothLanguages)
         std::wstring line = L"C:\\%QIKO_EXEC_MISSING%\\nothing.exe /a";
         std::wstring folder = m_folder.path();
         std::int32_t style = 1;
-        EXPECT_FALSE(ExecuteCommand(line, folder, style, L""));
+        EXPECT_FALSE(ExecuteCommand(LaunchOwner{}, line, folder, style, L""));
         Pump(300);
         auto texts = boxes.Texts();
         ASSERT_EQ(texts.size(), 1u);
@@ -335,7 +335,7 @@ TEST_F(ExecuteTest, FileWithoutAssociationTellsTheShellsReason) {
     std::wstring line = document;
     std::wstring folder = m_folder.path();
     std::int32_t style = 1;
-    EXPECT_FALSE(ExecuteCommand(line, folder, style, L""));
+    EXPECT_FALSE(ExecuteCommand(LaunchOwner{}, line, folder, style, L""));
     Pump(300);
     auto texts = boxes.Texts();
     ASSERT_EQ(texts.size(), 1u);

@@ -1,4 +1,6 @@
-#include "launch/window_utils.h"
+#include "win/window_utils.h"
+
+#include "bar/bar_stacking.h"
 
 #include <gtest/gtest.h>
 
@@ -523,19 +525,14 @@ TEST_F(Foreground, GetFocusGlobalFindsTheFocusInTheForegroundProgram) {
     EXPECT_EQ(GetFocus(), nullptr) << "the input of the two threads must be apart again";
 }
 
-int g_restoreCalls = 0;
-
-TEST_F(Foreground, MsgBoxTopShowsTheProgramsBoxAndHandsTheForegroundBack) {
+TEST_F(Foreground, MsgBoxTopShowsTheProgramsBoxOwnedByTheBar) {
     TestWindow bar = MakeWindow({.style = WS_POPUP | WS_VISIBLE | WS_BORDER, .rect = {100, 0, 400, 20}});
     TestWindow user = MakeWindow({.title = L"User program"});
     PutInFront(user.get());
-    g_restoreCalls = 0;
-    SetBarLinks({bar.get(), [] { ++g_restoreCalls; }, nullptr});
 
     struct Seen {
         std::wstring caption, text;
         HWND owner = nullptr;
-        int restoreCallsWhileShown = -1;
     } seen;
     std::thread watcher([&seen] {
         for (int i = 0; i < 500; ++i) {
@@ -548,7 +545,6 @@ TEST_F(Foreground, MsgBoxTopShowsTheProgramsBoxAndHandsTheForegroundBack) {
             if (box) {
                 seen.caption = WindowText(box);
                 seen.owner = GetWindow(box, GW_OWNER);
-                seen.restoreCallsWhileShown = g_restoreCalls;
                 for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
                     if (WindowText(child) == L"Delete it?") seen.text = WindowText(child);
                 PostMessageW(box, WM_COMMAND, IDNO, 0);
@@ -557,16 +553,13 @@ TEST_F(Foreground, MsgBoxTopShowsTheProgramsBoxAndHandsTheForegroundBack) {
             Sleep(20);
         }
     });
-    int answer = MsgBoxTop(L"Delete it?", MB_YESNO | MB_ICONQUESTION);
+    int answer = MsgBoxTop(bar.get(), L"Delete it?", MB_YESNO | MB_ICONQUESTION);
     watcher.join();
-    SetBarLinks({});
 
     EXPECT_EQ(answer, IDNO);
     EXPECT_EQ(seen.caption, QIKO_PRODUCT_NAME_W);
     EXPECT_EQ(seen.text, L"Delete it?");
     EXPECT_EQ(seen.owner, bar.get());
-    EXPECT_EQ(seen.restoreCallsWhileShown, 0);
-    EXPECT_EQ(g_restoreCalls, 1) << "the foreground is handed back once, after the box";
 }
 
 // --- Menus and toolbar popups ---
@@ -730,29 +723,27 @@ TEST(RaiseBarAboveTaskbar, PutsTheTaskbarDirectlyBelowTheBar) {
     TestWindow dialog = MakeWindow({.title = L"Options"});
     HelperProcess user(Token() + L" user program");
     ASSERT_NE(user.window(), nullptr);
-    SetBarLinks({bar.get(), nullptr, nullptr});
     ASSERT_TRUE(SetCursorPos(400, 400));  // over the dialog
 
     PutInFront(dialog.get());
-    RaiseBarAboveTaskbar();
+    RaiseBarAboveTaskbar(bar.get());
     EXPECT_FALSE(IsTopmost(bar.get())) << "one of the program's dialogs is in front";
 
     ASSERT_TRUE(SetCursorPos(640, s.height - 15));  // over the taskbar
     PutInFront(user.window());
-    RaiseBarAboveTaskbar();
+    RaiseBarAboveTaskbar(bar.get());
     EXPECT_FALSE(IsTopmost(bar.get())) << "the pointer is on the taskbar";
 
     ASSERT_TRUE(SetCursorPos(400, 400));
-    RaiseBarAboveTaskbar();
+    RaiseBarAboveTaskbar(bar.get());
     EXPECT_TRUE(IsTopmost(bar.get()));
     EXPECT_EQ(GetWindow(bar.get(), GW_HWNDNEXT), taskbar.get());
     EXPECT_EQ(GetForegroundWindow(), user.window()) << "the user's program keeps the front";
 
     SetWindowZOrder(bar.get(), HWND_NOTOPMOST);
     PutInFront(bar.get());
-    RaiseBarAboveTaskbar();
+    RaiseBarAboveTaskbar(bar.get());
     EXPECT_TRUE(IsTopmost(bar.get())) << "the bar itself in front";
-    SetBarLinks({});
 }
 
 // --- The fullscreen override ---
@@ -771,14 +762,16 @@ protected:
         m_bar = MakeWindow({.style = WS_POPUP | WS_VISIBLE,
                             .exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
                             .rect = {100, 0, 300, 20}});
-        SetBarLinks({m_bar.get(), nullptr, [] { ++g_fullscreenChanges; }});
         // The override's state lives for the whole run; let it see the empty screen first.
-        UpdateFullscreenUnderBar();
+        Update();
         g_fullscreenChanges = 0;
     }
-    void TearDown() override {
-        SetBarLinks({});
-        Opt = m_saved;
+    void TearDown() override { Opt = m_saved; }
+    // The watch as the bar runs it, counting the changes it reports.
+    bool Update() {
+        const bool changed = UpdateFullscreenUnderBar(m_bar.get());
+        if (changed) ++g_fullscreenChanges;
+        return changed;
     }
     Options m_saved;
     TestWindow m_bar;
@@ -786,22 +779,22 @@ protected:
 
 TEST_F(FullscreenUnderBar, ABlackLineWhileAFullscreenWindowLiesBesideTheBar) {
     ScreenSize s = CurrentScreenSize();
-    EXPECT_FALSE(UpdateFullscreenUnderBar()) << "nothing beside the bar yet";
+    EXPECT_FALSE(Update()) << "nothing beside the bar yet";
     EXPECT_EQ(Opt.AutoRed, 2);
     EXPECT_EQ(Opt.LineColor, 4);
 
     TestWindow full = MakeWindow(
         {.style = WS_POPUP | WS_VISIBLE, .exStyle = kAboveOthers, .rect = {0, 0, s.width, s.height}});
     SetWindowZOrder(m_bar.get(), HWND_TOPMOST);
-    EXPECT_TRUE(UpdateFullscreenUnderBar());
+    EXPECT_TRUE(Update());
     EXPECT_EQ(Opt.AutoRed, 1);
     EXPECT_EQ(Opt.LineColor, 3);
     EXPECT_EQ(g_fullscreenChanges, 1);
-    EXPECT_FALSE(UpdateFullscreenUnderBar()) << "unchanged";
+    EXPECT_FALSE(Update()) << "unchanged";
     EXPECT_EQ(g_fullscreenChanges, 1);
 
     full.reset();
-    EXPECT_TRUE(UpdateFullscreenUnderBar());
+    EXPECT_TRUE(Update());
     EXPECT_EQ(Opt.AutoRed, 2);
     EXPECT_EQ(Opt.LineColor, 4);
     EXPECT_EQ(g_fullscreenChanges, 2);
@@ -812,7 +805,7 @@ TEST_F(FullscreenUnderBar, CaptionlessVideoCountsButDesktopsAndMaximizedWindowsD
     TestWindow maximized = MakeWindow({.exStyle = kAboveOthers});
     ShowWindow(maximized.get(), SW_MAXIMIZE);
     SetWindowZOrder(m_bar.get(), HWND_TOPMOST);
-    EXPECT_FALSE(UpdateFullscreenUnderBar()) << "a maximized window has caption buttons";
+    EXPECT_FALSE(Update()) << "a maximized window has caption buttons";
     maximized.reset();
 
     TestWindow desktop = MakeWindow({.cls = L"Progman",
@@ -820,7 +813,7 @@ TEST_F(FullscreenUnderBar, CaptionlessVideoCountsButDesktopsAndMaximizedWindowsD
                                      .exStyle = kAboveOthers,
                                      .rect = {0, 0, s.width, s.height}});
     SetWindowZOrder(m_bar.get(), HWND_TOPMOST);
-    EXPECT_FALSE(UpdateFullscreenUnderBar()) << "the shell's desktop covers the screen";
+    EXPECT_FALSE(Update()) << "the shell's desktop covers the screen";
     desktop.reset();
 
     TestWindow video = MakeWindow({.title = L"Video",
@@ -828,7 +821,7 @@ TEST_F(FullscreenUnderBar, CaptionlessVideoCountsButDesktopsAndMaximizedWindowsD
                                    .exStyle = kAboveOthers,
                                    .rect = {250, 0, 700, 300}});
     SetWindowZOrder(m_bar.get(), HWND_TOPMOST);
-    EXPECT_TRUE(UpdateFullscreenUnderBar());
+    EXPECT_TRUE(Update());
     EXPECT_EQ(Opt.AutoRed, 1);
     EXPECT_EQ(g_fullscreenChanges, 1);
 }

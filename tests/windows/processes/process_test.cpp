@@ -1,4 +1,4 @@
-#include "launch/processes.h"
+#include "win/processes.h"
 
 #include <gtest/gtest.h>
 #include <tlhelp32.h>
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../test_support.h"
-#include "core/win_handles.h"
+#include "win/win_handles.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "launch/shell_links.h"
+#include "win/shell_links.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>

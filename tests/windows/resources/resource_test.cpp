@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../test_support.h"
-#include "core/win_handles.h"
+#include "win/win_handles.h"
 
 namespace {
 

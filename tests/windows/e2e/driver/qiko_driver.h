@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/win_handles.h"
+#include "win/win_handles.h"
 
 namespace e2e {
 

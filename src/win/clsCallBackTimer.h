@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "bar/timer_table.h"
+#include "win/timer_table.h"
 
 // Window-less thread timers (SetTimer without a window) whose expiry calls a timer procedure.
 // The procedure is the key: at most one entry each. Runs on the user-interface thread only;

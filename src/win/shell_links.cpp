@@ -1,4 +1,4 @@
-#include "launch/shell_links.h"
+#include "win/shell_links.h"
 
 #include <objbase.h>
 #include <shellapi.h>
@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "core/win_handles.h"
+#include "win/win_handles.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "core/dib_file_win.h"
+#include "win/dib_file_win.h"
 
 #include <cstring>
 
-#include "core/win_file_system.h"
+#include "win/win_file_system.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
-#include "bar/tooltip.h"
+#include "win/tooltip.h"
 
 #include <commctrl.h>
 
-#include "core/options.h"
 #include "win/system_library.h"
 
 namespace {
@@ -70,17 +69,4 @@ void RelayPointerToTooltip(HWND tooltip, HWND owner) noexcept {
     ScreenToClient(owner, &pt);
     msg.lParam = MAKELPARAM(pt.x, pt.y);
     SendMessageW(tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
-}
-
-void SetTooltip(BarTooltip& tooltip, HWND bar) noexcept {
-    // A tooltip destroyed with an earlier bar window is made again for this one.
-    if (tooltip.window && !IsWindow(tooltip.window)) tooltip.window = nullptr;
-    if (!Opt.ToolTip || tooltip.window) return;
-    tooltip.window = CreateTooltip(bar);
-    if (tooltip.window) tooltip.slot = -2;
-}
-
-void Hide_ToolTip(BarTooltip& tooltip) noexcept {
-    ActivateTooltip(tooltip.window, false);
-    tooltip.slot = -1;
 }

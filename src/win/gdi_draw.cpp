@@ -1,7 +1,7 @@
-#include "bar/gdi_draw.h"
+#include "win/gdi_draw.h"
 
 #include "core/options.h"
-#include "core/win_handles.h"
+#include "win/win_handles.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "launch/process_match.h"
+#include "win/process_match.h"
 
 #include <algorithm>
 

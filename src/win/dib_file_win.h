@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/dib_file.h"
-#include "core/win_handles.h"
+#include "win/win_handles.h"
 
 // A 32-bit top-down DIB section holding the cache file's picture, its colours kept whatever the
 // screen's depth; null when the file is missing, unreadable or not a sound cache file of exactly

@@ -1,20 +1,19 @@
-#include "core/settings_win.h"
+#include "win/settings_win.h"
 
 #include <windows.h>
 
-#include "app/message_box.h"
+#include "win/message_box.h"
 #include "core/lists.h"
 #include "core/program_state.h"
 #include "core/save_policy.h"
 #include "core/settings_store.h"
 #include "core/texts.h"
-#include "core/win_file_system.h"
+#include "win/win_file_system.h"
 
 namespace {
 
-SaveTimerHook g_saveTimerHook = nullptr;
-CacheWriterHook g_cacheWriterHook = nullptr;
-HWND g_owner = nullptr;
+// The window the start's message belongs to, kept until the message loop shows it.
+HWND g_startOwner = nullptr;
 // One save at a time: its message box pumps the bar's timers and the close request.
 SaveGate g_saveGate;
 
@@ -26,7 +25,7 @@ bool IsReadOnlyFile(const std::wstring& path) {
            (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
-bool WriteWithCacheFiles(const std::wstring& path) {
+bool WriteWithCacheFiles(const std::wstring& path, const SaveContext& context) {
     if (!WriteSettingsFile(path)) return false;
     const std::wstring bar = BarCachePathOf(path);
     const std::wstring menu = MenuCachePathOf(path);
@@ -34,17 +33,13 @@ bool WriteWithCacheFiles(const std::wstring& path) {
         // Images drawn at 4 bits per pixel would spoil the next start.
         DeleteFileW(bar.c_str());
         DeleteFileW(menu.c_str());
-    } else if (g_cacheWriterHook && !Exiting && PressedIndex == -1) {
-        g_cacheWriterHook(bar, menu);
+    } else if (context.writeCacheImages && !Exiting && PressedIndex == -1) {
+        context.writeCacheImages(bar, menu);
     }
     return true;
 }
 
 }  // namespace
-
-void SetSaveTimerHook(SaveTimerHook hook) { g_saveTimerHook = hook; }
-void SetCacheWriterHook(CacheWriterHook hook) { g_cacheWriterHook = hook; }
-void SetSettingsOwnerWindow(void* hwnd) { g_owner = static_cast<HWND>(hwnd); }
 
 SystemTraits CurrentSystemTraits() {
     SystemTraits traits;
@@ -65,41 +60,36 @@ bool WriteSettingsFile(const std::wstring& path) {
     return SaveSettingsFile(fs, ansi, path, Lists, Opt);
 }
 
-bool SaveINI(const std::wstring& path) {
+bool SaveINI(const std::wstring& path, const SaveContext& context) {
     SaveTurn turn(g_saveGate);
     if (!turn) return false;
-    if (WriteWithCacheFiles(path)) return true;
-    ShowMessage(g_owner, Text(TextId::ErrorSavingIni), MB_ICONEXCLAMATION | MB_OK);
+    if (WriteWithCacheFiles(path, context)) return true;
+    ShowMessage(context.owner, Text(TextId::ErrorSavingIni), MB_ICONEXCLAMATION | MB_OK);
     return false;
 }
 
-void SaveActiveINI() {
+void SaveActiveINI(const SaveContext& context) {
     SaveTurn turn(g_saveGate);
     // Called again from a timer inside the running save's message box: that save decides.
     if (!turn) return;
     SaveOutcome outcome = SaveOutcome::Locked;
     if (!IsReadOnlyFile(IniPath))
-        outcome = WriteWithCacheFiles(IniPath) ? SaveOutcome::Written : SaveOutcome::Failed;
+        outcome = WriteWithCacheFiles(IniPath, context) ? SaveOutcome::Written : SaveOutcome::Failed;
     // A change that could not be written stays pending, so a later save tries again.
     SavePending = StaysPending(outcome);
     switch (g_saveGate.NoticeFor(outcome)) {
         case SaveNotice::None:
             break;
         case SaveNotice::SaveFailed:
-            ShowMessage(g_owner, Text(TextId::ErrorSavingIni), MB_ICONEXCLAMATION | MB_OK);
+            ShowMessage(context.owner, Text(TextId::ErrorSavingIni), MB_ICONEXCLAMATION | MB_OK);
             break;
         case SaveNotice::ChangesNotKept:
-            ShowMessage(g_owner, Text(TextId::SettingsReadOnly), MB_ICONEXCLAMATION | MB_OK);
+            ShowMessage(context.owner, Text(TextId::SettingsReadOnly), MB_ICONEXCLAMATION | MB_OK);
             break;
     }
 }
 
 bool SettingsSaveRunning() { return g_saveGate.Running(); }
-
-void RequestSave() {
-    SavePending = true;
-    if (g_saveTimerHook) g_saveTimerHook();
-}
 
 namespace {
 
@@ -135,12 +125,13 @@ void CALLBACK ShowStartMessage(HWND, UINT, UINT_PTR, DWORD) noexcept {
     const std::wstring text = std::wstring(Text(kept ? TextId::SettingsKeptAside : TextId::SettingsNotKeptAside)) +
                               L"\n" + (kept ? g_keptPath : g_unreadablePath) + L"\n\n" +
                               std::wstring(Text(TextId::StartsWithEmptyLists));
-    ShowMessage(g_owner, text, MB_ICONEXCLAMATION | MB_OK);
+    ShowMessage(g_startOwner, text, MB_ICONEXCLAMATION | MB_OK);
 }
 
 }  // namespace
 
-void LoadSettingsAtStart() {
+void LoadSettingsAtStart(HWND owner) {
+    g_startOwner = owner;
     WinFileSystem fs;
     if (fs.Exists(IniPath)) {
         if (LoadINI(IniPath) == SettingsLoad::NotSettings) {
@@ -148,13 +139,13 @@ void LoadSettingsAtStart() {
             g_keptPath = KeepAside(IniPath);
             g_startMessageTimer = SetTimer(nullptr, 0, 500, &ShowStartMessage);
             // The empty configuration takes the file's place at once.
-            if (!g_keptPath.empty()) RequestSave();
+            if (!g_keptPath.empty()) SavePending = true;  // written by the bar's first save
         }
     } else {
         // A settings file named by the command line starts from the default one.
         const std::wstring fallback = AppPath + L"\\qiko.ini";
         if (fs.Exists(fallback)) LoadINI(fallback);
-        RequestSave();
+        SavePending = true;  // written by the bar's first save
     }
     if (Opt.ProcessPrio == 2) SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
 }

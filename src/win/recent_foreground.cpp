@@ -1,4 +1,4 @@
-#include "app/recent_foreground.h"
+#include "win/recent_foreground.h"
 
 #include <algorithm>
 

@@ -6,20 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/win_handles.h"
-#include "launch/window_rules.h"
-
-// What the window helpers need of the bar. The bar fills it in once its window exists;
-// until then the helpers that need the bar do nothing of the bar's part.
-struct BarLinks {
-    HWND bar = nullptr;
-    // Hands the foreground back to the user's program after a message box.
-    void (*restoreForeground)() = nullptr;
-    // Recolours the bar from Opt.LineColor and places it anew after the fullscreen override changed.
-    void (*fullscreenChanged)() = nullptr;
-};
-void SetBarLinks(const BarLinks& links);
-const BarLinks& GetBarLinks();
+#include "win/win_handles.h"
+#include "win/window_rules.h"
 
 // The text a hung window's title reads as; a hung window is never waited for.
 inline constexpr std::wstring_view kHungWindowText = L"no text because no response";
@@ -47,9 +35,9 @@ void SetForegroundIfResponsive(HWND wnd);
 void ActivateWindow(HWND wnd);
 // The window with the keyboard focus in the foreground window's thread; null when none.
 HWND GetFocusGlobal();
-// A message box with the program's title in front of everything; the foreground goes back to
-// the user's program afterwards. Returns the button pressed.
-int MsgBoxTop(std::wstring_view text, UINT style);
+// A message box with the program's title, owned by owner, which first comes to the front.
+// Returns the button pressed; handing the foreground back afterwards is the caller's part.
+int MsgBoxTop(HWND owner, std::wstring_view text, UINT style);
 
 // --- Window information ---
 
@@ -98,16 +86,10 @@ bool IsMenuUnderCursor();
 // Moves the window in the Z order behind insertAfter (HWND_TOPMOST for the topmost layer)
 // without moving, sizing or activating it.
 void SetWindowZOrder(HWND wnd, HWND insertAfter);
-// Makes the bar topmost with the taskbar directly below it, unless the pointer is on a shell
-// bar or one of the program's dialogs is in front.
-void RaiseBarAboveTaskbar();
 // No other window covers the window's corners or centre (toolbar popups do not count).
 bool IsWindowUncovered(HWND wnd);
 // Makes the window topmost when another window covers one of its corners or its centre.
 void BringToTopIfCovered(HWND wnd);
-// Judges the window beside the bar's right end and, when the result changed, reduces the bar
-// to a black line or gives it its configured look back. True when it changed.
-bool UpdateFullscreenUnderBar();
 // Maximizes a newly activated window that looks like the maximized window activated before
 // it; remembers the window for the next call in every case.
 void MaximizeLikePrevious(HWND wnd);

@@ -1,4 +1,4 @@
-#include "app/do_events.h"
+#include "win/do_events.h"
 
 #include <windows.h>
 

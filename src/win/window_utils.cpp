@@ -1,17 +1,14 @@
-#include "launch/window_utils.h"
+#include "win/window_utils.h"
 
 #include <cwchar>
 #include <utility>
 #include <vector>
 
-#include "app/message_box.h"
-#include "core/options.h"
+#include "win/message_box.h"
 #include "core/program_state.h"
 
 namespace {
 
-BarLinks g_links;
-FullscreenOverride g_fullscreenOverride;
 HWND g_previousActivated = nullptr;
 std::vector<std::uintptr_t> g_titleSnapshot;
 
@@ -96,13 +93,6 @@ MaximizeCandidate ReadCandidate(HWND wnd) {
 
 }  // namespace
 
-void SetBarLinks(const BarLinks& links) {
-    g_links = links;
-}
-const BarLinks& GetBarLinks() {
-    return g_links;
-}
-
 // --- Foreground and activation ---
 
 HWND CurrentForeground() {
@@ -182,12 +172,9 @@ HWND GetFocusGlobal() {
     return link ? GetFocus() : nullptr;
 }
 
-int MsgBoxTop(std::wstring_view text, UINT style) {
-    HWND bar = g_links.bar;
-    if (bar) SetForegroundIfResponsive(bar);
-    int answer = ShowMessage(bar, text, style);
-    if (g_links.restoreForeground) g_links.restoreForeground();
-    return answer;
+int MsgBoxTop(HWND owner, std::wstring_view text, UINT style) {
+    if (owner) SetForegroundIfResponsive(owner);
+    return ShowMessage(owner, text, style);
 }
 
 // --- Window information ---
@@ -342,18 +329,6 @@ void SetWindowZOrder(HWND wnd, HWND insertAfter) {
     SetWindowPos(wnd, insertAfter, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
-void RaiseBarAboveTaskbar() {
-    HWND bar = g_links.bar;
-    if (!bar) return;
-    if (IsShellBarWindow(WindowUnderCursor())) return;
-    HWND foreground = GetForegroundWindow();
-    if (IsOwnWindow(foreground) && foreground != bar) return;
-    HWND taskbar = FindTaskbar();
-    Sleep(10);
-    SetWindowZOrder(bar, HWND_TOPMOST);
-    if (taskbar) SetWindowZOrder(taskbar, bar);
-}
-
 bool IsWindowUncovered(HWND wnd) {
     if (!wnd || !IsWindow(wnd)) return false;
     for (PixelPoint p : UncoveredProbePoints(WindowRectOf(wnd), CurrentScreenSize())) {
@@ -373,26 +348,6 @@ void BringToTopIfCovered(HWND wnd) {
             return;
         }
     }
-}
-
-bool UpdateFullscreenUnderBar() {
-    HWND bar = g_links.bar;
-    RECT barRect{};
-    if (!bar || !GetWindowRect(bar, &barRect)) return false;
-    HWND beside = WindowFromPoint(POINT{barRect.right + 1, 11});
-    HWND ancestor = TopVisibleAncestor(beside);
-    HWND child = beside ? GetWindow(beside, GW_CHILD) : nullptr;
-
-    WindowFacts facts = ReadWindowFacts(beside);
-    BesideBarFacts judged;
-    judged.videoNearby = IsVideoWindow(ancestor) || IsVideoWindow(beside) || IsVideoWindow(child);
-    judged.style = facts.style;
-    judged.fullscreen = beside && IsFullscreenWindow(facts, CurrentScreenSize());
-    judged.desktopNearby = IsDesktopWindow(std::wstring_view(facts.className)) || IsDesktopWindow(ancestor);
-
-    if (!g_fullscreenOverride.Update(FullscreenBesideBar(judged), Opt)) return false;
-    if (g_links.fullscreenChanged) g_links.fullscreenChanged();
-    return true;
 }
 
 void MaximizeLikePrevious(HWND wnd) {

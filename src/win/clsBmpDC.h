@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/win_handles.h"
+#include "win/win_handles.h"
 
 // Off-screen drawing surfaces: memory DCs compatible with the screen, each with its own bitmap
 // selected. Holders keep only the DC; the table owns both and is the only place that makes and

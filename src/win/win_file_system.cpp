@@ -1,8 +1,8 @@
-#include "core/win_file_system.h"
+#include "win/win_file_system.h"
 
 #include <limits>
 
-#include "core/win_handles.h"
+#include "win/win_handles.h"
 
 bool WinFileSystem::ReadAll(const std::wstring& path, std::string& bytes) {
     UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

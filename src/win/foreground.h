@@ -7,6 +7,3 @@ HWND LastForeground();
 // With a window: puts it first. With none: forgets every window.
 void SetLastForeground(HWND window);
 void RestoreFGWin();
-void SetLastFGWin();
-// The program was activated: give the focus back unless a menu command runs.
-void OnProgramActivated();

@@ -1,4 +1,4 @@
-#include "bar/clsBmpDC.h"
+#include "win/clsBmpDC.h"
 
 #include <algorithm>
 #include <new>

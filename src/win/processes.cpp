@@ -1,13 +1,13 @@
-#include "launch/processes.h"
+#include "win/processes.h"
 
 #include <psapi.h>
 #include <tlhelp32.h>
 #include <vdmdbg.h>
 
 #include "core/program_state.h"
-#include "core/win_handles.h"
-#include "launch/process_match.h"
-#include "launch/window_utils.h"
+#include "win/win_handles.h"
+#include "win/process_match.h"
+#include "win/window_utils.h"
 #include "win/system_library.h"
 
 // The NT 4 fallback that copied PSAPI.DLL from the installation CD is gone: the process status

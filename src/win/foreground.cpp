@@ -1,9 +1,7 @@
-#include "app/foreground.h"
+#include "win/foreground.h"
 
-#include "app/recent_foreground.h"
-#include "app/shell_hook.h"
-#include "core/options.h"
-#include "launch/window_utils.h"
+#include "win/recent_foreground.h"
+#include "win/window_utils.h"
 
 namespace {
 
@@ -35,14 +33,4 @@ void RestoreFGWin() {
     if ((!current || IsOwnWindow(current)) && ToHandle(current) != g_recent.First()) {
         if (HWND last = LastForeground()) ForceForeground(last);
     }
-}
-
-void SetLastFGWin() {
-    if (Opt.TaskbarTop && !IsSpecialWindow(CurrentForeground())) RaiseBarAboveTaskbar();
-    if (HWND last = LastForeground()) ForceForeground(last);
-}
-
-void OnProgramActivated() {
-    if (ConfigCommandRunning) return;
-    if (HWND last = LastForeground()) ForceForeground(last);
 }

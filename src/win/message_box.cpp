@@ -1,4 +1,4 @@
-#include "app/message_box.h"
+#include "win/message_box.h"
 
 #include <string>
 

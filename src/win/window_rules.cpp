@@ -1,4 +1,4 @@
-#include "launch/window_rules.h"
+#include "win/window_rules.h"
 
 #include <algorithm>
 #include <cwctype>

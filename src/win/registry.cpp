@@ -1,10 +1,10 @@
-#include "core/registry.h"
+#include "win/registry.h"
 
 #include <windows.h>
 
 #include <cstring>
 
-#include "core/win_handles.h"
+#include "win/win_handles.h"
 
 namespace {
 

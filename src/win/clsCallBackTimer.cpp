@@ -1,4 +1,4 @@
-#include "bar/clsCallBackTimer.h"
+#include "win/clsCallBackTimer.h"
 
 std::uintptr_t clsCallBackTimer::Win32Timers::Start(std::uint32_t intervalMs, std::uintptr_t key) noexcept {
     // Without a window the system picks the id; the procedure is called from DispatchMessage.

@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include "bar/mouse_rules.h"
-
 // Delays of the bar's tooltip, in milliseconds.
 inline constexpr int kTooltipAutoPopMs = 20000;
 inline constexpr int kTooltipInitialMs = 600;
@@ -20,14 +18,3 @@ void SetTooltipText(HWND tooltip, const std::wstring& text) noexcept;
 // Hands the tooltip a mouse move at the pointer over owner, so that it starts its delay from
 // here; a tooltip switched on again had ignored the moves before.
 void RelayPointerToTooltip(HWND tooltip, HWND owner) noexcept;
-
-// The bar's side of its tooltip: the window and the slots of TooltipSlots (slot: the button
-// whose text it shows, -2 right after creation, -1 after hiding).
-struct BarTooltip : TooltipSlots {
-    HWND window = nullptr;  // owned by the bar window; null until made
-};
-
-// Makes the bar's tooltip once, when the ToolTip option is on; it is kept until the bar goes.
-void SetTooltip(BarTooltip& tooltip, HWND bar) noexcept;
-// Hides the tooltip and forgets its button, so that the next hover sets the text again.
-void Hide_ToolTip(BarTooltip& tooltip) noexcept;
