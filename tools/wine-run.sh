@@ -17,12 +17,7 @@ fi
 # PROGRAM's own directory outside a CMake build).
 prefix=${QIKO_WINEPREFIX:-}
 if [[ -z $prefix ]]; then
-  dir=$(cd "$(dirname "$1")" && pwd -P)
-  build=$dir
-  while [[ ! -e $build/CMakeCache.txt && $build != / ]]; do
-    build=$(dirname "$build")
-  done
-  [[ -e $build/CMakeCache.txt ]] || build=$dir
+  build=$(find_build_dir "$1")
   prefix=$build/wineprefix
 fi
 wine_use_prefix "$prefix"
