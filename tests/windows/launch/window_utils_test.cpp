@@ -540,7 +540,7 @@ TEST_F(Foreground, MsgBoxTopShowsTheProgramsBoxAndHandsTheForegroundBack) {
     std::thread watcher([&seen] {
         for (int i = 0; i < 500; ++i) {
             HWND box = nullptr;
-            while ((box = FindWindowExW(nullptr, box, L"#32770", QIKO_PRODUCT_NAME_W)) != nullptr) {
+            while ((box = FindWindowExW(nullptr, box, L"#32770", QIKO_PROGRAM_TITLE_W)) != nullptr) {
                 DWORD process = 0;
                 GetWindowThreadProcessId(box, &process);
                 if (process == GetCurrentProcessId() && IsWindowVisible(box)) break;
@@ -562,7 +562,7 @@ TEST_F(Foreground, MsgBoxTopShowsTheProgramsBoxAndHandsTheForegroundBack) {
     SetBarLinks({});
 
     EXPECT_EQ(answer, IDNO);
-    EXPECT_EQ(seen.caption, QIKO_PRODUCT_NAME_W);
+    EXPECT_EQ(seen.caption, QIKO_PROGRAM_TITLE_W);
     EXPECT_EQ(seen.text, L"Delete it?");
     EXPECT_EQ(seen.owner, bar.get());
     EXPECT_EQ(seen.restoreCallsWhileShown, 0);
