@@ -106,7 +106,7 @@ void WriteSettingsText(const ItemLists& lists, const Options& options,
     }
     piece.assign(kSettingsHeader);
     piece += L"\r\n\r\n";
-    piece += FormatOptionLines(options);
+    AppendOptionLines(piece, options);
     piece += kCrLf;
     sink(piece);
 }

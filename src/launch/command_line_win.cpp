@@ -12,6 +12,7 @@
 #include "core/options.h"
 #include "core/program_state.h"
 #include "core/registry.h"
+#include "core/texts.h"
 #include "core/win_file_system.h"
 #include "core/win_handles.h"
 #include "launch/shell_links.h"
@@ -53,7 +54,7 @@ std::wstring ExpandForShortcut(std::wstring_view text) {
 }
 
 void ShowFileError(DWORD error) {
-    const std::wstring prefix = IsEnglish ? L"Error: " : L"Fehler: ";
+    const std::wstring prefix(Text(TextId::ErrorPrefix));
     ShowMessage(nullptr, prefix + SystemErrorText(error), MB_ICONEXCLAMATION);
 }
 
