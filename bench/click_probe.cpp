@@ -28,7 +28,7 @@ constexpr DWORD kPressHoldMs = 100;
 
 // One button that runs the target with the block's name, the bar always shown.
 std::string Settings(const std::wstring& blockName) {
-    return "; Qiko V1.00\r\n\r\n\r\n[Button]\r\nDesc=Target\r\nPath=%QIKO%\\target.exe " + Narrow(blockName) +
+    return "; Zelvorant V1.00\r\n\r\n\r\n[Button]\r\nDesc=Target\r\nPath=%QIKO%\\target.exe " + Narrow(blockName) +
            "\r\nWrkDir=%QIKO%\r\nIcon=**1\r\nActivate=0\r\nTitle=\r\nStyle=1\r\nHotkey=0\r\n\r\n"
            "\r\n[Settings]\r\n\r\nW4Idle=0\r\nAutoRed=0\r\n\r\n";
 }

@@ -189,7 +189,7 @@ int main() {
     const std::string ini = std::string(work) + "/bench.ini";
     {
         std::ofstream out(ini, std::ios::binary);
-        out << "; Qiko V1.00\r\n\r\n\r\n"
+        out << "; Zelvorant V1.00\r\n\r\n\r\n"
                "[Button]\r\nDesc=Editor\r\nPath=%WINDIR%\\notepad.exe\r\nWrkDir=\r\nIcon=\r\nActivate=0\r\n"
                "Title=\r\nStyle=1\r\nHotkey=0\r\n\r\n\r\n"
                "\r\n\r\n\r\n\r\n\r\n"

@@ -14,7 +14,7 @@
 // A settings file of `buttons` buttons with built-in icons (the 200 of them in turn), a
 // separator every tenth; the bar stays shown and starts without waiting for an idle system.
 inline std::string ButtonSettings(int buttons) {
-    std::string s = "; Qiko V1.00\r\n\r\n\r\n";
+    std::string s = "; Zelvorant V1.00\r\n\r\n\r\n";
     for (int i = 1; i <= buttons; ++i) {
         const bool sep = i % 10 == 0;
         s += "[Button]\r\nDesc=" + (sep ? std::string("-") : "Button " + std::to_string(i)) +

@@ -1,5 +1,7 @@
 # The one place the product name and version come from.
-set(QIKO_PRODUCT_NAME "Qiko")
+set(QIKO_PRODUCT_NAME "Zelvorant")
+# The program's own title: message boxes carry it, and a second start finds the bar by it.
+set(QIKO_PROGRAM_TITLE "Qiko")
 math(EXPR QIKO_VERSION_MAJOR "${PROJECT_VERSION_MAJOR}")
 math(EXPR QIKO_VERSION_MINOR "${PROJECT_VERSION_MINOR}")
 set(QIKO_VERSION_STRING "${QIKO_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")

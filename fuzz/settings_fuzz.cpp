@@ -59,6 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::wstring text = DecodeSettingsBytes(bytes, latin1);
     Check(DecodeSettingsBytes(EncodeSettingsText(text, latin1), latin1) == text);
 
+    // Reading the bytes line by line gives what reading the whole decoded text gives.
+    Reading whole;
+    NameLists(whole.lists, true);
+    whole.settings = ParseSettingsText(text, whole.lists, whole.options, SystemTraits{});
+    Check(whole.settings == first.settings);
+    Check(Content(whole) == Content(first));
+
     // The item text form on its own, in both of its shapes.
     Item item = ParseItemText(text);
     Check(!item.Desc.empty());

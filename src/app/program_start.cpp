@@ -132,7 +132,7 @@ std::wstring ResolveIniValue(const std::wstring& value) {
     if (!file.empty() && FileUsable(relative)) return relative;
     // No settings file is read yet: the user's default language decides.
     const bool english = ChooseEnglish(0, GetUserDefaultLangID());
-    ShowMessage(nullptr, L"'" + value + (english ? L"' is invalid" : L"' ist ung\u00FCltig"), MB_ICONERROR | MB_OK);
+    ShowMessage(nullptr, L"'" + value + std::wstring(Text(TextId::IniValueInvalid, english)), MB_ICONERROR | MB_OK);
     return {};
 }
 

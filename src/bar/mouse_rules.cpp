@@ -1,6 +1,7 @@
 #include "bar/mouse_rules.h"
 
 #include "bar/geometry.h"
+#include "core/texts.h"
 
 bool ClickFilters::AcceptPress(std::uint64_t now) {
     if (m_pressed && now - m_lastPress < kPressFilterMs) return false;
@@ -31,7 +32,7 @@ bool FrameCanGo(const clsItems& buttons, const HoverInput& in) {
 
 std::wstring TooltipTextFor(const clsItems& buttons, std::int32_t i, bool english) {
     if (i < 0) return {};
-    if (i >= buttons.Count()) return english ? L" Menu " : L" Men\u00fc ";
+    if (i >= buttons.Count()) return std::wstring(Text(TextId::MenuWord, english));
     if (IsSeparatorSlot(buttons, i)) return {};
     return L" " + buttons.At(i).Desc + L" ";
 }

@@ -1,5 +1,7 @@
 #include "core/lists.h"
 
+#include "core/texts.h"
+
 ItemLists Lists;
 Item CurItem;
 
@@ -16,16 +18,15 @@ std::wstring_view SectionNameOf(int list) {
     return list >= 0 && list < kListCount ? kSectionNames[list] : std::wstring_view();
 }
 
+static_assert(static_cast<int>(TextId::Clipboard2ListName) - static_cast<int>(TextId::ButtonsListName) + 1 ==
+              kListCount);
+
 void NameLists(ItemLists& lists, bool english) {
-    static constexpr std::wstring_view kEnglish[kListCount] = {
-        L"Buttons", L"Main Menu", L"Autostart", L"Autoclose", L"Clipboard", L"Clipboard2"};
-    static constexpr std::wstring_view kGerman[kListCount] = {
-        L"Button", L"Hauptmen\u00FC", L"Autostart", L"Autoclose", L"Clipboard", L"Clipboard2"};
     for (int i = 0; i < kListCount; ++i) {
         clsItems& list = lists[static_cast<std::size_t>(i)];
-        list.ListName = english ? kEnglish[i] : kGerman[i];
+        list.ListName = Text(static_cast<TextId>(static_cast<int>(TextId::ButtonsListName) + i), english);
         list.ItemName = list.ListName;
-        if (i != kButtonList) list.ItemName += english ? L" Item" : L"-Eintrag";
+        if (i != kButtonList) list.ItemName += Text(TextId::ListItemSuffix, english);
         list.SectionName = kSectionNames[i];
     }
 }

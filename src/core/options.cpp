@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/numbers.h"
 
@@ -10,23 +11,108 @@ bool IsEnglish = true;
 
 namespace {
 
-bool ReadBool(std::wstring_view value) { return value != L"0"; }
+using K = OptionKind;
+using O = Options;
 
-void AppendOption(std::wstring& out, std::wstring_view key, std::wstring_view value) {
-    out += key;
-    out += L'=';
-    out += value;
-    out += L"\r\n";
+constexpr OptionSpec Flag(std::wstring_view key, bool O::*member, std::int32_t absent = 0) {
+    return {.key = key, .kind = K::Flag, .flag = member, .absent = absent};
+}
+constexpr OptionSpec Whole(std::wstring_view key, std::int32_t O::*member, std::int32_t low, std::int32_t high,
+                           std::int32_t absent = 0) {
+    return {.key = key, .kind = K::Whole, .whole = member, .low = low, .high = high, .absent = absent};
+}
+constexpr OptionSpec Of(std::wstring_view key, OptionKind kind, std::int32_t O::*member) {
+    return {.key = key, .kind = kind, .whole = member};
+}
+constexpr OptionSpec FileOnly(OptionSpec spec) {
+    spec.fileOnly = true;
+    return spec;
+}
+constexpr OptionSpec KeepingCopy(OptionSpec spec, std::int32_t O::*saved) {
+    spec.saved = saved;
+    return spec;
 }
 
-std::wstring_view Bool(bool b) { return b ? L"1" : L"0"; }
+// The margin ForcedBarRight keeps from the screen's left edge: one button and its frame.
+constexpr std::int32_t kBarRightMargin = 21;
+
+constexpr OptionSpec kOptions[] = {
+    KeepingCopy(Whole(L"AutoRed", &O::AutoRed, 0, 2), &O::AutoRedSaved),
+    Flag(L"SoftRed", &O::SoftRed),
+    Flag(L"ToolTip", &O::ToolTip),
+    Flag(L"Hole", &O::Hole),
+    Flag(L"NoDragDropSource", &O::NoDragDropSource),
+    Flag(L"W4Idle", &O::W4Idle),
+    Flag(L"TaskbarTop", &O::TaskbarTop),
+    Whole(L"ASDelay", &O::ASDelay, 0, 60),
+    {.key = L"ASPause", .kind = K::Seconds, .seconds = &O::ASPause, .low = 0, .high = 5},
+    Whole(L"SepColor", &O::SepColor, 0, 4),
+    [] {
+        OptionSpec s = KeepingCopy(Whole(L"LineColor", &O::LineColor, 0, 4), &O::LineColorSaved);
+        s.followUp = OptionFollowUp::LineTransparency;
+        return s;
+    }(),
+    Whole(L"TransparencyIdx", &O::TransparencyIdx, 0, 3, 1),
+    Of(L"MnuHotkey", K::Hex, &O::MnuHotkey),
+    Flag(L"ASTimeLimit", &O::ASTimeLimit),
+    Flag(L"ACSkip", &O::ACSkip),
+    Flag(L"ShowAItems", &O::ShowAItems),
+    Flag(L"Maximizer", &O::Maximizer),
+    Whole(L"ProcessPrio", &O::ProcessPrio, 0, 2),
+    Flag(L"FixMnuProblem", &O::FixMnuProblem),
+    Flag(L"MnuFlat", &O::MnuFlat),
+    Flag(L"ButFlat", &O::ButFlat),
+    Flag(L"RefreshOnCDS", &O::RefreshOnCDS, 1),
+    Of(L"ButH_id", K::WholeStrict, &O::ButH_id),
+    FileOnly(Of(L"LastColor3DFace", K::Hex, &O::LastColor3DFace)),
+    // Read without a limit: a whole number that is not strict reads by its leading number.
+    FileOnly({.key = L"LastBitsPerPixel", .kind = K::Whole, .whole = &O::LastBitsPerPixel,
+              .low = INT32_MIN, .high = INT32_MAX}),
+    [] {
+        OptionSpec s = FileOnly(Whole(L"ForcedBarRight", &O::ForcedBarRight, 0, 0));
+        s.screenMargin = kBarRightMargin;
+        return s;
+    }(),
+    FileOnly(Whole(L"ForcedLanguage", &O::ForcedLanguage, 0, 2)),
+    [] {
+        OptionSpec s = FileOnly(Of(L"ForcedColor3DFace", K::Hex, &O::ForcedColor3DFace));
+        s.absent = -1;
+        s.omitWhenAbsent = true;
+        return s;
+    }(),
+};
+
+bool ReadFlag(std::wstring_view value) { return value != L"0"; }
+
+float ReadSeconds(std::wstring_view value, std::int32_t high) {
+    const double p = LeadingNumber(value);
+    // Written so that NaN and -0 both become 0.
+    return static_cast<float>(!(p > 0.0) ? 0.0 : std::min(p, static_cast<double>(high)));
+}
+
+void AppendDecimal(std::wstring& out, std::int64_t value) { out += FormatDecimal(value); }
 
 }  // namespace
 
+std::span<const OptionSpec> OptionTable() { return kOptions; }
+
+const OptionSpec* FindOption(std::wstring_view key) {
+    for (const OptionSpec& spec : kOptions)
+        if (spec.key == key) return &spec;
+    return nullptr;
+}
+
+std::int32_t OptionHigh(const OptionSpec& spec, const SystemTraits& traits) {
+    return spec.screenMargin != 0 ? std::max(0, traits.ScreenWidth - spec.screenMargin) : spec.high;
+}
+
 void PrepareOptionsForLoad(Options& o) {
-    o.ForcedColor3DFace = -1;
-    o.RefreshOnCDS = true;
-    o.TransparencyIdx = 1;
+    for (const OptionSpec& spec : kOptions) {
+        if (spec.absent == 0) continue;
+        if (spec.flag) o.*spec.flag = true;
+        else if (spec.whole) o.*spec.whole = spec.absent;
+        else o.*spec.seconds = static_cast<float>(spec.absent);
+    }
 }
 
 void SetLineColor(Options& o, std::int32_t lineColor, const SystemTraits& traits) {
@@ -38,80 +124,66 @@ void SetLineColor(Options& o, std::int32_t lineColor, const SystemTraits& traits
 bool ApplyOptionLine(Options& o, std::wstring_view key, std::wstring_view v, const SystemTraits& t) {
     if (key.empty() || key.back() != L'=') return false;
     key.remove_suffix(1);
-    auto whole = [&](std::int32_t low, std::int32_t high) { return Clamp(LeadingInt(v), low, high); };
-
-    if (key == L"AutoRed") {
-        o.AutoRed = whole(0, 2);
-        o.AutoRedSaved = o.AutoRed;
-    } else if (key == L"SoftRed") o.SoftRed = ReadBool(v);
-    else if (key == L"ToolTip") o.ToolTip = ReadBool(v);
-    else if (key == L"Hole") o.Hole = ReadBool(v);
-    else if (key == L"NoDragDropSource") o.NoDragDropSource = ReadBool(v);
-    else if (key == L"W4Idle") o.W4Idle = ReadBool(v);
-    else if (key == L"TaskbarTop") o.TaskbarTop = ReadBool(v);
-    else if (key == L"ASDelay") o.ASDelay = whole(0, 60);
-    else if (key == L"ASPause") {
-        double p = LeadingNumber(v);
-        o.ASPause = static_cast<float>(!(p > 0.0) ? 0.0 : std::min(p, 5.0));  // also turns -0 into 0
-    } else if (key == L"SepColor") o.SepColor = whole(0, 4);
-    else if (key == L"LineColor") SetLineColor(o, whole(0, 4), t);
-    else if (key == L"TransparencyIdx") o.TransparencyIdx = whole(0, 3);
-    else if (key == L"MnuHotkey") o.MnuHotkey = ReadHex(v);
-    else if (key == L"ASTimeLimit") o.ASTimeLimit = ReadBool(v);
-    else if (key == L"ACSkip") o.ACSkip = ReadBool(v);
-    else if (key == L"ShowAItems") o.ShowAItems = ReadBool(v);
-    else if (key == L"Maximizer") o.Maximizer = ReadBool(v);
-    else if (key == L"ProcessPrio") o.ProcessPrio = whole(0, 2);
-    else if (key == L"FixMnuProblem") o.FixMnuProblem = ReadBool(v);
-    else if (key == L"MnuFlat") o.MnuFlat = ReadBool(v);
-    else if (key == L"ButFlat") o.ButFlat = ReadBool(v);
-    else if (key == L"RefreshOnCDS") o.RefreshOnCDS = ReadBool(v);
-    else if (key == L"ButH_id") {
-        // Only a whole number counts; anything else picks the standard height.
-        std::int32_t id = 0;
-        o.ButH_id = ParseWholeStrict(v, id) ? id : 0;
-    } else if (key == L"LastColor3DFace") o.LastColor3DFace = ReadHex(v);
-    else if (key == L"LastBitsPerPixel") o.LastBitsPerPixel = LeadingInt(v);
-    else if (key == L"ForcedBarRight") o.ForcedBarRight = whole(0, std::max(0, t.ScreenWidth - 21));
-    else if (key == L"ForcedLanguage") o.ForcedLanguage = whole(0, 2);
-    else if (key == L"ForcedColor3DFace") o.ForcedColor3DFace = ReadHex(v);
-    else return false;
+    const OptionSpec* spec = FindOption(key);
+    if (!spec) return false;
+    std::int32_t value = 0;
+    switch (spec->kind) {
+        case K::Flag:
+            o.*spec->flag = ReadFlag(v);
+            return true;
+        case K::Seconds:
+            o.*spec->seconds = ReadSeconds(v, spec->high);
+            return true;
+        case K::Whole:
+            value = Clamp(LeadingInt(v), spec->low, OptionHigh(*spec, t));
+            break;
+        case K::WholeStrict:
+            // Only a whole number counts; anything else picks the standard value.
+            if (!ParseWholeStrict(v, value)) value = 0;
+            break;
+        case K::Hex:
+            value = ReadHex(v);
+            break;
+    }
+    if (spec->followUp == OptionFollowUp::LineTransparency) {
+        SetLineColor(o, value, t);
+        return true;
+    }
+    o.*spec->whole = value;
+    if (spec->saved) o.*spec->saved = value;
     return true;
 }
 
 void FinishOptionsLoad(Options& o) { o.UseLayered = o.AutoRed == 2 || o.LineTransparent; }
 
+void AppendOptionLines(std::wstring& out, const Options& o) {
+    for (const OptionSpec& spec : kOptions) {
+        if (spec.flag) {
+            out += spec.key;
+            out += o.*spec.flag ? L"=1\r\n" : L"=0\r\n";
+            continue;
+        }
+        if (spec.seconds) {
+            out += spec.key;
+            out += L'=';
+            out += FormatShortFloat(o.*spec.seconds);
+            out += L"\r\n";
+            continue;
+        }
+        const std::int32_t value = o.*(spec.saved ? spec.saved : spec.whole);
+        if (spec.omitWhenAbsent && value == spec.absent) continue;
+        out += spec.key;
+        out += L'=';
+        if (spec.kind == K::Hex) out += FormatHex(value);
+        else AppendDecimal(out, value);
+        out += L"\r\n";
+    }
+}
+
 std::wstring FormatOptionLines(const Options& o) {
     std::wstring out;
     out.reserve(512);
-    AppendOption(out, L"AutoRed", FormatDecimal(o.AutoRedSaved));
-    AppendOption(out, L"SoftRed", Bool(o.SoftRed));
-    AppendOption(out, L"ToolTip", Bool(o.ToolTip));
-    AppendOption(out, L"Hole", Bool(o.Hole));
-    AppendOption(out, L"NoDragDropSource", Bool(o.NoDragDropSource));
-    AppendOption(out, L"W4Idle", Bool(o.W4Idle));
-    AppendOption(out, L"TaskbarTop", Bool(o.TaskbarTop));
-    AppendOption(out, L"ASDelay", FormatDecimal(o.ASDelay));
-    AppendOption(out, L"ASPause", FormatShortFloat(o.ASPause));
-    AppendOption(out, L"SepColor", FormatDecimal(o.SepColor));
-    AppendOption(out, L"LineColor", FormatDecimal(o.LineColorSaved));
-    AppendOption(out, L"TransparencyIdx", FormatDecimal(o.TransparencyIdx));
-    AppendOption(out, L"MnuHotkey", FormatHex(o.MnuHotkey));
-    AppendOption(out, L"ASTimeLimit", Bool(o.ASTimeLimit));
-    AppendOption(out, L"ACSkip", Bool(o.ACSkip));
-    AppendOption(out, L"ShowAItems", Bool(o.ShowAItems));
-    AppendOption(out, L"Maximizer", Bool(o.Maximizer));
-    AppendOption(out, L"ProcessPrio", FormatDecimal(o.ProcessPrio));
-    AppendOption(out, L"FixMnuProblem", Bool(o.FixMnuProblem));
-    AppendOption(out, L"MnuFlat", Bool(o.MnuFlat));
-    AppendOption(out, L"ButFlat", Bool(o.ButFlat));
-    AppendOption(out, L"RefreshOnCDS", Bool(o.RefreshOnCDS));
-    AppendOption(out, L"ButH_id", FormatDecimal(o.ButH_id));
-    AppendOption(out, L"LastColor3DFace", FormatHex(o.LastColor3DFace));
-    AppendOption(out, L"LastBitsPerPixel", FormatDecimal(o.LastBitsPerPixel));
-    AppendOption(out, L"ForcedBarRight", FormatDecimal(o.ForcedBarRight));
-    AppendOption(out, L"ForcedLanguage", FormatDecimal(o.ForcedLanguage));
-    if (o.ForcedColor3DFace != -1) AppendOption(out, L"ForcedColor3DFace", FormatHex(o.ForcedColor3DFace));
+    AppendOptionLines(out, o);
     return out;
 }
 

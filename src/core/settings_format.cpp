@@ -1,5 +1,10 @@
 #include "core/settings_format.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
 #include "version.h"
 #include "core/numbers.h"
 
@@ -9,19 +14,61 @@ constexpr std::wstring_view kCrLf = L"\r\n";
 
 bool IsBlankLine(std::wstring_view line) { return line.find_first_not_of(L' ') == std::wstring_view::npos; }
 
+// A word of eight bytes holds one below 14 (a control character up to CR).
+bool HasByteBelow14(std::uint64_t x) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+    return ((x - kOnes * 14) & ~x & kHigh) != 0;
+}
+
+// The position of the first CR or LF from i on, or n.
+template <class Char>
+std::size_t NextLineBreak(const Char* p, std::size_t i, std::size_t n) {
+    if constexpr (sizeof(Char) == 1) {
+        while (i < n) {
+            if (i + 8 <= n) {
+                std::uint64_t word;
+                std::memcpy(&word, p + i, sizeof word);
+                if (!HasByteBelow14(word)) {
+                    i += 8;
+                    continue;
+                }
+            }
+            for (const std::size_t end = std::min(n, i + 8); i < end; ++i)
+                if (p[i] == '\r' || p[i] == '\n') return i;
+        }
+        return n;
+    }
+    using Unit = std::make_unsigned_t<Char>;
+    constexpr std::size_t kBlock = 16;
+    while (i < n) {
+        // A block without any control character up to CR is passed in one step; the
+        // test has no early exit, so the compiler can vectorise it.
+        if (i + kBlock <= n) {
+            bool control = false;
+            for (std::size_t k = 0; k < kBlock; ++k) control |= static_cast<Unit>(p[i + k]) <= Unit{'\r'};
+            if (!control) {
+                i += kBlock;
+                continue;
+            }
+        }
+        for (const std::size_t end = std::min(n, i + kBlock); i < end; ++i)
+            if (p[i] == Char{'\r'} || p[i] == Char{'\n'}) return i;
+    }
+    return n;
+}
+
 // Calls f for every line; CR LF, a lone CR and a lone LF each end a line. So no
 // line, and no field read from it, ever holds a line break, and a field can be
 // written back on one line as it was read. CR CR LF (a file whose line ends were
 // converted twice) is a line and an empty line, and empty lines are skipped.
-void ForEachLine(std::wstring_view text, const auto& f) {
-    const wchar_t* p = text.data();
+template <class Char>
+void ForEachLine(std::basic_string_view<Char> text, const auto& f) {
+    const Char* p = text.data();
     const std::size_t n = text.size();
     std::size_t start = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const wchar_t c = p[i];
-        if (c > L'\r' || (c != L'\r' && c != L'\n')) continue;
+    for (std::size_t i = NextLineBreak(p, 0, n); i < n; i = NextLineBreak(p, start, n)) {
         f(text.substr(start, i - start));
-        if (c == L'\r' && i + 1 < n && p[i + 1] == L'\n') ++i;
+        if (p[i] == Char{'\r'} && i + 1 < n && p[i + 1] == Char{'\n'}) ++i;
         start = i + 1;
     }
     if (start < n) f(text.substr(start));
@@ -82,10 +129,23 @@ bool ParseSettingsText(std::wstring_view text, ItemLists& lists, Options& option
 
 bool ParseSettingsBytes(std::string_view bytes, const AnsiCodec& ansi, ItemLists& lists, Options& options,
                         const SystemTraits& traits) {
-    // Decoded whole: in UTF-16 a line end is two bytes, so the bytes cannot be cut first.
-    std::wstring text;
-    DecodeSettingsBytesInto(bytes, ansi, text);
-    return ParseSettingsText(text, lists, options, traits);
+    const SettingsEncoding encoding = DetectSettingsEncoding(bytes);
+    if (encoding == SettingsEncoding::Utf16Le || encoding == SettingsEncoding::Utf16Be) {
+        // In UTF-16 a line end is two bytes, so the bytes cannot be cut first.
+        std::wstring text;
+        DecodeAsInto(bytes, encoding, ansi, text);
+        return ParseSettingsText(text, lists, options, traits);
+    }
+    // No byte of a UTF-8 or ANSI multi-byte character is a CR or LF, so each line is
+    // decoded on its own into one small buffer instead of the whole file at once.
+    SettingsReader reader(lists, options, traits);
+    std::wstring line;
+    ForEachLine(bytes, [&](std::string_view raw) {
+        DecodeAsInto(raw, encoding, ansi, line);
+        reader.Line(line);
+    });
+    reader.Finish();
+    return reader.IsSettings();
 }
 
 void WriteSettingsText(const ItemLists& lists, const Options& options,
@@ -106,7 +166,7 @@ void WriteSettingsText(const ItemLists& lists, const Options& options,
     }
     piece.assign(kSettingsHeader);
     piece += L"\r\n\r\n";
-    piece += FormatOptionLines(options);
+    AppendOptionLines(piece, options);
     piece += kCrLf;
     sink(piece);
 }
@@ -123,10 +183,18 @@ std::string FormatSettingsBytes(const ItemLists& lists, const Options& options, 
     std::string out;
     out.reserve(estimate);
     bool lossless = true;
+    bool ascii = true;
     WriteSettingsText(lists, options, [&](std::wstring_view piece) {
-        if (lossless) lossless = ansi.EncodeAppend(piece, out);
+        if (!lossless) return;
+        if (AsciiPrefixLength(piece) == piece.size()) {
+            NarrowAsciiAppend(piece, out);
+            return;
+        }
+        ascii = false;
+        lossless = ansi.EncodeAppend(piece, out);
     });
-    if (lossless && ReadsBackAsAnsi(out)) return out;
+    // ASCII bytes hold no mark and nothing UTF-8 would read otherwise.
+    if (lossless && (ascii || ReadsBackAsAnsi(out))) return out;
     out.assign(kUtf8Bom);
     WriteSettingsText(lists, options, [&](std::wstring_view piece) { AppendUtf8(piece, out); });
     return out;

@@ -50,5 +50,5 @@ std::wstring FormatSettingsText(const ItemLists& lists, const Options& options);
 // The file's bytes: ANSI when every character survives it and the bytes read back
 // as ANSI, else UTF-8 with the byte-order mark.
 std::string FormatSettingsBytes(const ItemLists& lists, const Options& options, const AnsiCodec& ansi);
-// "; Qiko V1.00"
+// "; Zelvorant V1.00": the product's name and version
 std::wstring SettingsCommentLine();

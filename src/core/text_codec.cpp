@@ -1,6 +1,7 @@
 #include "core/text_codec.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -38,7 +39,52 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
+// A settings file is almost all ASCII: eight bytes at a time find where it ends.
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
 }  // namespace
+
+std::size_t AsciiPrefixLength(std::string_view bytes) {
+    const char* p = bytes.data();
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        if (word & kHighBits) break;
+    }
+    while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+    return i;
+}
+
+std::size_t AsciiPrefixLength(std::wstring_view text) {
+    const wchar_t* p = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    // Or-ing a block and testing once lets the compiler vectorise the scan.
+    for (; i + 16 <= n; i += 16) {
+        std::uint32_t bits = 0;
+        for (std::size_t k = 0; k < 16; ++k) bits |= static_cast<std::uint32_t>(p[i + k]);
+        if (bits >= 0x80) break;
+    }
+    while (i < n && static_cast<std::uint32_t>(p[i]) < 0x80) ++i;
+    return i;
+}
+
+void WidenAsciiAppend(std::string_view ascii, std::wstring& out) {
+    const auto* src = reinterpret_cast<const unsigned char*>(ascii.data());
+    const std::size_t at = out.size();
+    out.resize(at + ascii.size());
+    wchar_t* dst = out.data() + at;
+    for (std::size_t i = 0; i < ascii.size(); ++i) dst[i] = static_cast<wchar_t>(src[i]);
+}
+
+void NarrowAsciiAppend(std::wstring_view ascii, std::string& out) {
+    const std::size_t at = out.size();
+    out.resize(at + ascii.size());
+    char* dst = out.data() + at;
+    for (std::size_t i = 0; i < ascii.size(); ++i) dst[i] = static_cast<char>(ascii[i]);
+}
 
 std::string ToUtf8(std::wstring_view text) {
     std::string out;
@@ -122,17 +168,15 @@ bool Latin1Codec::EncodeAppend(std::wstring_view text, std::string& out) const {
 }
 
 void Latin1Codec::DecodeInto(std::string_view bytes, std::wstring& out) const {
-    out.resize(bytes.size());
-    wchar_t* dst = out.data();
-    const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (std::size_t i = 0; i < bytes.size(); ++i) dst[i] = static_cast<wchar_t>(src[i]);
+    out.clear();
+    WidenAsciiAppend(bytes, out);  // every byte is its own character
 }
 
 bool IsNonAsciiUtf8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
+    std::size_t i = AsciiPrefixLength(bytes);
     bool nonAscii = false;
-    std::size_t i = 0;
     while (i < n) {
         const unsigned b0 = p[i];
         if (b0 < 0x80) {
@@ -188,20 +232,50 @@ void DecodeUtf16Into(std::string_view bytes, bool bigEndian, std::wstring& out) 
     if (bytes.size() % 2 != 0) out += static_cast<wchar_t>(kReplacement);
 }
 
-void DecodeSettingsBytesInto(std::string_view bytes, const AnsiCodec& ansi, std::wstring& out) {
+SettingsEncoding DetectSettingsEncoding(std::string_view& bytes) {
     if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
-        DecodeUtf8Into(bytes.substr(kUtf8Bom.size()), out);
-    } else if (bytes.substr(0, kUtf16LeBom.size()) == kUtf16LeBom) {
-        DecodeUtf16Into(bytes.substr(kUtf16LeBom.size()), false, out);
-    } else if (bytes.substr(0, kUtf16BeBom.size()) == kUtf16BeBom) {
-        DecodeUtf16Into(bytes.substr(kUtf16BeBom.size()), true, out);
-    } else if (IsNonAsciiUtf8(bytes)) {
-        // Random ANSI text is almost never well-formed UTF-8 by accident, so this
-        // reads files saved as UTF-8 without a mark and leaves older ANSI files alone.
-        DecodeUtf8Into(bytes, out);
-    } else {
-        ansi.DecodeInto(bytes, out);
+        bytes.remove_prefix(kUtf8Bom.size());
+        return SettingsEncoding::Utf8;
     }
+    if (bytes.substr(0, kUtf16LeBom.size()) == kUtf16LeBom) {
+        bytes.remove_prefix(kUtf16LeBom.size());
+        return SettingsEncoding::Utf16Le;
+    }
+    if (bytes.substr(0, kUtf16BeBom.size()) == kUtf16BeBom) {
+        bytes.remove_prefix(kUtf16BeBom.size());
+        return SettingsEncoding::Utf16Be;
+    }
+    // Random ANSI text is almost never well-formed UTF-8 by accident, so this reads
+    // files saved as UTF-8 without a mark and leaves older ANSI files alone.
+    return IsNonAsciiUtf8(bytes) ? SettingsEncoding::Utf8 : SettingsEncoding::Ansi;
+}
+
+void DecodeAsInto(std::string_view bytes, SettingsEncoding encoding, const AnsiCodec& ansi, std::wstring& out) {
+    switch (encoding) {
+        case SettingsEncoding::Utf16Le:
+            DecodeUtf16Into(bytes, false, out);
+            return;
+        case SettingsEncoding::Utf16Be:
+            DecodeUtf16Into(bytes, true, out);
+            return;
+        case SettingsEncoding::Utf8:
+        case SettingsEncoding::Ansi:
+            if (AsciiPrefixLength(bytes) == bytes.size()) {
+                // Every ANSI code page and UTF-8 read ASCII alike.
+                out.clear();
+                WidenAsciiAppend(bytes, out);
+            } else if (encoding == SettingsEncoding::Utf8) {
+                DecodeUtf8Into(bytes, out);
+            } else {
+                ansi.DecodeInto(bytes, out);
+            }
+            return;
+    }
+}
+
+void DecodeSettingsBytesInto(std::string_view bytes, const AnsiCodec& ansi, std::wstring& out) {
+    const SettingsEncoding encoding = DetectSettingsEncoding(bytes);
+    DecodeAsInto(bytes, encoding, ansi, out);
 }
 
 std::wstring DecodeSettingsBytes(std::string_view bytes, const AnsiCodec& ansi) {

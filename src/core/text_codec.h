@@ -6,7 +6,15 @@ std::string ToUtf8(std::wstring_view text);
 // Invalid sequences become U+FFFD.
 std::wstring FromUtf8(std::string_view bytes);
 
-// The system's 8-bit code page.
+// The length of the text's leading run of ASCII characters (below 0x80).
+std::size_t AsciiPrefixLength(std::string_view bytes);
+std::size_t AsciiPrefixLength(std::wstring_view text);
+// Appends ASCII bytes as characters, and ASCII characters as bytes.
+void WidenAsciiAppend(std::string_view ascii, std::wstring& out);
+void NarrowAsciiAppend(std::wstring_view ascii, std::string& out);
+
+// The system's 8-bit code page; like every Windows ANSI code page, it holds ASCII
+// unchanged, so ASCII text needs no conversion either way.
 class AnsiCodec {
 public:
     virtual ~AnsiCodec() = default;
@@ -46,6 +54,13 @@ bool IsNonAsciiUtf8(std::string_view bytes);
 // UTF-16 code units of either byte order; unpaired surrogates and an odd last
 // byte become U+FFFD, so the text can always be written again as UTF-8.
 void DecodeUtf16Into(std::string_view bytes, bool bigEndian, std::wstring& out);
+
+enum class SettingsEncoding { Ansi, Utf8, Utf16Le, Utf16Be };
+// The encoding of a settings file's bytes (see DecodeSettingsBytesInto); a byte-order
+// mark is removed from bytes.
+SettingsEncoding DetectSettingsEncoding(std::string_view& bytes);
+// Replaces out with the bytes decoded as the given encoding (without a mark).
+void DecodeAsInto(std::string_view bytes, SettingsEncoding encoding, const AnsiCodec& ansi, std::wstring& out);
 
 // The one reading of a settings file's bytes: after a byte-order mark UTF-8,
 // UTF-16 LE or UTF-16 BE; without one, UTF-8 when the bytes are well-formed

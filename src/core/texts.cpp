@@ -39,6 +39,15 @@ constexpr TextPair kTexts[] = {
     {L"The bar starts with empty lists.", L"Die Leiste startet mit leeren Listen."},
     {L"Qiko.INI is read-only: changes will not be kept",
      L"Qiko.INI ist schreibgesch\u00FCtzt: \u00C4nderungen werden nicht gespeichert"},
+    {L"Buttons", L"Button"},
+    {L"Main Menu", L"Hauptmen\u00FC"},
+    {L"Autostart", L"Autostart"},
+    {L"Autoclose", L"Autoclose"},
+    {L"Clipboard", L"Clipboard"},
+    {L"Clipboard2", L"Clipboard2"},
+    {L" Item", L"-Eintrag"},
+    {L"' is invalid", L"' ist ung\u00FCltig"},
+    {L"Error: ", L"Fehler: "},
 };
 static_assert(std::size(kTexts) == static_cast<std::size_t>(TextId::Count));
 

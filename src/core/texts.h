@@ -24,6 +24,19 @@ enum class TextId {
     SettingsNotKeptAside,
     StartsWithEmptyLists,
     SettingsReadOnly,
+    // The item lists' names, in list order (core/lists.h).
+    ButtonsListName,
+    MainMenuListName,
+    AutostartListName,
+    AutocloseListName,
+    ClipboardListName,
+    Clipboard2ListName,
+    // Follows a list's name in the name of one of its items ("Main Menu Item").
+    ListItemSuffix,
+    // Follows a quoted /ini= value that names no usable file.
+    IniValueInvalid,
+    // Stands before the system's text for a failed file operation.
+    ErrorPrefix,
     Count
 };
 

@@ -15,6 +15,7 @@
 #include "win/win_file_system.h"
 #include "win/win_handles.h"
 #include "win/shell_links.h"
+#include "core/texts.h"
 #include "win/system_library.h"
 
 namespace {
@@ -53,7 +54,7 @@ std::wstring ExpandForShortcut(std::wstring_view text) {
 }
 
 void ShowFileError(DWORD error) {
-    const std::wstring prefix = IsEnglish ? L"Error: " : L"Fehler: ";
+    const std::wstring prefix(Text(TextId::ErrorPrefix));
     ShowMessage(nullptr, prefix + SystemErrorText(error), MB_ICONEXCLAMATION);
 }
 

@@ -6,7 +6,7 @@
 
 int ShowMessage(HWND owner, std::wstring_view text, UINT flags) {
     std::wstring copy(text);
-    return MessageBoxW(owner, copy.c_str(), QIKO_PRODUCT_NAME_W, flags | MB_SETFOREGROUND);
+    return MessageBoxW(owner, copy.c_str(), QIKO_PROGRAM_TITLE_W, flags | MB_SETFOREGROUND);
 }
 
 std::wstring SystemErrorText(unsigned long error) {

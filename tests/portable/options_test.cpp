@@ -130,6 +130,58 @@ TEST(OptionsWritten, AllKeysInTheirOrder) {
               L"ForcedBarRight=0\r\nForcedLanguage=0\r\n");
 }
 
+// Every row of the table read back from what it writes: a row whose reading and writing
+// disagree (a wrong member, copy or format) shows here, whatever the key.
+TEST(OptionTable, EveryOptionSurvivesWritingAndReading) {
+    SystemTraits traits;
+    for (const OptionSpec& spec : OptionTable()) {
+        SCOPED_TRACE(std::wstring(spec.key));
+        Options o;
+        PrepareOptionsForLoad(o);
+        // A value other than the one it has when absent, inside its limits.
+        if (spec.flag) o.*spec.flag = !(o.*spec.flag);
+        else if (spec.seconds) o.*spec.seconds = 2.5f;
+        else {
+            std::int32_t v = spec.kind == OptionKind::Whole ? OptionHigh(spec, traits) : 0x1234;
+            if (v == spec.absent) v = spec.low;
+            o.*spec.whole = v;
+            if (spec.saved) o.*spec.saved = v;
+        }
+        const std::wstring lines = FormatOptionLines(o);
+        EXPECT_NE(lines.find(std::wstring(spec.key) + L"="), std::wstring::npos);
+        Options back = Read(lines, traits);
+        if (spec.flag) EXPECT_EQ(back.*spec.flag, o.*spec.flag);
+        else if (spec.seconds) EXPECT_FLOAT_EQ(back.*spec.seconds, o.*spec.seconds);
+        else EXPECT_EQ(back.*spec.whole, o.*spec.whole);
+    }
+}
+
+TEST(OptionTable, KeysAreFoundOnceAndOnlyKnownOnes) {
+    for (const OptionSpec& spec : OptionTable()) EXPECT_EQ(FindOption(spec.key), &spec);
+    EXPECT_EQ(OptionTable().size(), 28u);
+    for (const wchar_t* key : {L"", L"autored", L"AutoRed=", L"AutoRedSaved", L"Desc"})
+        EXPECT_EQ(FindOption(key), nullptr) << key;
+    // An unknown key is no option line, so a file of such lines is no settings file.
+    Options o;
+    EXPECT_FALSE(ApplyOptionLine(o, L"Unknown=", L"1", SystemTraits{}));
+    EXPECT_FALSE(ApplyOptionLine(o, L"AutoRed", L"1", SystemTraits{}));
+}
+
+TEST(OptionTable, LimitsTheDialogOffers) {
+    SystemTraits wide;
+    wide.ScreenWidth = 1920;
+    const OptionSpec* right = FindOption(L"ForcedBarRight");
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(OptionHigh(*right, wide), 1899);
+    EXPECT_TRUE(right->fileOnly);
+    const OptionSpec* delay = FindOption(L"ASDelay");
+    ASSERT_NE(delay, nullptr);
+    EXPECT_EQ(delay->low, 0);
+    EXPECT_EQ(OptionHigh(*delay, wide), 60);
+    EXPECT_FALSE(delay->fileOnly);
+    EXPECT_EQ(FindOption(L"TransparencyIdx")->absent, 1);
+}
+
 TEST(Language, GermanOnlyForGermanSpeakingDefaults) {
     for (std::uint16_t id : {1031, 2055, 3079, 4103, 5127}) EXPECT_FALSE(ChooseEnglish(0, id)) << id;
     for (std::uint16_t id : {1033, 2057, 1036, 0, 6151}) EXPECT_TRUE(ChooseEnglish(0, id)) << id;

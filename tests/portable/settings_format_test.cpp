@@ -22,11 +22,11 @@ protected:
 };
 
 TEST(SettingsComment, CarriesProductAndTwoDigitMinor) {
-    EXPECT_EQ(SettingsCommentLine(), L"; Qiko V1.00");
+    EXPECT_EQ(SettingsCommentLine(), L"; Zelvorant V1.00");
 }
 
 const wchar_t kDocumentedFile[] =
-    L"; Qiko V1.00\r\n\r\n\r\n"
+    L"; Zelvorant V1.00\r\n\r\n\r\n"
     L"[Button]\r\nDesc=Editor\r\nPath=%WINDIR%\\notepad.exe\r\nWrkDir=\r\nIcon=notepad.bmp\r\n"
     L"Activate=0\r\nTitle=\r\nStyle=1\r\nHotkey=0\r\n\r\n"
     L"\r\n\r\n\r\n\r\n"
@@ -52,8 +52,8 @@ TEST_F(SettingsText, DocumentedLayoutReadsAndWritesBackIdentical) {
 }
 
 TEST_F(SettingsText, EmptyListsGiveOneLineEach) {
-    EXPECT_EQ(FormatSettingsText(lists, options).substr(0, 33),
-              L"; Qiko V1.00\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n[Se");
+    EXPECT_EQ(FormatSettingsText(lists, options).substr(0, 38),
+              L"; Zelvorant V1.00\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n[Se");
 }
 
 TEST_F(SettingsText, EveryListKeepsItsItemsInOrder) {

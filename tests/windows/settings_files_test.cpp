@@ -60,7 +60,7 @@ TEST_F(SettingsFiles, AnsiTextIsWrittenInTheCodePageAndReadBack) {
     std::wstring ini = folder / L"qiko.ini";
     ASSERT_TRUE(WriteSettingsFile(ini));
     std::string bytes = ReadBytes(ini);
-    EXPECT_EQ(bytes.rfind("; Qiko V1.00\r\n\r\n\r\n[Button]\r\nDesc=B\xFCro\r\n", 0), 0u);
+    EXPECT_EQ(bytes.rfind("; Zelvorant V1.00\r\n\r\n\r\n[Button]\r\nDesc=B\xFCro\r\n", 0), 0u);
 
     for (auto& l : Lists) l.Clear();
     LoadINI(ini);
@@ -206,7 +206,7 @@ TEST_F(SettingsFiles, StartKeepsAFileThatIsNoSettingsFileWhereNoSaveReachesIt) {
     }
     EXPECT_EQ(FilesMatching(folder.path(), L"qiko-unreadable-*.ini"), kept);
     EXPECT_EQ(ReadBytes(folder / kept[0]), garbage);
-    EXPECT_EQ(ReadBytes(IniPath).rfind("; Qiko V1.00\r\n", 0), 0u);
+    EXPECT_EQ(ReadBytes(IniPath).rfind("; Zelvorant V1.00\r\n", 0), 0u);
 }
 
 TEST_F(SettingsFiles, StartFromAnEmptyFileIsANormalStart) {

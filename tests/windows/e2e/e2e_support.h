@@ -16,7 +16,7 @@
 namespace e2e {
 
 // The header line every settings file the program writes starts with.
-inline constexpr char kSettingsHeader[] = "; Qiko V1.00\r\n";
+inline constexpr char kSettingsHeader[] = "; Zelvorant V1.00\r\n";
 // Long enough for the one-second position timer to have ticked twice.
 inline constexpr DWORD kTimerRunsMs = 2500;
 

@@ -313,7 +313,7 @@ TEST_F(ExecuteTest, CommandLineNamingNothingTellsProgramNotFoundInBothLanguages)
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0], std::wstring(english ? L"Program not found:" : L"Programm nicht gefunden:") +
                                 L"\r\nC:\\nowhere\\nothing.exe /a");
-        EXPECT_EQ(boxes.Titles()[0], QIKO_PRODUCT_NAME_W);
+        EXPECT_EQ(boxes.Titles()[0], QIKO_PROGRAM_TITLE_W);
     }
     EXPECT_FALSE(ReadRecord(RecordFile()).has_value());
 }

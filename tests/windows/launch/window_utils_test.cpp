@@ -537,7 +537,7 @@ TEST_F(Foreground, MsgBoxTopShowsTheProgramsBoxOwnedByTheBar) {
     std::thread watcher([&seen] {
         for (int i = 0; i < 500; ++i) {
             HWND box = nullptr;
-            while ((box = FindWindowExW(nullptr, box, L"#32770", QIKO_PRODUCT_NAME_W)) != nullptr) {
+            while ((box = FindWindowExW(nullptr, box, L"#32770", QIKO_PROGRAM_TITLE_W)) != nullptr) {
                 DWORD process = 0;
                 GetWindowThreadProcessId(box, &process);
                 if (process == GetCurrentProcessId() && IsWindowVisible(box)) break;
@@ -557,7 +557,7 @@ TEST_F(Foreground, MsgBoxTopShowsTheProgramsBoxOwnedByTheBar) {
     watcher.join();
 
     EXPECT_EQ(answer, IDNO);
-    EXPECT_EQ(seen.caption, QIKO_PRODUCT_NAME_W);
+    EXPECT_EQ(seen.caption, QIKO_PROGRAM_TITLE_W);
     EXPECT_EQ(seen.text, L"Delete it?");
     EXPECT_EQ(seen.owner, bar.get());
 }

@@ -1,0 +1,109 @@
+// The settings benchmark's stopwatch for the Windows build, run under Wine: reading and
+// writing a settings file of 10,000 items with the program's own file calls and code page,
+// against reading and writing the same bytes with plain ReadFile and WriteFile (flushed, as
+// the save is).
+//   bench_settings_probe.exe FOLDER ROUNDS
+// Prints "settings=<us> plain=<us>", the medians in microseconds, or "error=<why>".
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/settings_format.h"
+#include "core/settings_store.h"
+#include "win/win_file_system.h"
+#include "settings_sample.h"
+
+namespace {
+
+double NowUs() {
+    static const LONGLONG frequency = [] {
+        LARGE_INTEGER f{};
+        QueryPerformanceFrequency(&f);
+        return f.QuadPart;
+    }();
+    LARGE_INTEGER t{};
+    QueryPerformanceCounter(&t);
+    return static_cast<double>(t.QuadPart) * 1e6 / static_cast<double>(frequency);
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+bool PlainRead(const std::wstring& path, std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size{};
+    DWORD read = 0;
+    bool ok = GetFileSizeEx(file, &size) != 0;
+    if (ok) {
+        bytes.resize(static_cast<std::size_t>(size.QuadPart));
+        ok = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) && read == bytes.size();
+    }
+    CloseHandle(file);
+    return ok;
+}
+
+bool PlainWrite(const std::wstring& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+              written == bytes.size() && FlushFileBuffers(file);
+    CloseHandle(file);
+    return ok;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 3) {
+        std::printf("error=usage: bench_settings_probe FOLDER ROUNDS\n");
+        return 2;
+    }
+    const std::wstring folder = argv[1];
+    const int rounds = std::max(1, static_cast<int>(std::wcstol(argv[2], nullptr, 10)));
+    const std::wstring ini = folder + L"\\qiko.ini", plain = folder + L"\\plain.ini";
+
+    WinFileSystem fs;
+    WinAnsiCodec ansi;
+    ItemLists lists;
+    FillSampleLists(lists);
+    Options options;
+    const std::string bytes = FormatSettingsBytes(lists, options, ansi);
+    if (!PlainWrite(ini, bytes) || !PlainWrite(plain, bytes)) {
+        std::printf("error=cannot write into the folder\n");
+        return 1;
+    }
+
+    std::vector<double> settings, baseline;
+    std::string read;
+    // One unmeasured round of each first; then both in turns, which one first alternating.
+    for (int i = -1; i < rounds; ++i) {
+        for (int side = 0; side < 2; ++side) {
+            const bool settingsSide = (side == 0) == (i % 2 == 0);
+            const double start = NowUs();
+            bool ok;
+            if (settingsSide)
+                ok = LoadSettingsFile(fs, ansi, ini, lists, options, SystemTraits{}) == SettingsLoad::Read &&
+                     SaveSettingsFile(fs, ansi, ini, lists, options);
+            else
+                ok = PlainRead(plain, read) && PlainWrite(plain, read);
+            const double took = NowUs() - start;
+            if (!ok) {
+                std::printf("error=%s failed\n", settingsSide ? "settings load or save" : "plain read or write");
+                return 1;
+            }
+            if (i >= 0) (settingsSide ? settings : baseline).push_back(took);
+        }
+    }
+    for (const wchar_t* name : {L"\\qiko.ini", L"\\qiko-bak.ini", L"\\plain.ini"}) DeleteFileW((folder + name).c_str());
+    std::printf("settings=%.0f plain=%.0f\n", Median(settings), Median(baseline));
+    return 0;
+}
