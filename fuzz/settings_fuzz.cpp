@@ -11,16 +11,9 @@
 #include "core/lists.h"
 #include "core/settings_format.h"
 #include "core/text_codec.h"
+#include "fuzz_check.h"
 
 namespace {
-
-#define Check(condition) \
-    do { \
-        if (!(condition)) { \
-            std::fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #condition); \
-            std::abort(); \
-        } \
-    } while (0)
 
 struct Reading {
     ItemLists lists;
