@@ -4,7 +4,7 @@ if(WIN32)
   # The stopwatch, with the executor itself.
   add_executable(bench_click_probe click_probe.cpp)
   target_include_directories(bench_click_probe PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(bench_click_probe PRIVATE qiko_win)
+  target_link_libraries(bench_click_probe PRIVATE qiko_launch)
   target_link_options(bench_click_probe PRIVATE -static -municode)
   set_target_properties(bench_click_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 else()

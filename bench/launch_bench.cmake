@@ -3,7 +3,7 @@ if(WIN32)
   # The stopwatch, with the executor itself.
   add_executable(bench_launch_probe launch_probe.cpp)
   target_include_directories(bench_launch_probe PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(bench_launch_probe PRIVATE qiko_win)
+  target_link_libraries(bench_launch_probe PRIVATE qiko_launch)
   target_link_options(bench_launch_probe PRIVATE -static -municode)
   set_target_properties(bench_launch_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   # The started program: no C runtime, so its entry point is the first of its code that runs.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "win/callback_guard.h"
 #include "win/do_events.h"
 #include "app/program_start.h"
 #include "win/clsCallBackTimer.h"
@@ -105,7 +106,8 @@ void StartAutostart() {
 }
 
 void CALLBACK AutostartTick(HWND, UINT, UINT_PTR, DWORD) noexcept {
-    try {
+    // A throw gives up the remaining items.
+    Guarded([] {
         CallBackTimers.DeleteTimer(AutostartTick);
         RunListItem(kAutostartList, g_nextAutostart);
         ++g_nextAutostart;
@@ -116,9 +118,7 @@ void CALLBACK AutostartTick(HWND, UINT, UINT_PTR, DWORD) noexcept {
             // The started programs' folders must not stay locked by the bar's current folder.
             SetCurrentDirectoryW(L"C:\\");
         }
-    } catch (...) {
-        // Nothing may leave a timer procedure; the remaining items are given up.
-    }
+    });
 }
 
 void RunAutoclose() {

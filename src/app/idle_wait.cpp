@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "win/callback_guard.h"
 #include "win/clsCallBackTimer.h"
 #include "bar/frmButtons.h"
 #include "core/options.h"
@@ -21,8 +22,10 @@ IdleReadings g_previous;
 int g_ticks = 0;
 
 BOOL CALLBACK CountWindow(HWND, LPARAM counter) noexcept {
-    ++*reinterpret_cast<long*>(counter);
-    return TRUE;
+    return Guarded(FALSE, [&]() -> BOOL {
+        ++*reinterpret_cast<long*>(counter);
+        return TRUE;
+    });
 }
 
 IdleReadings TakeReadings() {
@@ -40,14 +43,16 @@ IdleReadings TakeReadings() {
 }  // namespace
 
 void CALLBACK WaitForIdleTick(HWND, UINT, UINT_PTR, DWORD) noexcept {
-    ++g_ticks;
-    IdleReadings now = TakeReadings();
-    const bool settled = now == g_previous;
-    g_previous = now;
-    if (settled || g_ticks >= 16) {
-        CallBackTimers.DeleteTimer(WaitForIdleTick);
-        FirstShow();
-    }
+    Guarded([] {
+        ++g_ticks;
+        IdleReadings now = TakeReadings();
+        const bool settled = now == g_previous;
+        g_previous = now;
+        if (settled || g_ticks >= 16) {
+            CallBackTimers.DeleteTimer(WaitForIdleTick);
+            FirstShow();
+        }
+    });
 }
 
 void ScheduleFirstShow() {

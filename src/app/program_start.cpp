@@ -3,7 +3,7 @@
 #include <commctrl.h>
 
 #include "app/autostart.h"
-#include "app/command_line.h"
+#include "app/program_switches.h"
 #include "app/commands.h"
 #include "win/foreground.h"
 #include "app/idle_wait.h"

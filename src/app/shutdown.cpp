@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "app/autostart.h"
+#include "win/callback_guard.h"
 #include "win/process_settings.h"
 #include "app/shell_hook.h"
 #include "win/clsCallBackTimer.h"
@@ -14,8 +15,10 @@
 namespace {
 
 BOOL CALLBACK CloseOtherWindow(HWND wnd, LPARAM) noexcept {
-    if (wnd != BarWnd && IsWindowVisible(wnd)) PostMessageW(wnd, WM_CLOSE, 0, 0);
-    return TRUE;
+    return Guarded(TRUE, [&]() -> BOOL {
+        if (wnd != BarWnd && IsWindowVisible(wnd)) PostMessageW(wnd, WM_CLOSE, 0, 0);
+        return TRUE;
+    });
 }
 
 }  // namespace

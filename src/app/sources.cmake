@@ -1,5 +1,5 @@
 list(APPEND QIKO_PORTABLE_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/program_switches.cpp
 )
 list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/program_start.cpp

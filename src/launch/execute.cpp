@@ -11,7 +11,7 @@
 #include "core/lists.h"
 #include "win/registry.h"
 #include "core/texts.h"
-#include "launch/command_line_win.h"
+#include "launch/path_rules_win.h"
 #include "launch/path_rules.h"
 #include "win/processes.h"
 #include "win/window_utils.h"

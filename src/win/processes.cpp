@@ -4,6 +4,7 @@
 #include <tlhelp32.h>
 #include <vdmdbg.h>
 
+#include "win/callback_guard.h"
 #include "core/program_state.h"
 #include "win/win_handles.h"
 #include "win/process_match.h"
@@ -88,17 +89,16 @@ std::wstring FromAnsi(const char* text) {
 }
 
 BOOL WINAPI OnVdmTask(DWORD, WORD, WORD, PSZ, PSZ fileName, LPARAM data) noexcept {
-    try {
-        reinterpret_cast<VdmSearch*>(data)->taskFiles.push_back(FromAnsi(fileName));
-    } catch (...) {
-    }
+    Guarded([&] { reinterpret_cast<VdmSearch*>(data)->taskFiles.push_back(FromAnsi(fileName)); });
     return FALSE;  // go on to the last task
 }
 
 BOOL WINAPI OnVdmProcess(DWORD processId, DWORD, LPARAM data) noexcept {
-    auto* search = reinterpret_cast<VdmSearch*>(data);
-    if (processId == search->wantedId) search->enumTasks(processId, OnVdmTask, data);
-    return FALSE;
+    return Guarded(FALSE, [&]() -> BOOL {
+        auto* search = reinterpret_cast<VdmSearch*>(data);
+        if (processId == search->wantedId) search->enumTasks(processId, OnVdmTask, data);
+        return FALSE;
+    });
 }
 
 // Unowned task window, visible with an area unless hidden ones are wanted.

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "win/callback_guard.h"
 #include "win/message_box.h"
 #include "core/lists.h"
 #include "core/program_state.h"
@@ -121,11 +122,13 @@ std::wstring KeepAside(const std::wstring& path) {
 void CALLBACK ShowStartMessage(HWND, UINT, UINT_PTR, DWORD) noexcept {
     KillTimer(nullptr, g_startMessageTimer);
     g_startMessageTimer = 0;
-    const bool kept = !g_keptPath.empty();
-    const std::wstring text = std::wstring(Text(kept ? TextId::SettingsKeptAside : TextId::SettingsNotKeptAside)) +
-                              L"\n" + (kept ? g_keptPath : g_unreadablePath) + L"\n\n" +
-                              std::wstring(Text(TextId::StartsWithEmptyLists));
-    ShowMessage(g_startOwner, text, MB_ICONEXCLAMATION | MB_OK);
+    Guarded([] {
+        const bool kept = !g_keptPath.empty();
+        const std::wstring text =
+            std::wstring(Text(kept ? TextId::SettingsKeptAside : TextId::SettingsNotKeptAside)) + L"\n" +
+            (kept ? g_keptPath : g_unreadablePath) + L"\n\n" + std::wstring(Text(TextId::StartsWithEmptyLists));
+        ShowMessage(g_startOwner, text, MB_ICONEXCLAMATION | MB_OK);
+    });
 }
 
 }  // namespace

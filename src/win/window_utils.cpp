@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "win/callback_guard.h"
 #include "win/message_box.h"
 #include "core/program_state.h"
 
@@ -29,12 +30,11 @@ PixelRect WindowRectOf(HWND wnd) {
 }
 
 BOOL CALLBACK CollectTopLevel(HWND wnd, LPARAM param) noexcept {
-    try {
+    // Out of memory ends the walk with what was collected.
+    return Guarded(FALSE, [&]() -> BOOL {
         reinterpret_cast<std::vector<HWND>*>(param)->push_back(wnd);
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 // Top-level windows in Z order. EnumWindows works on its own copy of the list, so windows that

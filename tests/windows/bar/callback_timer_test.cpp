@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "bar_test_support.h"
+#include "../gdi_test_support.h"
 
 namespace {
 

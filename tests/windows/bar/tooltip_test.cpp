@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bar_test_support.h"
+#include "../gdi_test_support.h"
 #include "core/options.h"
 
 namespace {

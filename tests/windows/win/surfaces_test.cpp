@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "win/gdi_draw.h"
-#include "bar_test_support.h"
+#include "../gdi_test_support.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "core/options.h"
 #include "core/program_state.h"
 #include "core/texts.h"
-#include "launch/command_line_win.h"
+#include "launch/path_rules_win.h"
 #include "win/window_utils.h"
 #include "version.h"
 
@@ -316,6 +316,64 @@ TEST_F(ExecuteTest, CommandLineNamingNothingTellsProgramNotFoundInBothLanguages)
         EXPECT_EQ(boxes.Titles()[0], QIKO_PROGRAM_TITLE_W);
     }
     EXPECT_FALSE(ReadRecord(RecordFile()).has_value());
+}
+
+// The bar's side of a failed start: how often the foreground was handed back, and whether one of
+// this process's message boxes was still open at that moment.
+int g_handBacks = 0;
+bool g_boxOpenAtHandBack = false;
+
+void CountHandBack() {
+    ++g_handBacks;
+    BoxSearch search{GetCurrentProcessId(), nullptr};
+    EnumWindows(FindOwnBox, reinterpret_cast<LPARAM>(&search));
+    g_boxOpenAtHandBack = g_boxOpenAtHandBack || search.found != nullptr;
+}
+
+TEST_F(ExecuteTest, FailedStartShowsItsMessageOverTheBarAndHandsTheForegroundBackOnce) {
+    IsEnglish = true;
+    HWND bar = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"bar", WS_POPUP | WS_VISIBLE, 100, 0, 300, 20,
+                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(bar, nullptr);
+    g_handBacks = 0;
+    g_boxOpenAtHandBack = false;
+    struct Seen {
+        int boxes = 0;
+        std::wstring text;
+        HWND owner = nullptr;
+    } seen;
+    std::atomic<bool> done{false};
+    // Reads the box and its owner, then answers it, while the test's thread waits in it.
+    std::thread watcher([&] {
+        while (!done) {
+            BoxSearch search{GetCurrentProcessId(), nullptr};
+            EnumWindows(FindOwnBox, reinterpret_cast<LPARAM>(&search));
+            if (search.found) {
+                ++seen.boxes;
+                wchar_t text[1024] = {};
+                GetDlgItemTextW(search.found, 0xFFFF, text, 1024);
+                seen.text = text;
+                seen.owner = GetWindow(search.found, GW_OWNER);
+                PostMessageW(search.found, WM_COMMAND, IDOK, 0);
+                Sleep(200);
+            }
+            Sleep(20);
+        }
+    });
+    std::wstring line = m_folder / L"missing.exe";
+    std::wstring folder = m_folder.path();
+    std::int32_t style = 1;
+    EXPECT_FALSE(ExecuteCommand(LaunchOwner{bar, CountHandBack}, line, folder, style, L""));
+    Pump(300);
+    done = true;
+    watcher.join();
+
+    EXPECT_EQ(seen.boxes, 1);
+    EXPECT_EQ(seen.text, L"Program not found:\r\n" + line);
+    EXPECT_EQ(seen.owner, bar) << "the box belongs to the bar";
+    EXPECT_EQ(g_handBacks, 1) << "the foreground goes back once";
+    EXPECT_FALSE(g_boxOpenAtHandBack) << "and only after the box was closed";
+    DestroyWindow(bar);
 }
 
 TEST_F(ExecuteTest, ItemThatFailsToStartLeavesNoForcedStateArmed) {

@@ -12,10 +12,10 @@
 #include "win/settings_win.h"
 #include "core/text_codec.h"
 #include "win/win_file_system.h"
-#include "box_watcher.h"
+#include "../box_watcher.h"
 #include "core/texts.h"
-#include "temp_folder.h"
-#include "test_support.h"
+#include "../temp_folder.h"
+#include "../test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "launch/command_line_win.h"
+#include "launch/path_rules_win.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "../e2e/e2e_support.h"
+#include "e2e_support.h"
 #include "../test_support.h"
 
 namespace e2e {

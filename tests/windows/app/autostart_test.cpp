@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "execute_support.h"
+#include "../launch/execute_support.h"
 
 #include <chrono>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "win/clsBmpDC.h"
-#include "bar_test_support.h"
+#include "../gdi_test_support.h"
 #include "core/options.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "app/program_switches.h"
 
 #include <gtest/gtest.h>
 

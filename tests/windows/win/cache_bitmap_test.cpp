@@ -9,7 +9,7 @@
 
 #include "win/dib_file_win.h"
 #include "win/win_file_system.h"
-#include "temp_folder.h"
+#include "../temp_folder.h"
 
 namespace {
 
