@@ -330,82 +330,53 @@ protected:
     }
 };
 
-TEST_F(Splitting, QuotedProgramKeepsArgumentTextAsWritten) {
-    auto r = Split(L"  \"C:\\Program Files\\My App\\app.exe\" -x  ");
-    EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.file, L"C:\\Program Files\\My App\\app.exe");
-    EXPECT_EQ(r.args, L" -x");
-    EXPECT_EQ(r.line, L"\"C:\\Program Files\\My App\\app.exe\" -x");
-}
-
-TEST_F(Splitting, UnclosedQuoteGivesNothing) {
-    auto r = Split(L"\"C:\\Program Files\\My App\\app.exe -x");
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.file, L"");
-    EXPECT_EQ(r.args, L"");
-}
-
-TEST_F(Splitting, UnquotedProgramUnderBlankFolderTakesLongestExistingPrefix) {
-    auto r = Split(L"C:\\Program Files\\My App\\app.exe  one  two");
-    EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.file, L"C:\\Program Files\\My App\\app.exe");
-    EXPECT_EQ(r.args, L"one  two");
-}
-
-TEST_F(Splitting, CandidateRelativeToWorkingFolderIsAccepted) {
-    auto r = Split(L"local.exe -v", L"%WORK%");
-    EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.folder, L"C:\\Work\\");
-    EXPECT_EQ(r.file, L"local.exe");
-    EXPECT_EQ(r.args, L"-v");
-}
-
-TEST_F(Splitting, SlashSplitKeepsTheSlashInTheArguments) {
-    auto r = Split(L"C:\\Data\\app.exe/x");
-    EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.file, L"C:\\Data\\app.exe");
-    EXPECT_EQ(r.args, L"/x");
-}
-
-TEST_F(Splitting, WholeLineThatExistsIsTheFile) {
-    auto r = Split(L"%QIKO%\\tools\\t.exe");
-    EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.line, L"C:\\Tools\\Bar\\tools\\t.exe");
-    EXPECT_EQ(r.file, r.line);
-    EXPECT_EQ(r.args, L"");
-}
-
-TEST_F(Splitting, DocumentAndBareNameResolveThroughTheShell) {
-    auto doc = Split(L"C:\\Docs\\letter.qdoc /print");
-    EXPECT_TRUE(doc.ok);
-    EXPECT_EQ(doc.file, L"C:\\Docs\\letter.qdoc");
-    EXPECT_EQ(doc.args, L"/print");
-    auto bare = Split(L"notepad readme.txt");
-    EXPECT_TRUE(bare.ok);
-    EXPECT_EQ(bare.file, L"notepad");
-    EXPECT_EQ(bare.args, L"readme.txt");
-}
-
-TEST_F(Splitting, LongArgumentTextIsPassedWhole) {
+TEST_F(Splitting, CommandLinesSplitIntoFileAndArguments) {
     const std::wstring tail(300, L'a');
-    auto r = Split(L"%PF%\\My App\\app.exe  " + tail + L"  ");
-    EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.file, L"C:\\Program Files\\My App\\app.exe");
-    EXPECT_EQ(r.args, tail);
-}
-
-TEST_F(Splitting, NothingThatExistsGivesFalseAndKeepsFoundArguments) {
-    auto r = Split(L"C:\\nowhere\\x.exe -a");
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.file, L"");
-    EXPECT_EQ(r.args, L"");
-    auto quoted = Split(L"\"C:\\nowhere\\x.exe\" -a");
-    EXPECT_FALSE(quoted.ok);
-    EXPECT_EQ(quoted.file, L"");
-    EXPECT_EQ(quoted.args, L" -a");
-    auto empty = Split(L"   ");
-    EXPECT_FALSE(empty.ok);
-    EXPECT_EQ(empty.line, L"");
+    // nullptr: the line (or the working folder) as given, trimmed.
+    struct Case {
+        const char* what;
+        std::wstring line, folder;
+        bool ok;
+        std::wstring file, args;
+        const wchar_t* lineAfter = nullptr;
+        const wchar_t* folderAfter = nullptr;
+    } cases[] = {
+        {"quoted program keeps the argument text as written",
+         L"  \"C:\\Program Files\\My App\\app.exe\" -x  ", L"", true, L"C:\\Program Files\\My App\\app.exe", L" -x",
+         L"\"C:\\Program Files\\My App\\app.exe\" -x"},
+        {"unclosed quote gives nothing", L"\"C:\\Program Files\\My App\\app.exe -x", L"", false, L"", L""},
+        {"unquoted program under a blank folder takes the longest existing prefix",
+         L"C:\\Program Files\\My App\\app.exe  one  two", L"", true, L"C:\\Program Files\\My App\\app.exe",
+         L"one  two"},
+        {"candidate relative to the working folder", L"local.exe -v", L"%WORK%", true, L"local.exe", L"-v", nullptr,
+         L"C:\\Work\\"},
+        {"split at a slash keeps the slash in the arguments", L"C:\\Data\\app.exe/x", L"", true,
+         L"C:\\Data\\app.exe", L"/x"},
+        {"whole line that exists is the file", L"%QIKO%\\tools\\t.exe", L"", true, L"C:\\Tools\\Bar\\tools\\t.exe",
+         L"", L"C:\\Tools\\Bar\\tools\\t.exe"},
+        {"document resolves through the shell", L"C:\\Docs\\letter.qdoc /print", L"", true,
+         L"C:\\Docs\\letter.qdoc", L"/print"},
+        {"bare name resolves through the shell", L"notepad readme.txt", L"", true, L"notepad", L"readme.txt"},
+        {"long argument text is passed whole", L"%PF%\\My App\\app.exe  " + tail + L"  ", L"", true,
+         L"C:\\Program Files\\My App\\app.exe", tail},
+        {"nothing that exists gives false", L"C:\\nowhere\\x.exe -a", L"", false, L"", L""},
+        {"a quoted program that does not exist keeps the arguments found", L"\"C:\\nowhere\\x.exe\" -a", L"", false,
+         L"", L" -a"},
+        {"blank line", L"   ", L"", false, L"", L"", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result r = Split(c.line, c.folder);
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_EQ(r.file, c.file);
+        EXPECT_EQ(r.args, c.args);
+        if (c.lineAfter) {
+            EXPECT_EQ(r.line, c.lineAfter);
+        }
+        if (c.folderAfter) {
+            EXPECT_EQ(r.folder, c.folderAfter);
+        }
+    }
 }
 
 TEST(FileChecks, ExistsAsGivenOrInsideTheFolder) {
