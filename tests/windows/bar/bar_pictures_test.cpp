@@ -118,12 +118,12 @@ FILETIME Later(FILETIME t, std::int64_t seconds) {
     return {v.LowPart, v.HighPart};
 }
 
-COLORREF PaintColor(StripPaint paint, COLORREF separator) {
+COLORREF PaintColor(StripPaint paint, COLORREF face, COLORREF separator) {
     switch (paint) {
         case StripPaint::Shadow:
             return GetSysColor(COLOR_BTNSHADOW);
         case StripPaint::Face:
-            return FaceColor();
+            return face;
         case StripPaint::Highlight:
             return GetSysColor(COLOR_BTNHIGHLIGHT);
         case StripPaint::DarkShadow:
@@ -283,11 +283,29 @@ TEST_F(BarPictures, TemplateStripIsDrawnPixelForPixelAsItsStepsSay) {
         const std::vector<StripPaint> expected =
             PaintStrip(TemplateStripSteps(ButWidthFor(c.flat), c.sepColor == 0));
         const COLORREF separator = c.separator == CLR_INVALID ? GetSysColor(COLOR_BTNFACE) : c.separator;
+        // A forced face is the colour value itself, as the settings file holds it.
+        const COLORREF face = c.forcedFace == -1 ? GetSysColor(COLOR_BTNFACE) : static_cast<COLORREF>(c.forcedFace);
+        const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), shadow = GetSysColor(COLOR_BTNSHADOW),
+                       dark = GetSysColor(COLOR_3DDKSHADOW);
+        // Points read off the drawing rules by hand, apart from the steps the code draws from:
+        // the raised cell's edges and face, the pressed cell's edges, the far cells, a groove.
+        const struct {
+            int x, y;
+            COLORREF want;
+        } spots[] = {
+            {0, 0, light},   {5, 5, face},     {5, 19, dark},   {5, 20, light},   {20, 10, shadow},
+            {21, 10, dark},  {22, 5, shadow},  {30, 10, face},  {23, 19, light},  {65, 10, dark},
+            {66, 10, dark},  {88, 10, light},  {100, 5, face},  {109, 10, dark},  {140, 10, separator},
+            {150, 0, separator}, {167, 20, separator},
+            {137, 10, c.sepColor == 0 ? shadow : separator}, {138, 10, c.sepColor == 0 ? light : separator},
+        };
+        for (const auto& spot : spots)
+            EXPECT_EQ(GetPixel(hButStrip, spot.x, spot.y), spot.want) << "at " << spot.x << "," << spot.y;
         int wrong = 0;
         for (int y = 0; y < kStripHeight; ++y)
             for (int x = 0; x < kStripWidth; ++x) {
                 const COLORREF want =
-                    PaintColor(expected[static_cast<std::size_t>(y * kStripWidth + x)], separator);
+                    PaintColor(expected[static_cast<std::size_t>(y * kStripWidth + x)], face, separator);
                 const COLORREF got = GetPixel(hButStrip, x, y);
                 if (got != want && ++wrong <= 5)
                     ADD_FAILURE() << "pixel " << x << "," << y << ": " << got << " not " << want;
