@@ -4,7 +4,7 @@
 #include "app/shell_hook.h"
 #include "app/shutdown.h"
 #include "bar/bar_stacking.h"
-#include "bar/frmButtons.h"
+#include "bar/frm_buttons.h"
 #include "core/lists.h"
 #include "launch/execute.h"
 #include "win/foreground.h"

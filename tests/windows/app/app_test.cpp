@@ -9,7 +9,7 @@
 #include "win/foreground.h"
 #include "app/shell_hook.h"
 #include "win/system_version.h"
-#include "bar/frmButtons.h"
+#include "bar/frm_buttons.h"
 #include "core/program_state.h"
 #include "../test_support.h"
 #include "win/win_handles.h"

@@ -1,9 +1,10 @@
-#include "bar/frmButtons.h"
+#include "bar/frm_buttons.h"
 
 #include <windowsx.h>
 
-#include "bar/bar_mouse.h"
-#include "bar/show_hide.h"
+#include "bar/frm_buttons_mouse.h"
+#include "bar/frm_buttons_popups.h"
+#include "bar/frm_buttons_show_hide.h"
 #include "win/window_utils.h"
 #include "core/options.h"
 #include "core/program_state.h"

@@ -1,4 +1,4 @@
-#include "bar/bar_layout.h"
+#include "bar/frm_buttons_layout.h"
 
 #include "bar/animation_timing.h"
 
@@ -11,9 +11,10 @@
 
 #include "win/process_settings.h"
 #include "bar/bar_height.h"
-#include "bar/bar_pictures.h"
+#include "bar/frm_buttons_pictures.h"
 #include "win/clsBmpDC.h"
-#include "bar/frmButtons.h"
+#include "bar/frm_buttons.h"
+#include "bar/frm_buttons_show_hide.h"
 #include "win/gdi_draw.h"
 #include "bar/geometry.h"
 #include "win/dib_file_win.h"

@@ -1,13 +1,13 @@
-#include "bar/bar_pictures.h"
+#include "bar/frm_buttons_pictures.h"
 
 #include <algorithm>
 #include <array>
 #include <new>
 
-#include "bar/bar_layout.h"
-#include "bar/bar_mouse.h"
+#include "bar/frm_buttons_layout.h"
+#include "bar/frm_buttons_mouse.h"
 #include "win/clsBmpDC.h"
-#include "bar/frmButtons.h"
+#include "bar/frm_buttons.h"
 #include "win/gdi_draw.h"
 #include "bar/geometry.h"
 #include "bar/template_strip.h"

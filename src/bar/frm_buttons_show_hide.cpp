@@ -1,4 +1,4 @@
-#include "bar/show_hide.h"
+#include "bar/frm_buttons_show_hide.h"
 #include "bar/bar_stacking.h"
 
 #include "bar/animation_timing.h"
@@ -10,10 +10,10 @@
 #include <algorithm>
 
 #include "win/process_settings.h"
-#include "bar/bar_layout.h"
-#include "bar/bar_mouse.h"
-#include "bar/bar_pictures.h"
-#include "bar/frmButtons.h"
+#include "bar/frm_buttons_layout.h"
+#include "bar/frm_buttons_mouse.h"
+#include "bar/frm_buttons_pictures.h"
+#include "bar/frm_buttons.h"
 #include "win/gdi_draw.h"
 #include "bar/geometry.h"
 #include "bar/show_hide_steps.h"

@@ -2,8 +2,8 @@
 #include <windows.h>
 
 #include "bar/bar_host.h"
-#include "bar/bar_layout.h"
-#include "bar/bar_pictures.h"
+#include "bar/frm_buttons_layout.h"
+#include "bar/frm_buttons_pictures.h"
 #include "bar/geometry.h"
 #include "bar/bar_tooltip.h"
 
@@ -24,19 +24,6 @@ HWND CreateNotifyChild(HWND bar);
 HWND CreateBarWindow(HINSTANCE instance, BarHost& host);
 // The host the bar window was created for; null before.
 BarHost* Host();
-
-// Builds the bar and shows it for the first time, at the screen's top edge.
-void FirstShow();
-
-// The position timer: saves pending settings and keeps the bar in shape.
-void SaveQikoINI_in1s();
-// Marks the settings as changed; the position timer writes them a second later.
-void RequestSave();
-// Fast (200 ms) and one-second intervals start the timer anew; slow (5 s) only changes it.
-void TimPosSetFast();
-void TimPosSetOneSecond();
-void TimPosSetSlow();
-void StopBarTimers();
 
 // Notifications about a top-level window created or activated anywhere; counted for tests.
 void OnWindowNotification(HWND window, bool fromLibrary);
