@@ -122,11 +122,6 @@ std::unique_ptr<PictureDc> PictureDc::FromResource(const wchar_t* name) {
         LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
 }
 
-COLORREF FaceColor() {
-    return Opt.ForcedColor3DFace != -1 ? static_cast<COLORREF>(Opt.ForcedColor3DFace)
-                                       : GetSysColor(COLOR_BTNFACE);
-}
-
 COLORREF MappedColor(std::int32_t index) {
     switch (index) {
         case 0:

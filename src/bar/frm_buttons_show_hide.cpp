@@ -82,12 +82,6 @@ private:
     bool m_wasBusy;
 };
 
-void PlaceBar(int left, int top, int width, int height) {
-    if (!BarWnd) return;
-    SetWindowPos(BarWnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-    RefreshBarRect();
-}
-
 void StartPosTimer(UINT interval) {
     g_posInterval = interval;
     g_posRunning = BarWnd && SetTimer(BarWnd, kTimPos, interval, nullptr) != 0;

@@ -15,6 +15,7 @@
 #include "bar/frm_buttons_popups.h"
 #include "bar/frm_buttons_pictures.h"
 #include "win/clsBmpDC.h"
+#include "win/gdi_draw.h"
 #include "bar/frm_buttons.h"
 #include "bar/geometry.h"
 #include "bar/template_strip.h"
