@@ -5,6 +5,7 @@
 #include "app/shutdown.h"
 #include "bar/bar_stacking.h"
 #include "bar/frm_buttons.h"
+#include "bar/frm_buttons_layout.h"
 #include "core/lists.h"
 #include "launch/execute.h"
 #include "win/foreground.h"

@@ -12,6 +12,8 @@
 #include "win/system_version.h"
 #include "bar/frm_buttons_mouse.h"
 #include "bar/frm_buttons.h"
+#include "bar/frm_buttons_layout.h"
+#include "bar/frm_buttons_pictures.h"
 #include "bar/frm_buttons_show_hide.h"
 #include "win/window_utils.h"
 #include "core/lists.h"
@@ -138,7 +140,6 @@ std::wstring ResolveIniValue(const std::wstring& value) {
 }
 
 bool RunStartSequence(HWND bar) {
-    PicTmpWnd = CreateNotifyChild(bar);
     NameLists(Lists, true);
     LastScreenHeight = GetScreenHeight();
     LoadAllResBMPs();
@@ -184,9 +185,10 @@ int ProgramMain(HINSTANCE instance) {
     StartTurn turn = TakeStartTurn();  // held until this bar exists
     ReplaceRunningInstance();
 
-    if (!RegisterBarClasses(instance)) return 1;
+    if (!frmButtons::RegisterClasses(instance)) return 1;
     Commands commands;
-    for (int attempt = 0; !CreateBarWindow(instance, commands); ++attempt) {
+    frmButtons bar(commands);
+    for (int attempt = 0; !bar.Create(instance); ++attempt) {
         if (attempt >= 1200) {
             ShowMessage(nullptr, SystemErrorText(ERROR_NOT_ENOUGH_MEMORY), MB_ICONERROR | MB_OK);
             return 1;

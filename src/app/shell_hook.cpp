@@ -47,7 +47,7 @@ void InstallLibraryHook() {
     }
     ShellHook = SetWindowsHookExW(WH_SHELL, g_shellProc, HookDll, 0);
     // The values are in place before the first notification can use them.
-    if (ShellHook) setValues(PicTmpWnd, ShellHook);
+    if (ShellHook) setValues(TheBar() ? TheBar()->NotifyWindow() : nullptr, ShellHook);
 }
 
 }  // namespace

@@ -224,7 +224,7 @@ void ExecuteButton(std::int32_t i, bool newInstance) {
     Hide_ToolTip(BarTip);
     // Its text comes back only once the pointer has been over another slot.
     BarTip.activated = i;
-    if (BarHost* host = Host()) host->RunSlot(i, newInstance);
+    if (frmButtons* bar = TheBar()) bar->Host().RunSlot(i, newInstance);
     Try4UnRaise();
     StartBarTimers();
 }

@@ -68,7 +68,7 @@ void ButtonModifierClick(std::int32_t i, unsigned button) {
     }
     PressedIndex = -1;
     BarBusy = false;
-    if (SavePending && Host()) Host()->SaveNow();
+    if (frmButtons* bar = TheBar(); SavePending && bar) bar->Host().SaveNow();
     StartBarTimers();
 }
 

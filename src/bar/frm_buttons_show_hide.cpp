@@ -162,7 +162,7 @@ void SaveStep() {
     // keeps this timer running.
     if (SavePending && !SettingsSaveRunning() && PressedIndex == -1 && !BarBusy && !PointerOverBar()) {
         HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-        if (BarHost* host = Host()) host->SaveNow();
+        if (frmButtons* bar = TheBar()) bar->Host().SaveNow();
         SetCursor(old);
         TimPosSetSlow();
     }
