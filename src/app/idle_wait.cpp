@@ -4,7 +4,8 @@
 
 #include "win/callback_guard.h"
 #include "win/clsCallBackTimer.h"
-#include "bar/frmButtons.h"
+#include "bar/frm_buttons.h"
+#include "bar/frm_buttons_show_hide.h"
 #include "core/options.h"
 #include "win/win_handles.h"
 #include "win/processes.h"

@@ -10,8 +10,11 @@
 #include "win/message_box.h"
 #include "app/shell_hook.h"
 #include "win/system_version.h"
-#include "bar/bar_mouse.h"
-#include "bar/frmButtons.h"
+#include "bar/frm_buttons_mouse.h"
+#include "bar/frm_buttons.h"
+#include "bar/frm_buttons_layout.h"
+#include "bar/frm_buttons_pictures.h"
+#include "bar/frm_buttons_show_hide.h"
 #include "win/window_utils.h"
 #include "core/lists.h"
 #include "core/options.h"
@@ -137,7 +140,6 @@ std::wstring ResolveIniValue(const std::wstring& value) {
 }
 
 bool RunStartSequence(HWND bar) {
-    PicTmpWnd = CreateNotifyChild(bar);
     NameLists(Lists, true);
     LastScreenHeight = GetScreenHeight();
     LoadAllResBMPs();
@@ -183,9 +185,10 @@ int ProgramMain(HINSTANCE instance) {
     StartTurn turn = TakeStartTurn();  // held until this bar exists
     ReplaceRunningInstance();
 
-    if (!RegisterBarClasses(instance)) return 1;
+    if (!frmButtons::RegisterClasses(instance)) return 1;
     Commands commands;
-    for (int attempt = 0; !CreateBarWindow(instance, commands); ++attempt) {
+    frmButtons bar(commands);
+    for (int attempt = 0; !bar.Create(instance); ++attempt) {
         if (attempt >= 1200) {
             ShowMessage(nullptr, SystemErrorText(ERROR_NOT_ENOUGH_MEMORY), MB_ICONERROR | MB_OK);
             return 1;

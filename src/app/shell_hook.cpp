@@ -1,8 +1,8 @@
 #include "app/shell_hook.h"
 
 #include "win/message_box.h"
-#include "bar/frmButtons.h"
-#include "bar/show_hide.h"
+#include "bar/frm_buttons.h"
+#include "bar/frm_buttons_show_hide.h"
 #include "core/options.h"
 #include "core/program_state.h"
 #include "launch/execute.h"
@@ -47,7 +47,7 @@ void InstallLibraryHook() {
     }
     ShellHook = SetWindowsHookExW(WH_SHELL, g_shellProc, HookDll, 0);
     // The values are in place before the first notification can use them.
-    if (ShellHook) setValues(PicTmpWnd, ShellHook);
+    if (ShellHook) setValues(TheBar() ? TheBar()->NotifyWindow() : nullptr, ShellHook);
 }
 
 }  // namespace

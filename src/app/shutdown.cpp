@@ -8,7 +8,8 @@
 #include "win/process_settings.h"
 #include "app/shell_hook.h"
 #include "win/clsCallBackTimer.h"
-#include "bar/frmButtons.h"
+#include "bar/frm_buttons.h"
+#include "bar/frm_buttons_show_hide.h"
 #include "core/program_state.h"
 #include "win/settings_win.h"
 

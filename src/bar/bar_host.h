@@ -1,7 +1,7 @@
 #pragma once
 #include <windows.h>
 
-// What the bar asks of the program that owns it. The program hands it to CreateBarWindow; the
+// What the bar asks of the program that owns it. The program hands it to frmButtons; the
 // bar calls it from its window procedure and timers, never the other way round.
 class BarHost {
 public:

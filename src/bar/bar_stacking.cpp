@@ -1,6 +1,6 @@
 #include "bar/bar_stacking.h"
 
-#include "bar/frmButtons.h"
+#include "bar/frm_buttons.h"
 #include "core/options.h"
 #include "win/foreground.h"
 #include "win/window_rules.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The bar's geometry: where slots stand, how wide the window is, which part of the
 // bar image it shows and which parts of it the window region keeps. Pure arithmetic;
-// the window side lives in bar_layout.
+// the window side lives in frm_buttons_layout.
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // The arithmetic of the bar's slides, fades and hole: which tops, opacities and ellipses the
 // animations go through, and what each tick of the hole timer decides. Pure; the window side
-// lives in show_hide.
+// lives in frm_buttons_show_hide.
 #include <cstdint>
 #include <vector>
 

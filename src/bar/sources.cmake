@@ -7,12 +7,12 @@ list(APPEND QIKO_PORTABLE_SOURCES
 )
 list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/timer_procs.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/frmButtons.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/bar_layout.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/bar_pictures.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/show_hide.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/bar_mouse.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/bar_popups.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frm_buttons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frm_buttons_layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frm_buttons_pictures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frm_buttons_show_hide.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frm_buttons_mouse.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frm_buttons_popups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bar_tooltip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bar_stacking.cpp
 )

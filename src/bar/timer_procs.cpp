@@ -1,6 +1,6 @@
 #include "bar/timer_procs.h"
 
-#include "bar/frmButtons.h"
+#include "bar/frm_buttons.h"
 #include "win/clsCallBackTimer.h"
 
 void CALLBACK DelayedUnload(HWND, UINT, UINT_PTR, DWORD) noexcept {

@@ -17,8 +17,7 @@ FramePens PensFor(int style) noexcept {
         case kFrameSunken:
             return {GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT)};
         case kFrameFlat: {
-            COLORREF face = Opt.ForcedColor3DFace != -1 ? static_cast<COLORREF>(Opt.ForcedColor3DFace)
-                                                        : GetSysColor(COLOR_BTNFACE);
+            const COLORREF face = FaceColor();
             return {face, face};
         }
         default:
@@ -27,6 +26,11 @@ FramePens PensFor(int style) noexcept {
 }
 
 }  // namespace
+
+COLORREF FaceColor() noexcept {
+    return Opt.ForcedColor3DFace != -1 ? static_cast<COLORREF>(Opt.ForcedColor3DFace)
+                                       : GetSysColor(COLOR_BTNFACE);
+}
 
 void FillSolid(HDC dc, int x, int y, int width, int height, COLORREF color) noexcept {
     if (!dc) return;

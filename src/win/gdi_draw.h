@@ -13,6 +13,8 @@ enum FrameStyle : int {
     kFrameFlat = 2,  // in the face colour: erases a frame
 };
 
+// ForcedColor3DFace when set, else the system's button face.
+COLORREF FaceColor() noexcept;
 // Fills the rectangle with the colour.
 void FillSolid(HDC dc, int x, int y, int width, int height, COLORREF color) noexcept;
 // One-pixel frame: left and top edges in the first colour, right and bottom in the second, with

@@ -3,13 +3,14 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "app/commands.h"
 #include "win/foreground.h"
 #include "app/shell_hook.h"
 #include "win/system_version.h"
-#include "bar/frmButtons.h"
+#include "bar/frm_buttons.h"
 #include "core/program_state.h"
 #include "../test_support.h"
 #include "win/win_handles.h"
@@ -87,8 +88,9 @@ protected:
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
         IniPath = std::wstring(temp) + L"qiko-app-test-" + std::to_wstring(GetCurrentProcessId()) + L".ini";
-        ASSERT_TRUE(RegisterBarClasses(GetModuleHandleW(nullptr)));
-        bar = CreateBarWindow(GetModuleHandleW(nullptr), m_commands);
+        ASSERT_TRUE(frmButtons::RegisterClasses(GetModuleHandleW(nullptr)));
+        m_bar = std::make_unique<frmButtons>(m_commands);
+        bar = m_bar->Create(GetModuleHandleW(nullptr));
         ASSERT_NE(bar, nullptr);
     }
     void TearDown() override {
@@ -98,12 +100,13 @@ protected:
     }
     HWND bar = nullptr;
     Commands m_commands;
+    std::unique_ptr<frmButtons> m_bar;  // gone before the host it was made for
 };
 
 TEST_F(BarWithHook, WindowOfAnotherProcessReachesTheNotificationHandling) {
     ASSERT_NE(ShellHook, nullptr) << "the library did not load from " << std::string(QIKO_HOOK_DLL);
-    ASSERT_NE(PicTmpWnd, nullptr);
-    ASSERT_EQ(GetParent(PicTmpWnd), bar);
+    ASSERT_NE(m_bar->NotifyWindow(), nullptr);
+    ASSERT_EQ(GetParent(m_bar->NotifyWindow()), bar);
 
     std::wstring peer = BuildOutputPath(QIKO_HOOK_PEER);
     STARTUPINFOW si{sizeof si};
@@ -113,11 +116,11 @@ TEST_F(BarWithHook, WindowOfAnotherProcessReachesTheNotificationHandling) {
                                &pi));
     UniqueKernelHandle process(pi.hProcess), thread(pi.hThread);
 
-    const unsigned long before = WindowNotificationCount();
-    Pump(10000, [&] { return LastNotifiedWindow() && ProcessOf(LastNotifiedWindow()) == pi.dwProcessId; });
-    HWND peerWindow = LastNotifiedWindow();
+    const unsigned long before = m_bar->WindowNotificationCount();
+    Pump(10000, [&] { return m_bar->LastNotifiedWindow() && ProcessOf(m_bar->LastNotifiedWindow()) == pi.dwProcessId; });
+    HWND peerWindow = m_bar->LastNotifiedWindow();
     ASSERT_TRUE(peerWindow && ProcessOf(peerWindow) == pi.dwProcessId);
-    EXPECT_GT(WindowNotificationCount(), before);
+    EXPECT_GT(m_bar->WindowNotificationCount(), before);
     // The notice may be about the peer's input-method window; close its main window.
     HWND peerMain = FindWindowW(L"QikoHookPeer", nullptr);
     ASSERT_TRUE(peerMain && ProcessOf(peerMain) == pi.dwProcessId);

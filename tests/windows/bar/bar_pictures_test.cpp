@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "bar/bar_layout.h"
-#include "bar/bar_mouse.h"
-#include "bar/bar_pictures.h"
+#include "bar/frm_buttons_layout.h"
+#include "bar/frm_buttons_mouse.h"
+#include "bar/frm_buttons_popups.h"
+#include "bar/frm_buttons_pictures.h"
 #include "win/clsBmpDC.h"
-#include "bar/frmButtons.h"
+#include "win/gdi_draw.h"
+#include "bar/frm_buttons.h"
 #include "bar/geometry.h"
 #include "bar/template_strip.h"
 #include "core/lists.h"

@@ -1,5 +1,5 @@
 #include "win/clsCallBackTimer.h"
-#include "bar/frmButtons.h"
+#include "bar/frm_buttons.h"
 #include "bar/timer_procs.h"
 
 #include <gtest/gtest.h>

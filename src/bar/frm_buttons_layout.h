@@ -34,6 +34,8 @@ extern HRGN WindowRegion;
 
 // Reads the window's rectangle into BarRect.
 void RefreshBarRect();
+// Moves and sizes the window without touching its stacking or activation, then reads it back.
+void PlaceBar(int left, int top, int width, int height);
 // Builds the bar image and its derived values; tryCache is cleared when the colours changed.
 void BarCreate(bool& tryCache);
 // Places and sizes the window for the current row; delta is added to the scroll offset of a

@@ -1,4 +1,5 @@
-#include "bar/bar_mouse.h"
+#include "bar/frm_buttons_mouse.h"
+#include "bar/frm_buttons_popups.h"
 #include "bar/bar_stacking.h"
 
 #include <windowsx.h>
@@ -6,12 +7,12 @@
 #include "win/do_events.h"
 #include "win/foreground.h"
 #include "win/process_settings.h"
-#include "bar/bar_layout.h"
-#include "bar/bar_pictures.h"
-#include "bar/frmButtons.h"
+#include "bar/frm_buttons_layout.h"
+#include "bar/frm_buttons_pictures.h"
+#include "bar/frm_buttons.h"
 #include "bar/geometry.h"
 #include "bar/mouse_rules.h"
-#include "bar/show_hide.h"
+#include "bar/frm_buttons_show_hide.h"
 #include "bar/bar_tooltip.h"
 #include "core/lists.h"
 #include "core/options.h"
@@ -223,7 +224,7 @@ void ExecuteButton(std::int32_t i, bool newInstance) {
     Hide_ToolTip(BarTip);
     // Its text comes back only once the pointer has been over another slot.
     BarTip.activated = i;
-    if (BarHost* host = Host()) host->RunSlot(i, newInstance);
+    if (frmButtons* bar = TheBar()) bar->Host().RunSlot(i, newInstance);
     Try4UnRaise();
     StartBarTimers();
 }

@@ -1,4 +1,4 @@
-#include "bar/bar_layout.h"
+#include "bar/frm_buttons_layout.h"
 
 #include "bar/animation_timing.h"
 
@@ -11,9 +11,10 @@
 
 #include "win/process_settings.h"
 #include "bar/bar_height.h"
-#include "bar/bar_pictures.h"
+#include "bar/frm_buttons_pictures.h"
 #include "win/clsBmpDC.h"
-#include "bar/frmButtons.h"
+#include "bar/frm_buttons.h"
+#include "bar/frm_buttons_show_hide.h"
 #include "win/gdi_draw.h"
 #include "bar/geometry.h"
 #include "win/dib_file_win.h"
@@ -44,12 +45,6 @@ constexpr int kSetBarPosAttempts = 10;
 constexpr int kBelowBarY = 22;
 
 int g_windowImageWidth = 0;
-
-void MoveBar(int left, int top, int width, int height) {
-    if (!BarWnd) return;
-    SetWindowPos(BarWnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-    RefreshBarRect();
-}
 
 void EnsureWindowImage(int width) {
     if (hBarWindowImage && g_windowImageWidth >= width) return;
@@ -126,6 +121,36 @@ UniqueRegion JoinRegions(std::vector<UniqueRegion> parts) {
     return std::move(parts.front());
 }
 
+// One pixel per 3 ms while the pointer rests on the edge: leftwards the window grows back to
+// the screen's width, rightwards it shrinks once the row's end has come in.
+void ScrollWhileOnEdge(bool right, std::int32_t screenWidth, std::int32_t rightmost) {
+    if (Opt.ToolTip) Hide_ToolTip(BarTip);
+    const bool lowerPriority = Opt.ProcessPrio == 1;
+    if (lowerPriority) SetProcessPriority(true);
+    if (!BarBusy) {
+        BarBusy = true;
+        do {
+            const DWORD begin = AnimationClockMs();
+            if (right) {
+                if (ScrollOffset >= BarWidth - screenWidth && BarRect.width > 1) {
+                    PlaceBar(BarRect.left, BarRect.top, BarRect.width - 1, BarRect.height);
+                    const int freed = BarRect.left + BarRect.width;
+                    RepaintWindowsUnder(freed, 0, freed, BarHeight - 1, 9);
+                }
+                ++ScrollOffset;
+            } else {
+                --ScrollOffset;
+                if (BarRect.width < screenWidth)
+                    PlaceBar(BarRect.left, BarRect.top, BarRect.width + 1, BarRect.height);
+            }
+            BarRedraw(true);
+            WaitUntilElapsed(begin, 3);
+        } while (MouseOnBorder(right) && (right ? ScrollOffset < rightmost : ScrollOffset > 0));
+        BarBusy = false;
+    }
+    if (lowerPriority) SetProcessPriority(false);
+}
+
 bool LayeredWanted() {
     return IsWin2000 && (Opt.AutoRed == 2 || (Opt.LineTransparent && Opt.AutoRed == 1));
 }
@@ -136,6 +161,12 @@ void RefreshBarRect() {
     RECT rc;
     if (!BarWnd || !GetWindowRect(BarWnd, &rc)) return;
     BarRect = {rc.top, rc.left, rc.right - rc.left, rc.bottom - rc.top};
+}
+
+void PlaceBar(int left, int top, int width, int height) {
+    if (!BarWnd) return;
+    SetWindowPos(BarWnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    RefreshBarRect();
 }
 
 void SetBarBackColor() {
@@ -250,7 +281,7 @@ void SetBarRight() {
         if (BarRect.width < s && BarRect.left == 0) setBarPos();
     } else {
         RefreshBarRect();
-        MoveBar(s - r - BarWidth, BarRect.top, BarWidth, BarRect.height);
+        PlaceBar(s - r - BarWidth, BarRect.top, BarWidth, BarRect.height);
         // The whole row fits now; an offset left from a wider layout would show past its end.
         if (ScrollOffset != 0) {
             ScrollOffset = 0;
@@ -282,10 +313,10 @@ void setBarPos() {
         const bool hidden =
             Opt.AutoRed == 1 || (Opt.AutoRed == 2 && IsWin2000 && BarOpacity == kAlphaOfTransparency[3]);
         if (hidden) {
-            MoveBar(span.left, -BarHeight, span.width, BarHeight + 1);
+            PlaceBar(span.left, -BarHeight, span.width, BarHeight + 1);
             if (Opt.LineTransparent) SetAlphaValue(kAlphaOfTransparency[3]);
         } else {
-            MoveBar(span.left, BarTopY, span.width, BarHeight);
+            PlaceBar(span.left, BarTopY, span.width, BarHeight);
         }
         ScrollOffset = span.scrollOffset;
         BarRedraw(true);
@@ -366,46 +397,11 @@ void BarMoveLeftRight() {
     Sleep(20);
     RefreshBarRect();
     const std::int32_t s = GetScreenWidth();
-    const bool lowerPriority = Opt.ProcessPrio == 1;
-    if (BarWidth > BarRect.width && MouseOnBorder(false) && ScrollOffset >= 1) {
-        if (Opt.ToolTip) Hide_ToolTip(BarTip);
-        if (lowerPriority) SetProcessPriority(true);
-        if (!BarBusy) {
-            BarBusy = true;
-            do {
-                const DWORD begin = AnimationClockMs();
-                --ScrollOffset;
-                if (BarRect.width < s) MoveBar(BarRect.left, BarRect.top, BarRect.width + 1, BarRect.height);
-                BarRedraw(true);
-                WaitUntilElapsed(begin, 3);
-            } while (MouseOnBorder(false) && ScrollOffset > 0);
-            BarBusy = false;
-        }
-        if (lowerPriority) SetProcessPriority(false);
-    }
+    if (BarWidth > BarRect.width && MouseOnBorder(false) && ScrollOffset >= 1) ScrollWhileOnEdge(false, s, 0);
     // Scrolling stops where the row's right end meets the right gap; an offset already past
     // that (a gap that shrank) is not pushed further.
     const std::int32_t rightmost = AppliedBarRight - s + BarWidth;
-    if (MouseOnBorder(true) && ScrollOffset < rightmost) {
-        if (Opt.ToolTip) Hide_ToolTip(BarTip);
-        if (lowerPriority) SetProcessPriority(true);
-        if (!BarBusy) {
-            BarBusy = true;
-            do {
-                const DWORD begin = AnimationClockMs();
-                if (ScrollOffset >= BarWidth - s && BarRect.width > 1) {
-                    MoveBar(BarRect.left, BarRect.top, BarRect.width - 1, BarRect.height);
-                    const int freed = BarRect.left + BarRect.width;
-                    RepaintWindowsUnder(freed, 0, freed, BarHeight - 1, 9);
-                }
-                ++ScrollOffset;
-                BarRedraw(true);
-                WaitUntilElapsed(begin, 3);
-            } while (MouseOnBorder(true) && ScrollOffset < rightmost);
-            BarBusy = false;
-        }
-        if (lowerPriority) SetProcessPriority(false);
-    }
+    if (MouseOnBorder(true) && ScrollOffset < rightmost) ScrollWhileOnEdge(true, s, rightmost);
 }
 
 void PaintBar(HDC dc, const RECT& area) {

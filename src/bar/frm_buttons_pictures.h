@@ -32,8 +32,6 @@ extern std::int32_t RaisedIndex;   // slot with the flat-mode hover frame, -1 no
 extern std::int32_t MarkerIndex;   // slot where the insertion marker is shown, -1 none
 extern std::int32_t MarkerTarget;  // slot the drag wants the marker at (set by the drop target)
 
-// ForcedColor3DFace when set, else the system's button face.
-COLORREF FaceColor();
 // The colour of a LineColor / SepColor choice; unknown choices are black.
 COLORREF MappedColor(std::int32_t index);
 // Separators: the SepColor choice, with a light grey for transparent ones.

@@ -11,9 +11,6 @@
 enum MouseButtons : unsigned { kNoButton = 0, kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
 enum ShiftKeys : unsigned { kNoShift = 0, kShiftKey = 1, kCtrlKey = 2 };
 
-// The popup timer: runs while a popup menu of the bar is open.
-inline constexpr UINT_PTR kTimClosePopup = 4;
-inline constexpr UINT kClosePopupMs = 10;
 // Watches the pointer outside the bar while a slot is pressed or the hover frame is up.
 inline constexpr UINT_PTR kTimPointerWatch = 5;
 // x and y of a made-up move outside the bar, which ends every hover state.
@@ -43,16 +40,8 @@ void btnMouseMove(std::int32_t i, int x, int y);
 void SimMouseMoveOutSide();
 // Flat mode: gives up the hover capture and forgets the raised slot.
 void ReleaseCaptureNow();
-// A Ctrl, Shift or middle press on item slot i: the item editor (left button) or the button
-// context menu (right, middle); the slot is drawn pressed meanwhile.
-void ButtonModifierClick(std::int32_t i, unsigned button);
-// Removes slot i from the bar and from the buttons list; the settings are saved a second later.
-void Button_Remove(std::int32_t i);
 
-// The popup timer: on while a popup menu of the bar is open.
-void EnableClosePopup(bool on);
-bool ClosePopupEnabled();
-void timClosePopup_Timer();
+// Watches the pointer while a slot is pressed or the hover frame is up.
 void timPointerWatch_Timer();
 
 // WM_MOUSEACTIVATE: the bar stays inactive unless Shift or Ctrl is held.

@@ -14,6 +14,19 @@ inline constexpr UINT kAutoreduceMs = 667;
 extern bool MadeTopmost;     // the keep-on-top check made the bar topmost
 extern bool FgWasFullscreen; // the foreground window was fullscreen at the last foreground change
 
+// Builds the bar and shows it for the first time, at the screen's top edge.
+void FirstShow();
+
+// The position timer: saves pending settings and keeps the bar in shape.
+void SaveQikoINI_in1s();
+// Marks the settings as changed; the position timer writes them a second later.
+void RequestSave();
+// Fast (200 ms) and one-second intervals start the timer anew; slow (5 s) only changes it.
+void TimPosSetFast();
+void TimPosSetOneSecond();
+void TimPosSetSlow();
+void StopBarTimers();
+
 // Layered windows (fading, a transparent line) exist on this system.
 bool LayeredAvailable();
 

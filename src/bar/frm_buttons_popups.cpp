@@ -1,15 +1,15 @@
-// The bar's clicks that lead away from running an item: the modifier clicks on a slot, the
-// popup timer that closes a popup menu clicked away, and removing a slot.
-#include "bar/bar_mouse.h"
+#include "bar/frm_buttons_popups.h"
+
+#include "bar/frm_buttons_mouse.h"
 #include "bar/bar_stacking.h"
 
 #include "win/foreground.h"
-#include "bar/bar_layout.h"
-#include "bar/bar_pictures.h"
+#include "bar/frm_buttons_layout.h"
+#include "bar/frm_buttons_pictures.h"
 #include "win/clsBmpDC.h"
-#include "bar/frmButtons.h"
+#include "bar/frm_buttons.h"
 #include "bar/geometry.h"
-#include "bar/show_hide.h"
+#include "bar/frm_buttons_show_hide.h"
 #include "core/lists.h"
 #include "core/options.h"
 #include "core/program_state.h"
@@ -68,7 +68,7 @@ void ButtonModifierClick(std::int32_t i, unsigned button) {
     }
     PressedIndex = -1;
     BarBusy = false;
-    if (SavePending && Host()) Host()->SaveNow();
+    if (frmButtons* bar = TheBar(); SavePending && bar) bar->Host().SaveNow();
     StartBarTimers();
 }
 

@@ -1,13 +1,13 @@
-#include "bar/bar_pictures.h"
+#include "bar/frm_buttons_pictures.h"
 
 #include <algorithm>
 #include <array>
 #include <new>
 
-#include "bar/bar_layout.h"
-#include "bar/bar_mouse.h"
+#include "bar/frm_buttons_layout.h"
+#include "bar/frm_buttons_mouse.h"
 #include "win/clsBmpDC.h"
-#include "bar/frmButtons.h"
+#include "bar/frm_buttons.h"
 #include "win/gdi_draw.h"
 #include "bar/geometry.h"
 #include "bar/template_strip.h"
@@ -120,11 +120,6 @@ std::unique_ptr<PictureDc> PictureDc::Load(const std::wstring& path) {
 std::unique_ptr<PictureDc> PictureDc::FromResource(const wchar_t* name) {
     return FromBitmap(static_cast<HBITMAP>(
         LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-}
-
-COLORREF FaceColor() {
-    return Opt.ForcedColor3DFace != -1 ? static_cast<COLORREF>(Opt.ForcedColor3DFace)
-                                       : GetSysColor(COLOR_BTNFACE);
 }
 
 COLORREF MappedColor(std::int32_t index) {

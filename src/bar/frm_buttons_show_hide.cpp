@@ -1,4 +1,4 @@
-#include "bar/show_hide.h"
+#include "bar/frm_buttons_show_hide.h"
 #include "bar/bar_stacking.h"
 
 #include "bar/animation_timing.h"
@@ -10,10 +10,10 @@
 #include <algorithm>
 
 #include "win/process_settings.h"
-#include "bar/bar_layout.h"
-#include "bar/bar_mouse.h"
-#include "bar/bar_pictures.h"
-#include "bar/frmButtons.h"
+#include "bar/frm_buttons_layout.h"
+#include "bar/frm_buttons_mouse.h"
+#include "bar/frm_buttons_pictures.h"
+#include "bar/frm_buttons.h"
 #include "win/gdi_draw.h"
 #include "bar/geometry.h"
 #include "bar/show_hide_steps.h"
@@ -81,12 +81,6 @@ private:
     bool& m_flag;
     bool m_wasBusy;
 };
-
-void PlaceBar(int left, int top, int width, int height) {
-    if (!BarWnd) return;
-    SetWindowPos(BarWnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-    RefreshBarRect();
-}
 
 void StartPosTimer(UINT interval) {
     g_posInterval = interval;
@@ -168,7 +162,7 @@ void SaveStep() {
     // keeps this timer running.
     if (SavePending && !SettingsSaveRunning() && PressedIndex == -1 && !BarBusy && !PointerOverBar()) {
         HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-        if (BarHost* host = Host()) host->SaveNow();
+        if (frmButtons* bar = TheBar()) bar->Host().SaveNow();
         SetCursor(old);
         TimPosSetSlow();
     }

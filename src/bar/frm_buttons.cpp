@@ -1,0 +1,220 @@
+#include "bar/frm_buttons.h"
+
+#include <windowsx.h>
+
+#include "bar/frm_buttons_layout.h"
+#include "bar/frm_buttons_mouse.h"
+#include "bar/frm_buttons_popups.h"
+#include "bar/frm_buttons_show_hide.h"
+#include "bar/geometry.h"
+#include "core/options.h"
+#include "core/program_state.h"
+
+HWND BarWnd = nullptr;
+BarTooltip BarTip;
+
+namespace {
+
+constexpr wchar_t kNotifyClassName[] = L"QikoNotifyWindow";
+
+// Set when the window is bound, cleared when it is unbound: the bar is one window.
+frmButtons* g_bar = nullptr;
+
+}  // namespace
+
+frmButtons* TheBar() noexcept { return g_bar; }
+
+frmButtons::~frmButtons() {
+    if (m_wnd) DestroyWindow(m_wnd);
+    if (g_bar == this) g_bar = nullptr;
+}
+
+bool frmButtons::RegisterClasses(HINSTANCE instance) {
+    // No CS_DBLCLKS: two fast clicks arrive as two clicks.
+    WNDCLASSEXW bar{sizeof bar};
+    bar.lpfnWndProc = WndProc;
+    bar.hInstance = instance;
+    bar.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    bar.lpszClassName = kBarClassName;
+    bar.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    WNDCLASSEXW notify{sizeof notify};
+    notify.lpfnWndProc = NotifyWndProc;
+    notify.hInstance = instance;
+    notify.lpszClassName = kNotifyClassName;
+    return (RegisterClassExW(&bar) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS) &&
+           (RegisterClassExW(&notify) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS);
+}
+
+HWND frmButtons::Create(HINSTANCE instance) {
+    DWORD ex = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+    if (IsWin2000) ex |= WS_EX_NOACTIVATE;
+    // Placed above the screen's top edge until the first show.
+    return CreateWindowExW(ex, kBarClassName, kBarTitle, WS_POPUP, 0, -23, GetSystemMetrics(SM_CXSCREEN), 22,
+                           nullptr, nullptr, instance, this);
+}
+
+LRESULT CALLBACK frmButtons::WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    if (msg == WM_NCCREATE) {
+        auto* self = static_cast<frmButtons*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+        SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        self->m_wnd = wnd;
+        BarWnd = wnd;
+        g_bar = self;
+    }
+    auto* self = reinterpret_cast<frmButtons*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(wnd, msg, wp, lp);
+    if (msg == WM_NCDESTROY) {
+        SetWindowLongPtrW(wnd, GWLP_USERDATA, 0);
+        self->m_wnd = nullptr;
+        self->m_picTmp = nullptr;
+        if (g_bar == self) g_bar = nullptr;
+        return DefWindowProcW(wnd, msg, wp, lp);
+    }
+    return self->HandleMessage(msg, wp, lp);
+}
+
+LRESULT frmButtons::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    switch (msg) {
+        case WM_CREATE: return OnCreate();
+        case WM_HOTKEY: return OnHotkey(wp, lp);
+        case WM_MOVE: return OnMove();
+        case WM_SIZE: return OnSize();
+        case WM_ACTIVATEAPP: return OnActivateApp(wp, lp);
+        case WM_DISPLAYCHANGE: return OnDisplayChangeMessage(wp, lp);
+        case WM_SYSCOLORCHANGE: return OnSysColorChange(wp, lp);
+        case WM_SETTINGCHANGE: return OnSettingChange(wp, lp);
+        case WM_TIMER: return OnTimer(wp);
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP: return OnMouse(msg, wp, lp);
+        case WM_PAINT: return OnPaint();
+        case WM_ERASEBKGND: return 1;  // the paint covers every pixel from the bar's image
+        // The bar never takes the focus from the program the user works in.
+        case WM_MOUSEACTIVATE: return OnMouseActivate(m_wnd, wp, lp);
+        case WM_CLOSE: return OnClose(wp);
+        case WM_QUERYENDSESSION: return TRUE;
+        case WM_ENDSESSION: return OnEndSession(wp);
+        case WM_DESTROY: return OnDestroy();
+        default:
+            if (msg != 0 && msg == m_shellHookMsg) return OnShellHook(wp, lp);
+            return DefWindowProcW(m_wnd, msg, wp, lp);
+    }
+}
+
+LRESULT frmButtons::OnCreate() {
+    m_shellHookMsg = RegisterWindowMessageW(L"SHELLHOOK");
+    m_picTmp = CreateWindowExW(0, kNotifyClassName, L"", WS_CHILD, 0, 0, 1, 1, m_wnd, nullptr,
+                               reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(m_wnd, GWLP_HINSTANCE)), nullptr);
+    return m_host.Created(m_wnd) ? 0 : -1;
+}
+
+LRESULT frmButtons::OnHotkey(WPARAM wp, LPARAM lp) {
+    m_host.Hotkey(wp, lp);
+    return 0;
+}
+
+LRESULT frmButtons::OnMove() {
+    RefreshBarRect();
+    // Only the last pixel row stays on the screen while the bar is reduced.
+    if (Opt.AutoRed == 1 && BarRect.top == 0 && BarRect.height == BarHeight + 1) {
+        SetWindowPos(m_wnd, nullptr, BarRect.left, -BarHeight, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RefreshBarRect();
+    }
+    return 0;
+}
+
+LRESULT frmButtons::OnSize() {
+    RefreshBarRect();
+    return 0;
+}
+
+LRESULT frmButtons::OnActivateApp(WPARAM wp, LPARAM lp) {
+    if (wp) m_host.Activated();
+    return DefWindowProcW(m_wnd, WM_ACTIVATEAPP, wp, lp);
+}
+
+LRESULT frmButtons::OnDisplayChangeMessage(WPARAM wp, LPARAM lp) {
+    OnDisplayChange();
+    return DefWindowProcW(m_wnd, WM_DISPLAYCHANGE, wp, lp);
+}
+
+LRESULT frmButtons::OnSysColorChange(WPARAM wp, LPARAM lp) {
+    // The colour check of the next tick rebuilds the bar when the face or depth changed.
+    TimPosSetFast();
+    return DefWindowProcW(m_wnd, WM_SYSCOLORCHANGE, wp, lp);
+}
+
+LRESULT frmButtons::OnSettingChange(WPARAM wp, LPARAM lp) {
+    if (wp == SPI_SETNONCLIENTMETRICS) OnNonClientMetricsChange();
+    return DefWindowProcW(m_wnd, WM_SETTINGCHANGE, wp, lp);
+}
+
+LRESULT frmButtons::OnTimer(WPARAM id) {
+    switch (id) {
+        case kTimPos: timPos_Timer(); break;
+        case kTimAutoreduce: timAutoreduce_Timer(); break;
+        case kTimCheckHole: timCheckHole_Timer(); break;
+        case kTimClosePopup: timClosePopup_Timer(); break;
+        case kTimPointerWatch: timPointerWatch_Timer(); break;
+        default: break;
+    }
+    return 0;
+}
+
+LRESULT frmButtons::OnMouse(UINT msg, WPARAM wp, LPARAM lp) {
+    HandleBarMouseMessage(m_wnd, msg, wp, lp);
+    return 0;
+}
+
+LRESULT frmButtons::OnPaint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(m_wnd, &ps);
+    if (dc) PaintBar(dc, ps.rcPaint);
+    EndPaint(m_wnd, &ps);
+    return 0;
+}
+
+LRESULT frmButtons::OnClose(WPARAM wp) {
+    if (wp == kCloseFromNewInstance) ClosedManually = true;
+    m_host.Closing();
+    DestroyWindow(m_wnd);
+    return 0;
+}
+
+LRESULT frmButtons::OnEndSession(WPARAM wp) {
+    // The session ends without a WM_CLOSE: save and close the same way.
+    if (wp) m_host.Closing();
+    return 0;
+}
+
+LRESULT frmButtons::OnDestroy() {
+    BarWnd = nullptr;
+    PostQuitMessage(0);
+    return 0;
+}
+
+LRESULT frmButtons::OnShellHook(WPARAM wp, LPARAM lp) {
+    if ((wp & 0xFF) == HSHELL_WINDOWCREATED || (wp & 0xFF) == HSHELL_WINDOWACTIVATED)
+        OnWindowNotification(reinterpret_cast<HWND>(lp), false);
+    return 0;
+}
+
+// The library posts WM_MOUSEMOVE with the window concerned in lParam; the child is never
+// visible, so no real pointer movement reaches it.
+LRESULT CALLBACK frmButtons::NotifyWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    if (msg == WM_MOUSEMOVE) {
+        if (frmButtons* bar = TheBar()) bar->OnWindowNotification(reinterpret_cast<HWND>(lp), true);
+        return 0;
+    }
+    return DefWindowProcW(wnd, msg, wp, lp);
+}
+
+void frmButtons::OnWindowNotification(HWND window, bool fromLibrary) {
+    ++m_notifications;
+    m_lastNotified = window;
+    m_host.WindowNotification(window, fromLibrary);
+}
