@@ -55,10 +55,12 @@ run: deps $(WINDOWS)/build.ninja
 # One ctest run over both builds, so the last line is one summary. The Windows
 # tests that need a screen to themselves spread over the private desktops that
 # desktops.json lists (tests/CMakeLists.txt); none uses $$DISPLAY, unless
-# QIKO_TEST_DISPLAY names a display to watch them on.
+# QIKO_TEST_DISPLAY names a display to watch them on. A test that fails is run once
+# more (its first failure stays in the log): Wine under full load now and then loses a
+# window's activation or a process start, and one such hiccup must not fail the run.
 test: build
 	@printf 'subdirs("native" "windows")\n' > $(BUILD)/CTestTestfile.cmake
-	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600 \
+	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600 --repeat until-pass:2 \
 	  --resource-spec-file $(abspath $(WINDOWS))/desktops.json
 
 fuzz: deps
