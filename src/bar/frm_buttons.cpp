@@ -9,6 +9,7 @@
 #include "bar/geometry.h"
 #include "core/options.h"
 #include "core/program_state.h"
+#include "win/callback_guard.h"
 
 HWND BarWnd = nullptr;
 BarTooltip BarTip;
@@ -70,10 +71,11 @@ LRESULT CALLBACK frmButtons::WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) n
         if (g_bar == self) g_bar = nullptr;
         return DefWindowProcW(wnd, msg, wp, lp);
     }
-    return self->HandleMessage(msg, wp, lp);
+    return Guarded([&] { return DefWindowProcW(wnd, msg, wp, lp); },
+                   [&] { return self->HandleMessage(msg, wp, lp); });
 }
 
-LRESULT frmButtons::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) noexcept {
+LRESULT frmButtons::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_CREATE: return OnCreate();
         case WM_HOTKEY: return OnHotkey(wp, lp);
@@ -206,11 +208,11 @@ LRESULT frmButtons::OnShellHook(WPARAM wp, LPARAM lp) {
 // The library posts WM_MOUSEMOVE with the window concerned in lParam; the child is never
 // visible, so no real pointer movement reaches it.
 LRESULT CALLBACK frmButtons::NotifyWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-    if (msg == WM_MOUSEMOVE) {
+    if (msg != WM_MOUSEMOVE) return DefWindowProcW(wnd, msg, wp, lp);
+    return Guarded(LRESULT{0}, [&] {
         if (frmButtons* bar = TheBar()) bar->OnWindowNotification(reinterpret_cast<HWND>(lp), true);
-        return 0;
-    }
-    return DefWindowProcW(wnd, msg, wp, lp);
+        return LRESULT{0};
+    });
 }
 
 void frmButtons::OnWindowNotification(HWND window, bool fromLibrary) {

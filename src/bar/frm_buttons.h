@@ -38,7 +38,8 @@ public:
 private:
     static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;
     static LRESULT CALLBACK NotifyWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;
-    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) noexcept;
+    // May throw: WndProc guards it.
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
 
     LRESULT OnCreate();
     LRESULT OnHotkey(WPARAM wp, LPARAM lp);

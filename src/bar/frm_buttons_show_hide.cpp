@@ -20,6 +20,7 @@
 #include "core/lists.h"
 #include "core/options.h"
 #include "core/program_state.h"
+#include "win/callback_guard.h"
 #include "win/settings_win.h"
 #include "win/win_handles.h"
 #include "win/window_utils.h"
@@ -100,11 +101,13 @@ bool DialogLoaded() {
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND wnd, LPARAM lp) -> BOOL {
-            if (wnd != BarWnd && WindowClassName(wnd) == L"#32770") {
-                *reinterpret_cast<bool*>(lp) = true;
-                return FALSE;
-            }
-            return TRUE;
+            return Guarded(FALSE, [&]() -> BOOL {
+                if (wnd != BarWnd && WindowClassName(wnd) == L"#32770") {
+                    *reinterpret_cast<bool*>(lp) = true;
+                    return FALSE;
+                }
+                return TRUE;
+            });
         },
         reinterpret_cast<LPARAM>(&found));
     return found;
