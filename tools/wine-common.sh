@@ -137,9 +137,9 @@ desktop_lock() {
 
 # desktop_prepare: the display (QIKO_TEST_DISPLAY when set, else the
 # desktop's own Xvfb, started if it is not running), the prefix, the server
-# and Wine's session; exports DISPLAY. About 0.1 s once it is all running.
+# and Wine's session; exports DISPLAY. About 0.2 s once it is all running.
 desktop_prepare() {
-  local n pid session
+  local n pid
   mkdir -p "$DESKTOP_DIR"
   if [[ -n ${QIKO_TEST_DISPLAY:-} ]]; then
     DISPLAY=$QIKO_TEST_DISPLAY pid=shown
@@ -157,13 +157,12 @@ desktop_prepare() {
   fi
   export DISPLAY
   wine_ensure_prefix 9>&- || return 1
-  # The session belongs to one display: start it again after a new Xvfb.
-  session=$(cat "$DESKTOP_DIR/session" 2>/dev/null || true)
-  if [[ $session != "$pid $DISPLAY" ]]; then
-    setsid "$WINESERVER" -p </dev/null >/dev/null 2>&1 9>&- 8>&- || true
-    wine_start_session 9>&- 8>&-
-    echo "$pid $DISPLAY" >"$DESKTOP_DIR/session"
-  fi
+  # Every time, not once per display: a test that ends the server (or a session
+  # process that dies) would otherwise leave the next test's program to start
+  # them, holding that test's output open so that ctest waits on it until the
+  # time-out. Both are no-ops costing about 0.2 s when everything runs.
+  setsid "$WINESERVER" -p </dev/null >/dev/null 2>&1 9>&- 8>&- || true
+  wine_start_session 9>&- 8>&-
 }
 
 # desktop_stop: ends the desktop's wineserver (and with it its programs)

@@ -58,34 +58,6 @@ void ShowFileError(DWORD error) {
     ShowMessage(nullptr, prefix + SystemErrorText(error), MB_ICONEXCLAMATION);
 }
 
-bool ReadAllBytes(const std::wstring& path, std::string& bytes, DWORD& error) {
-    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        error = GetLastError();
-        return false;
-    }
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size)) {
-        error = GetLastError();
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(size.QuadPart));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD got = 0;
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
-        if (!ReadFile(file.get(), bytes.data() + done, want, &got, nullptr)) {
-            error = GetLastError();
-            return false;
-        }
-        if (got == 0) break;
-        done += got;
-    }
-    bytes.resize(done);
-    return true;
-}
-
 }  // namespace
 
 bool WinPathSystem::Exists(const std::wstring& path) {
@@ -228,7 +200,7 @@ bool ChangeCurrentFolder(const std::wstring& folder) {
 bool ReadTextFileQuiet(const std::wstring& path, std::wstring& text, DWORD& error) {
     std::string bytes;
     text.clear();
-    if (!ReadAllBytes(path, bytes, error)) return false;
+    if (!ReadFileBytes(path, bytes, UINT64_MAX, &error)) return false;
     if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         text = FromUtf8(std::string_view(bytes).substr(3));
     } else if (bytes.size() >= 2 && bytes.compare(0, 2, "\xFF\xFE") == 0) {
@@ -300,7 +272,8 @@ bool FilesEqual(const std::wstring& a, const std::wstring& b) {
     if (!FileExists(a, L"") || !FileExists(b, L"")) return false;
     std::string first, second;
     DWORD error = 0;
-    if (!ReadAllBytes(a, first, error) || !ReadAllBytes(b, second, error)) return false;
+    if (!ReadFileBytes(a, first, UINT64_MAX, &error) || !ReadFileBytes(b, second, UINT64_MAX, &error))
+        return false;
     return first == second;
 }
 

@@ -7,7 +7,7 @@
 namespace {
 
 // Far above any bar or icon strip; a larger file is not read at all.
-constexpr LONGLONG kMaxCacheFileBytes = 64LL << 20;
+constexpr std::uint64_t kMaxCacheFileBytes = 64ull << 20;
 
 BITMAPINFO TopDown32(int width, int height) {
     BITMAPINFO info{};
@@ -20,32 +20,11 @@ BITMAPINFO TopDown32(int width, int height) {
     return info;
 }
 
-bool ReadCapped(const std::wstring& path, std::string& bytes) {
-    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file) return false;
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 || size.QuadPart > kMaxCacheFileBytes)
-        return false;
-    bytes.resize(static_cast<std::size_t>(size.QuadPart));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD read = 0;
-        if (!ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &read,
-                      nullptr))
-            return false;
-        if (read == 0) break;  // shorter than it said a moment ago: the check below refuses it
-        done += read;
-    }
-    bytes.resize(done);
-    return true;
-}
-
 }  // namespace
 
 UniqueBitmap LoadCachedBitmap(const std::wstring& path, int width, int height) {
     std::string bytes;
-    if (!ReadCapped(path, bytes)) return {};
+    if (!ReadFileBytes(path, bytes, kMaxCacheFileBytes) || bytes.empty()) return {};
     const auto picture = DecodeDibFile(bytes, width, height);
     if (!picture) return {};
     const BITMAPINFO info = TopDown32(width, height);

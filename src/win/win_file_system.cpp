@@ -1,26 +1,44 @@
 #include "win/win_file_system.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "win/win_handles.h"
 
-bool WinFileSystem::ReadAll(const std::wstring& path, std::string& bytes) {
+bool ReadFileBytes(const std::wstring& path, std::string& bytes, std::uint64_t maxBytes,
+                   unsigned long* error) {
+    auto fail = [&](DWORD reason) {
+        if (error) *error = reason;
+        return false;
+    };
     UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file) return false;
+    if (!file) return fail(GetLastError());
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > std::numeric_limits<DWORD>::max()) return false;
+    if (!GetFileSizeEx(file.get(), &size)) return fail(GetLastError());
+    if (static_cast<std::uint64_t>(size.QuadPart) > maxBytes ||
+        static_cast<std::uint64_t>(size.QuadPart) > std::numeric_limits<std::size_t>::max())
+        return fail(0);
     bytes.resize(static_cast<std::size_t>(size.QuadPart));
-    DWORD read = 0;
-    if (!bytes.empty() && !::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
-        return false;
-    bytes.resize(read);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+        if (!::ReadFile(file.get(), bytes.data() + done, want, &got, nullptr)) return fail(GetLastError());
+        if (got == 0) break;
+        done += got;
+    }
+    bytes.resize(done);
     return true;
 }
 
+bool WinFileSystem::ReadAll(const std::wstring& path, std::string& bytes) {
+    return ReadFileBytes(path, bytes, std::numeric_limits<DWORD>::max());
+}
+
 bool WinFileSystem::WriteDurably(const std::wstring& path, std::string_view bytes) {
-    UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                nullptr));
+    UniqueFile file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
     while (!bytes.empty()) {
         DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
@@ -45,7 +63,9 @@ bool WinFileSystem::Replace(const std::wstring& from, const std::wstring& to) {
     return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-bool WinFileSystem::Remove(const std::wstring& path) { return ::DeleteFileW(path.c_str()) != 0; }
+bool WinFileSystem::Remove(const std::wstring& path) {
+    return ::DeleteFileW(path.c_str()) != 0;
+}
 
 bool WinFileSystem::Exists(const std::wstring& path) {
     DWORD attributes = GetFileAttributesW(path.c_str());
@@ -57,11 +77,13 @@ bool WinAnsiCodec::EncodeAppend(std::wstring_view text, std::string& out) const 
     // No best-fit mapping: "ā" must not silently become "a".
     BOOL lossy = FALSE;
     const int length = static_cast<int>(text.size());
-    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), length, nullptr, 0, nullptr, &lossy);
+    int n =
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), length, nullptr, 0, nullptr, &lossy);
     if (n <= 0 || lossy) return false;
     const std::size_t at = out.size();
     out.resize(at + static_cast<std::size_t>(n));
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), length, out.data() + at, n, nullptr, &lossy);
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), length, out.data() + at, n, nullptr,
+                        &lossy);
     if (lossy) return false;
     // Code pages that give several characters the same bytes fail the round trip.
     std::wstring back;

@@ -1,8 +1,15 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "core/settings_store.h"
 #include "core/text_codec.h"
+
+// The whole file into bytes, read in pieces; false when it cannot be opened or read or is
+// larger than maxBytes. A file that shrinks while it is read gives what was there. error, when
+// given, receives the system's reason for a failure (0 for a file that is too large).
+bool ReadFileBytes(const std::wstring& path, std::string& bytes, std::uint64_t maxBytes = UINT64_MAX,
+                   unsigned long* error = nullptr);
 
 // The settings store's file operations on real Windows files.
 class WinFileSystem final : public FileSystem {
