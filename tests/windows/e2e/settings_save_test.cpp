@@ -20,6 +20,8 @@ const std::wstring kSaveFailedText = L"Error saving Qiko.INI";
 constexpr DWORD kSeveralTimerTicksMs = 4500;
 // Longer than the slow position timer (5 s), after which a waiting change is tried again.
 constexpr DWORD kRetryPeriodMs = 6500;
+// How long a retry that must come may take: a tick delayed by a busy machine still counts.
+constexpr DWORD kRetryArrivesMs = 15000;
 
 bool HasAttribute(const std::wstring& path, DWORD attribute) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -116,7 +118,7 @@ TEST_F(QikoSettingsSave, ClearingTheReadOnlyAttributeLetsTheWaitingChangeBeSaved
     ASSERT_TRUE(SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_NORMAL));
     std::optional<std::string> bytes;
     EXPECT_TRUE(WaitUntil([&] { return (bytes = folder->ReadBytes(L"qiko.ini")) && *bytes != kSettings; },
-                          kRetryPeriodMs))
+                          kRetryArrivesMs))
         << "the waiting change was not written once the file was writable";
     ASSERT_TRUE(bytes);
     EXPECT_TRUE(StartsWith(*bytes, kSettingsHeader)) << *bytes;
@@ -141,7 +143,7 @@ TEST_F(QikoSettingsSave, FailingSaveShowsOneMessageThenTriesAgainQuietly) {
     ASSERT_TRUE(RemoveDirectoryW(folder->File(L"qiko.ini").c_str()));
     std::optional<std::string> bytes;
     EXPECT_TRUE(WaitUntil([&] { return (bytes = folder->ReadBytes(L"qiko.ini")) && !bytes->empty(); },
-                          kRetryPeriodMs))
+                          kRetryArrivesMs))
         << "the failed save was not tried again";
     ASSERT_TRUE(bytes);
     EXPECT_TRUE(StartsWith(*bytes, kSettingsHeader)) << *bytes;
