@@ -28,6 +28,11 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_texts;
     }
+    // Their titles, in the same order.
+    std::vector<std::wstring> Titles() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_titles;
+    }
     // The most boxes that were open at the same time.
     std::size_t MostOpen() const { return m_mostOpen; }
 
@@ -58,9 +63,12 @@ private:
             for (HWND box : open) {
                 auto [at, fresh] = firstSeen.emplace(box, now);
                 if (fresh) {
-                    wchar_t text[1024] = {};
-                    GetDlgItemTextW(box, 0xFFFF, text, 1024);
+                    wchar_t title[256] = {};
+                    GetWindowTextW(box, title, 256);
+                    wchar_t text[4096] = {};
+                    GetDlgItemTextW(box, 0xFFFF, text, 4096);
                     std::lock_guard<std::mutex> lock(m_mutex);
+                    m_titles.emplace_back(title);
                     m_texts.emplace_back(text);
                 }
                 if (now - at->second >= std::chrono::milliseconds(m_holdMs))
@@ -74,6 +82,6 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<std::size_t> m_mostOpen{0};
     std::mutex m_mutex;
-    std::vector<std::wstring> m_texts;
+    std::vector<std::wstring> m_texts, m_titles;
     std::thread m_thread;  // last: starts once the members above exist
 };

@@ -24,43 +24,10 @@ namespace {
 
 using execute_support::OwnFolder;
 using execute_support::OwnPath;
+using execute_support::WaitForRecord;
 using execute_support::WindowsTitled;
 
 using Clock = std::chrono::steady_clock;
-
-// The recorder's "key=value" lines; nothing while the file is not there yet.
-std::optional<std::map<std::wstring, std::wstring>> ReadRecord(const std::wstring& path) {
-    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return std::nullopt;
-    std::string bytes(65536, '\0');
-    DWORD read = 0;
-    if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
-        return std::nullopt;
-    std::wstring text(read, L'\0');
-    text.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(read),
-                                                             text.data(), static_cast<int>(read))));
-    std::map<std::wstring, std::wstring> record;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(L'\n', start);
-        if (end == std::wstring::npos) end = text.size();
-        const std::wstring line = text.substr(start, end - start);
-        if (auto eq = line.find(L'='); eq != std::wstring::npos)
-            record[line.substr(0, eq)] = line.substr(eq + 1);
-        start = end + 1;
-    }
-    return record;
-}
-
-std::optional<std::map<std::wstring, std::wstring>> WaitForRecord(const std::wstring& path) {
-    const auto end = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < end) {
-        if (auto record = ReadRecord(path)) return record;
-        Pump(20);
-    }
-    return std::nullopt;
-}
 
 bool KeyExists(HKEY root, const std::wstring& path) {
     HKEY key = nullptr;

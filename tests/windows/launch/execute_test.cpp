@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "../box_watcher.h"
 #include "../temp_folder.h"
 #include "core/lists.h"
 #include "core/options.h"
@@ -26,51 +27,12 @@ namespace {
 
 using execute_support::OwnFolder;
 using execute_support::OwnPath;
+using execute_support::ReadRecord;
+using execute_support::Record;
+using execute_support::WaitForRecord;
 using execute_support::WindowsTitled;
 
 using Clock = std::chrono::steady_clock;
-using Record = std::map<std::wstring, std::wstring>;
-
-std::wstring FromUtf8(const std::string& bytes) {
-    if (bytes.empty()) return {};
-    int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
-    return out;
-}
-
-std::optional<Record> ReadRecord(const std::wstring& path) {
-    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return std::nullopt;
-    std::string bytes(65536, '\0');
-    DWORD read = 0;
-    if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
-        return std::nullopt;
-    bytes.resize(read);
-    Record record;
-    std::wstring text = FromUtf8(bytes);
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(L'\n', start);
-        if (end == std::wstring::npos) end = text.size();
-        std::wstring line = text.substr(start, end - start);
-        if (auto eq = line.find(L'='); eq != std::wstring::npos)
-            record[line.substr(0, eq)] = line.substr(eq + 1);
-        start = end + 1;
-    }
-    return record;
-}
-
-std::optional<Record> WaitForRecord(const std::wstring& path, int milliseconds = 10000) {
-    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    while (Clock::now() < end) {
-        if (auto record = ReadRecord(path)) return record;
-        Pump(20);
-    }
-    return std::nullopt;
-}
-
 std::wstring Lower(std::wstring text) {
     CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
     return text;
@@ -98,51 +60,6 @@ BOOL CALLBACK FindOwnBox(HWND wnd, LPARAM lp) noexcept {
     }
     return TRUE;
 }
-
-// Reads and dismisses every message box of this process while it lives; the boxes are shown
-// on the test's own thread, which waits in them.
-class BoxWatcher {
-public:
-    BoxWatcher()
-        : m_thread([this] {
-              while (!m_stop) {
-                  BoxSearch search{GetCurrentProcessId(), nullptr};
-                  EnumWindows(FindOwnBox, reinterpret_cast<LPARAM>(&search));
-                  if (search.found) {
-                      wchar_t title[256] = {};
-                      GetWindowTextW(search.found, title, 256);
-                      wchar_t text[4096] = {};
-                      GetDlgItemTextW(search.found, 0xFFFF, text, 4096);
-                      {
-                          std::lock_guard<std::mutex> lock(m_mutex);
-                          m_titles.emplace_back(title);
-                          m_texts.emplace_back(text);
-                      }
-                      PostMessageW(search.found, WM_COMMAND, IDOK, 0);
-                      Sleep(200);
-                  }
-                  Sleep(20);
-              }
-          }) {}
-    ~BoxWatcher() {
-        m_stop = true;
-        m_thread.join();
-    }
-    std::vector<std::wstring> Texts() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_texts;
-    }
-    std::vector<std::wstring> Titles() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_titles;
-    }
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::mutex m_mutex;
-    std::vector<std::wstring> m_texts, m_titles;
-    std::thread m_thread;
-};
 
 std::vector<HWND> WaitForWindows(const std::wstring& title, std::size_t count, int milliseconds = 10000) {
     const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
