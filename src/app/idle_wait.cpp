@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "core/program_state.h"
 #include "win/callback_guard.h"
 #include "win/clsCallBackTimer.h"
 #include "bar/frm_buttons.h"

@@ -187,7 +187,7 @@ int ProgramMain(HINSTANCE instance) {
 
     if (!frmButtons::RegisterClasses(instance)) return 1;
     Commands commands;
-    frmButtons bar(commands);
+    frmButtons bar(commands, TransitionalState());
     for (int attempt = 0; !bar.Create(instance); ++attempt) {
         if (attempt >= 1200) {
             ShowMessage(nullptr, SystemErrorText(ERROR_NOT_ENOUGH_MEMORY), MB_ICONERROR | MB_OK);

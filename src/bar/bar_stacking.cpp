@@ -1,5 +1,6 @@
 #include "bar/bar_stacking.h"
 
+#include "core/program_state.h"
 #include "bar/frm_buttons.h"
 #include "core/options.h"
 #include "win/foreground.h"

@@ -1,5 +1,6 @@
 #include "bar/bar_tooltip.h"
 
+#include "core/program_state.h"
 #include "core/options.h"
 
 void SetTooltip(BarTooltip& tooltip, HWND bar) noexcept {

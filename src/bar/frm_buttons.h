@@ -3,6 +3,7 @@
 
 #include "bar/bar_host.h"
 #include "bar/bar_tooltip.h"
+#include "core/program_state.h"
 
 // The bar window: a row of buttons along the top edge of the screen.
 inline constexpr wchar_t kBarClassName[] = L"QikoBarWindow";
@@ -15,7 +16,7 @@ extern BarTooltip BarTip;  // the bar's tooltip, made when the option asks for i
 
 class frmButtons {
 public:
-    explicit frmButtons(BarHost& host) noexcept : m_host(host) {}
+    frmButtons(BarHost& host, ProgramState& state) noexcept : m_host(host), m_state(state) {}
     // Destroys the window when it is still there.
     ~frmButtons();
     frmButtons(const frmButtons&) = delete;
@@ -29,6 +30,7 @@ public:
     // The hidden child (picTmp) that receives the shell library's notifications.
     HWND NotifyWindow() const noexcept { return m_picTmp; }
     BarHost& Host() const noexcept { return m_host; }
+    ProgramState& State() const noexcept { return m_state; }
 
     // A top-level window was created or activated anywhere; counted for tests.
     void OnWindowNotification(HWND window, bool fromLibrary);
@@ -58,6 +60,7 @@ private:
     LRESULT OnShellHook(WPARAM wp, LPARAM lp);
 
     BarHost& m_host;
+    ProgramState& m_state;
     HWND m_wnd = nullptr;
     HWND m_picTmp = nullptr;
     // The number the shell sends its notifications with before XP; the same for every caller.

@@ -5,6 +5,7 @@
 
 #include "bar/bar_height.h"
 #include "core/lists.h"
+#include "core/program_state.h"
 
 std::int32_t BarHeight = 20;
 std::int32_t IconTop = 2;

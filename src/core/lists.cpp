@@ -2,9 +2,6 @@
 
 #include "core/texts.h"
 
-ItemLists Lists;
-Item CurItem;
-
 namespace {
 
 constexpr std::wstring_view kSectionNames[kListCount] = {

@@ -16,10 +16,6 @@ enum ListIndex : int {
 
 using ItemLists = std::array<clsItems, kListCount>;
 
-// The six lists of the program and its scratch item.
-extern ItemLists Lists;
-extern Item CurItem;
-
 // "[Button]" … "[Clipboard2Item]" in list order.
 std::wstring_view SectionNameOf(int list);
 inline constexpr std::wstring_view kSettingsHeader = L"[Settings]";

@@ -6,8 +6,6 @@
 
 #include "core/numbers.h"
 
-Options Opt;
-bool IsEnglish = true;
 
 namespace {
 

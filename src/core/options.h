@@ -49,11 +49,6 @@ struct SystemTraits {
     std::int32_t ScreenWidth = 1024;
 };
 
-// The program's options.
-extern Options Opt;
-// The interface language, chosen once at start.
-extern bool IsEnglish;
-
 inline constexpr std::int32_t kAlphaOfTransparency[4] = {191, 127, 63, 10};
 
 // How an option's value is read from and written to the file.

@@ -1,14 +1,29 @@
 #include "core/program_state.h"
 
-std::wstring AppPath;
-std::wstring ExePath;
-std::wstring IniPath;
+ProgramState& TransitionalState() {
+    static ProgramState state;
+    return state;
+}
 
-bool IsNT = true, IsNT4 = false, IsWin2000 = true, IsWinXP = true, IsWin95 = false, ForegroundLock = true;
+ItemLists& Lists = TransitionalState().Lists;
+Item& CurItem = TransitionalState().CurItem;
+Options& Opt = TransitionalState().Opt;
+bool& IsEnglish = TransitionalState().IsEnglish;
 
-bool SavePending = false;
-bool LowColorSeen = false;
-bool Exiting = false;
-bool ClosedManually = false;
-bool BarBusy = false;
+std::wstring& AppPath = TransitionalState().AppPath;
+std::wstring& ExePath = TransitionalState().ExePath;
+std::wstring& IniPath = TransitionalState().IniPath;
+
+bool& IsNT = TransitionalState().Sys.IsNT;
+bool& IsNT4 = TransitionalState().Sys.IsNT4;
+bool& IsWin2000 = TransitionalState().Sys.IsWin2000;
+bool& IsWinXP = TransitionalState().Sys.IsWinXP;
+bool& IsWin95 = TransitionalState().Sys.IsWin95;
+bool& ForegroundLock = TransitionalState().Sys.ForegroundLock;
+
+bool& SavePending = TransitionalState().SavePending;
+bool& LowColorSeen = TransitionalState().LowColorSeen;
+bool& Exiting = TransitionalState().Exiting;
+bool& ClosedManually = TransitionalState().ClosedManually;
+bool& BarBusy = TransitionalState().BarBusy;
 std::int32_t PressedIndex = -1;

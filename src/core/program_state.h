@@ -2,16 +2,63 @@
 #include <cstdint>
 #include <string>
 
-// Paths and flags set at start and read throughout the program.
-extern std::wstring AppPath;  // program folder, no trailing backslash
-extern std::wstring ExePath;  // the program file
-extern std::wstring IniPath;  // the active settings file
+#include "core/lists.h"
+#include "core/options.h"
 
-extern bool IsNT, IsNT4, IsWin2000, IsWinXP, IsWin95, ForegroundLock;
+// What the running system is; read once at start.
+struct SystemFlags {
+    bool IsNT = true;
+    bool IsNT4 = false;
+    bool IsWin2000 = true;
+    bool IsWinXP = true;
+    bool IsWin95 = false;
+    bool ForegroundLock = true;  // the system refuses SetForegroundWindow to background programs
+    std::uint32_t MajorVersion = 0;
+};
 
-extern bool SavePending;    // a change waits to be written
-extern bool LowColorSeen;   // the screen ran at 4 bits per pixel during this run
-extern bool Exiting;        // the shutdown has begun
-extern bool ClosedManually; // the user closed the bar
-extern bool BarBusy;        // a menu, an editor or an animation is in progress
+// The local time the program started at.
+struct StartClock {
+    int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
+    std::uint32_t Tick = 0;  // GetTickCount at start; seconds since start count from here
+};
+
+// The program's state: owned by the program and handed to its parts by reference.
+struct ProgramState {
+    ItemLists Lists;
+    Item CurItem;  // the item an operation works on
+    Options Opt;
+    bool IsEnglish = true;  // the interface language, chosen once at start
+
+    std::wstring AppPath;  // program folder, no trailing backslash
+    std::wstring ExePath;  // the program file
+    std::wstring IniPath;  // the active settings file
+
+    SystemFlags Sys;
+    StartClock StartTime;
+    bool NoConfig = false;     // "/noconfig": configuration functions locked
+    bool NoAutostart = false;  // "noa" on the command line
+
+    bool SavePending = false;     // a change waits to be written
+    bool LowColorSeen = false;    // the screen ran at 4 bits per pixel during this run
+    bool Exiting = false;         // the shutdown has begun
+    bool ClosedManually = false;  // the user closed the bar
+    bool BarBusy = false;         // a menu, an editor or an animation is in progress
+};
+
+// TRANSITIONAL (goes when every part is handed the state): the one instance and the old names
+// of its fields.
+ProgramState& TransitionalState();
+extern ItemLists& Lists;
+extern Item& CurItem;
+extern Options& Opt;
+extern bool& IsEnglish;
+extern std::wstring& AppPath;
+extern std::wstring& ExePath;
+extern std::wstring& IniPath;
+extern bool &IsNT, &IsNT4, &IsWin2000, &IsWinXP, &IsWin95, &ForegroundLock;
+extern bool& SavePending;
+extern bool& LowColorSeen;
+extern bool& Exiting;
+extern bool& ClosedManually;
+extern bool& BarBusy;
 extern std::int32_t PressedIndex;  // bar button held down, -1 for none

@@ -1,5 +1,7 @@
 #include "core/texts.h"
 
+#include "core/program_state.h"
+
 #include <string>
 
 #include "core/options.h"

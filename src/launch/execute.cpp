@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 
+#include "core/program_state.h"
 #include "win/foreground.h"
 #include "win/message_box.h"
 #include "win/process_settings.h"

@@ -1,6 +1,7 @@
 #include "win/gdi_draw.h"
 
 #include "core/options.h"
+#include "core/program_state.h"
 #include "win/win_handles.h"
 
 namespace {

@@ -89,7 +89,7 @@ protected:
         GetTempPathW(MAX_PATH, temp);
         IniPath = std::wstring(temp) + L"qiko-app-test-" + std::to_wstring(GetCurrentProcessId()) + L".ini";
         ASSERT_TRUE(frmButtons::RegisterClasses(GetModuleHandleW(nullptr)));
-        m_bar = std::make_unique<frmButtons>(m_commands);
+        m_bar = std::make_unique<frmButtons>(m_commands, TransitionalState());
         bar = m_bar->Create(GetModuleHandleW(nullptr));
         ASSERT_NE(bar, nullptr);
     }

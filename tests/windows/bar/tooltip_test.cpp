@@ -1,3 +1,4 @@
+#include "core/program_state.h"
 #include "bar/bar_tooltip.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // through all of that program's windows.
 #include <gtest/gtest.h>
 
+#include "core/program_state.h"
 #include "execute_support.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+#include "core/program_state.h"
 #include "win/gdi_draw.h"
 
 #include <gtest/gtest.h>
