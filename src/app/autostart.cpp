@@ -8,19 +8,13 @@
 
 #include "win/callback_guard.h"
 #include "win/do_events.h"
-#include "app/program_start.h"
 #include "win/clsCallBackTimer.h"
 #include "core/lists.h"
 #include "core/options.h"
-#include "core/program_state.h"
 #include "win/win_handles.h"
-#include "launch/execute.h"
-#include "bar/bar_stacking.h"
 #include "win/system_library.h"
 
 namespace {
-
-std::int32_t g_nextAutostart = 0;
 
 constexpr double kLogonLimitDays = 3.0 / (24.0 * 60.0);
 constexpr DWORD kBootLimitMs = 180000;
@@ -29,13 +23,6 @@ constexpr double kDayOfUnixEpoch = 25569.0;
 
 bool ShiftHeld() {
     return (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
-}
-
-// The list's own fields decide; the title search and the forced state belong to buttons.
-void RunListItem(int list, std::int32_t index) {
-    Item item;
-    if (!Lists[static_cast<std::size_t>(list)].GetItem(index, item)) return;
-    ExecuteCommand(BarLaunchOwner(), item.Path, item.WrkDir, item.Style, std::wstring());
 }
 
 double UtcNowAsDays() {
@@ -51,15 +38,20 @@ double UtcNowAsDays() {
 
 }  // namespace
 
-int NextAutostartIndex() {
-    return g_nextAutostart;
-}
-void ResetAutostart() {
-    g_nextAutostart = 0;
+// The list's own fields decide; the title search and the forced state belong to buttons.
+void AutostartRun::RunListItem(int list, std::int32_t index) {
+    Item item;
+    if (!m_state.Lists[static_cast<std::size_t>(list)].GetItem(index, item)) return;
+    m_launcher.ExecuteCommand(m_owner ? m_owner() : LaunchOwner{}, item.Path, item.WrkDir, item.Style,
+                              std::wstring());
 }
 
-double TimeSinceLogon() {
-    if (!IsNT) return 0;
+AutostartRun::~AutostartRun() {
+    if (CallBackTimers.Context(AutostartTick) == this) CallBackTimers.DeleteTimer(AutostartTick);
+}
+
+double TimeSinceLogon(bool isNT) {
+    if (!isNT) return 0;
     wchar_t computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
     DWORD computerChars = MAX_COMPUTERNAME_LENGTH + 1;
     if (!GetComputerNameW(computer, &computerChars)) computer[0] = L'\0';
@@ -89,45 +81,54 @@ double TimeSinceLogon() {
     return UtcNowAsDays() - (static_cast<double>(lastLogon) / kSecondsPerDay + kDayOfUnixEpoch);
 }
 
-void StartAutostart() {
-    bool skip = NoAutostart;
-    if (!skip && Opt.ASTimeLimit)
-        skip = IsNT ? TimeSinceLogon() > kLogonLimitDays : GetTickCount() > kBootLimitMs;
-    if (Lists[kAutostartList].Count() == 0) skip = true;
+void AutostartRun::Start() {
+    const Options& opt = m_state.Opt;
+    bool skip = m_state.NoAutostart;
+    if (!skip && opt.ASTimeLimit)
+        skip = m_state.Sys.IsNT ? TimeSinceLogon(true) > kLogonLimitDays : GetTickCount() > kBootLimitMs;
+    if (m_state.Lists[kAutostartList].Count() == 0) skip = true;
     // Shift is how the user skips the list; the beep says it was heard.
     if (ShiftHeld()) {
         MessageBeep(MB_OK);
         skip = true;
     }
     if (skip) return;
-    if (Opt.ASPause == 0.0f) Opt.ASPause = 0.1f;
-    g_nextAutostart = 0;
-    CallBackTimers.CreateTimer(static_cast<UINT>(Opt.ASDelay) * 1000u, AutostartTick);
+    if (m_state.Opt.ASPause == 0.0f) m_state.Opt.ASPause = 0.1f;
+    m_next = 0;
+    CallBackTimers.CreateTimer(static_cast<UINT>(opt.ASDelay) * 1000u, AutostartTick, this);
+}
+
+void AutostartRun::Step() {
+    CallBackTimers.DeleteTimer(AutostartTick);
+    RunListItem(kAutostartList, m_next);
+    ++m_next;
+    if (m_next < m_state.Lists[kAutostartList].Count()) {
+        const long pauseMs = std::lround(static_cast<double>(m_state.Opt.ASPause) * 1000.0);
+        CallBackTimers.CreateTimer(static_cast<UINT>(pauseMs > 0 ? pauseMs : 0), AutostartTick, this);
+    } else {
+        // The started programs' folders must not stay locked by the bar's current folder.
+        SetCurrentDirectoryW(L"C:\\");
+    }
 }
 
 void CALLBACK AutostartTick(HWND, UINT, UINT_PTR, DWORD) noexcept {
     // A throw gives up the remaining items.
     Guarded([] {
-        CallBackTimers.DeleteTimer(AutostartTick);
-        RunListItem(kAutostartList, g_nextAutostart);
-        ++g_nextAutostart;
-        if (g_nextAutostart < Lists[kAutostartList].Count()) {
-            const long pauseMs = std::lround(static_cast<double>(Opt.ASPause) * 1000.0);
-            CallBackTimers.CreateTimer(static_cast<UINT>(pauseMs > 0 ? pauseMs : 0), AutostartTick);
-        } else {
-            // The started programs' folders must not stay locked by the bar's current folder.
-            SetCurrentDirectoryW(L"C:\\");
-        }
+        auto* run = static_cast<AutostartRun*>(CallBackTimers.Context(AutostartTick));
+        if (run)
+            run->Step();
+        else
+            CallBackTimers.DeleteTimer(AutostartTick);
     });
 }
 
-void RunAutoclose() {
-    if (Opt.ACSkip && ClosedManually) return;
+void AutostartRun::RunAutoclose() {
+    if (m_state.Opt.ACSkip && m_state.ClosedManually) return;
     if (ShiftHeld()) {
         MessageBeep(MB_OK);
         return;
     }
-    const std::int32_t count = Lists[kAutocloseList].Count();
+    const std::int32_t count = m_state.Lists[kAutocloseList].Count();
     for (std::int32_t i = 0; i < count; ++i) {
         RunListItem(kAutocloseList, i);
         DoEvents();

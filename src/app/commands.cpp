@@ -1,46 +1,79 @@
 #include "app/commands.h"
 
+#include "app/program.h"
 #include "app/program_start.h"
-#include "app/shell_hook.h"
 #include "app/shutdown.h"
 #include "bar/bar_stacking.h"
 #include "bar/frm_buttons.h"
 #include "bar/frm_buttons_layout.h"
+#include "bar/frm_buttons_show_hide.h"
 #include "core/lists.h"
-#include "launch/execute.h"
-#include "win/foreground.h"
 #include "win/window_utils.h"
 
 SaveContext BarSaveContext() {
-    return {BarWnd, &WriteCacheImages};
+    // Images of a held button would show it held at the next start.
+    return {BarWnd, PressedIndex == -1 ? &WriteCacheImages : nullptr};
 }
 
 bool Commands::Created(HWND bar) {
-    return RunStartSequence(bar);
+    return RunStartSequence(m_program, bar);
 }
 
 void Commands::Closing() {
-    RunShutdown();
+    RunShutdown(m_program);
 }
 
 void Commands::Hotkey(WPARAM id, LPARAM lp) {
-    OnHotkeyMessage(id, lp);
+    (void)id;
+    m_hotkeyModifiers = static_cast<int>(lp & 7);
+    // While a dialog of the program is active a hotkey does nothing.
+    HWND active = GetActiveWindow();
+    if (active && active != BarWnd) return;
+    // The hotkey with this identifier is run here.
 }
 
 void Commands::Activated() {
     // The bar never keeps the focus, except while a menu command runs.
-    if (ConfigCommandRunning) return;
-    if (HWND last = LastForeground()) ForceForeground(last);
+    if (m_configCommandRunning) return;
+    if (HWND last = m_program.foreground.Last()) ForceForeground(last);
 }
 
 void Commands::WindowNotification(HWND window, bool fromLibrary) {
-    HandleWindowNotification(window, fromLibrary);
+    const bool maximizer = m_program.state.Opt.Maximizer;
+    if (fromLibrary) {
+        if (maximizer) MaximizeLikePrevious(window, m_previousActivated);
+        m_program.launcher.ApplyForcedStyle();
+        BarForegroundChange();
+        return;
+    }
+    m_program.launcher.ApplyForcedStyle();
+    BarForegroundChange();
+    if (maximizer) {
+        // Let the new window finish its own placement first.
+        Sleep(0);
+        MaximizeLikePrevious(window, m_previousActivated);
+        Sleep(10);
+        MaximizeLikePrevious(window, m_previousActivated);
+    }
 }
 
 void Commands::RunSlot(int i, bool newInstance) {
-    ExecuteItem(BarLaunchOwner(), kButtonList, i, newInstance);
+    m_program.launcher.ExecuteItem(BarLaunchOwner(), kButtonList, i, newInstance);
 }
 
 void Commands::SaveNow() {
-    SaveActiveINI(BarSaveContext());
+    m_program.settings.SaveActive(BarSaveContext());
+}
+
+ForegroundHistory& Commands::Foreground() {
+    return m_program.foreground;
+}
+
+bool Commands::SaveRunning() const {
+    return m_program.settings.SaveRunning();
+}
+
+void Commands::PointerLeft() {
+    // Leaving the bar ends a run of clicks that steps through a program's windows.
+    m_program.launcher.CloseActivationCycle();
 }

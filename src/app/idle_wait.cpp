@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "core/program_state.h"
 #include "win/callback_guard.h"
 #include "win/clsCallBackTimer.h"
 #include "bar/frm_buttons.h"
@@ -13,15 +12,7 @@
 
 namespace {
 
-struct IdleReadings {
-    long windows = 0;
-    unsigned long long freeKb = 0;
-    long processes = 0;
-    bool operator==(const IdleReadings&) const = default;
-};
-
-IdleReadings g_previous;
-int g_ticks = 0;
+using IdleReadings = IdleWait::Readings;
 
 BOOL CALLBACK CountWindow(HWND, LPARAM counter) noexcept {
     return Guarded(FALSE, [&]() -> BOOL {
@@ -44,26 +35,37 @@ IdleReadings TakeReadings() {
 
 }  // namespace
 
+IdleWait::~IdleWait() {
+    if (CallBackTimers.Context(WaitForIdleTick) == this) CallBackTimers.DeleteTimer(WaitForIdleTick);
+}
+
+void IdleWait::Tick() {
+    ++m_ticks;
+    IdleReadings now = TakeReadings();
+    const bool settled = now == m_previous;
+    m_previous = now;
+    if (settled || m_ticks >= 16) {
+        CallBackTimers.DeleteTimer(WaitForIdleTick);
+        FirstShow();
+    }
+}
+
 void CALLBACK WaitForIdleTick(HWND, UINT, UINT_PTR, DWORD) noexcept {
     Guarded([] {
-        ++g_ticks;
-        IdleReadings now = TakeReadings();
-        const bool settled = now == g_previous;
-        g_previous = now;
-        if (settled || g_ticks >= 16) {
+        if (auto* wait = static_cast<IdleWait*>(CallBackTimers.Context(WaitForIdleTick)))
+            wait->Tick();
+        else
             CallBackTimers.DeleteTimer(WaitForIdleTick);
-            FirstShow();
-        }
     });
 }
 
-void ScheduleFirstShow() {
+void IdleWait::ScheduleFirstShow(const Options& options) {
     // Right after boot the system is still busy starting; the bar can wait.
-    if (GetTickCount64() >= 180000 || !Opt.W4Idle) {
+    if (GetTickCount64() >= 180000 || !options.W4Idle) {
         FirstShow();
         return;
     }
-    g_previous = IdleReadings{};
-    g_ticks = 0;
-    CallBackTimers.CreateTimer(2000, WaitForIdleTick);
+    m_previous = IdleReadings{};
+    m_ticks = 0;
+    CallBackTimers.CreateTimer(2000, WaitForIdleTick, this);
 }

@@ -2,13 +2,9 @@
 
 #include <commctrl.h>
 
-#include "app/autostart.h"
+#include "app/program.h"
 #include "app/program_switches.h"
-#include "app/commands.h"
-#include "win/foreground.h"
-#include "app/idle_wait.h"
 #include "win/message_box.h"
-#include "app/shell_hook.h"
 #include "win/system_version.h"
 #include "bar/frm_buttons_mouse.h"
 #include "bar/frm_buttons.h"
@@ -25,10 +21,6 @@
 #include "win/process_settings.h"
 #include "win/system_library.h"
 
-bool NoConfig = false;
-bool NoAutostart = false;
-SYSTEMTIME StartTime{};
-
 namespace {
 
 std::wstring ModuleFileName() {
@@ -43,18 +35,22 @@ std::wstring ModuleFileName() {
     }
 }
 
-void SetPaths() {
+}  // namespace
+
+void SetPaths(ProgramState& state) {
     const std::wstring module = ModuleFileName();
     const std::size_t slash = module.rfind(L'\\');
     std::wstring folder = slash == std::wstring::npos ? std::wstring() : module.substr(0, slash);
     std::wstring file = slash == std::wstring::npos ? module : module.substr(slash + 1);
     if (folder.size() == 2 && folder[1] == L':') folder += L'\\';  // a drive root keeps its backslash
-    AppPath = folder;
+    state.AppPath = folder;
     const std::wstring base = file.substr(0, file.rfind(L'.'));
-    const std::wstring sep = AppPath.empty() || AppPath.back() == L'\\' ? L"" : L"\\";
-    ExePath = AppPath + sep + base + L".exe";
-    IniPath = AppPath + sep + base + L".ini";
+    const std::wstring sep = folder.empty() || folder.back() == L'\\' ? L"" : L"\\";
+    state.ExePath = folder + sep + base + L".exe";
+    state.IniPath = folder + sep + base + L".ini";
 }
+
+namespace {
 
 bool FileUsable(const std::wstring& path) {
     // Opening for writing creates a missing file empty, and it stays.
@@ -85,15 +81,15 @@ constexpr UINT kShutdownLimitMs = 20000;
 // own bar exists, so that each finds and closes the one before and none reads the file while
 // another saves it. A turn left by a start that ended counts as taken; none at all comes
 // after the limit, and the start goes on without it.
-StartTurn TakeStartTurn() {
+StartTurn TakeStartTurn(const std::wstring& iniPath) {
     std::wstring full(MAX_PATH, L'\0');
-    DWORD n = GetFullPathNameW(IniPath.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    DWORD n = GetFullPathNameW(iniPath.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
     if (n >= full.size()) {
         full.resize(n);
-        n = GetFullPathNameW(IniPath.c_str(), n, full.data(), nullptr);
+        n = GetFullPathNameW(iniPath.c_str(), n, full.data(), nullptr);
     }
     full.resize(n > 0 && n < full.size() ? n : 0);
-    if (full.empty()) full = IniPath;
+    if (full.empty()) full = iniPath;
     CharUpperBuffW(full.data(), static_cast<DWORD>(full.size()));
     UniqueKernelHandle lock(CreateMutexW(nullptr, FALSE, StartLockName(full).c_str()));
     if (!lock) return {};
@@ -117,6 +113,20 @@ void ReplaceRunningInstance() {
         Sleep(500);
 }
 
+StartClock ReadStartClock() {
+    StartClock start;
+    start.Tick = GetTickCount();
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    start.Year = now.wYear;
+    start.Month = now.wMonth;
+    start.Day = now.wDay;
+    start.Hour = now.wHour;
+    start.Minute = now.wMinute;
+    start.Second = now.wSecond;
+    return start;
+}
+
 int MessageLoop() {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
@@ -128,10 +138,11 @@ int MessageLoop() {
 
 }  // namespace
 
-std::wstring ResolveIniValue(const std::wstring& value) {
+std::wstring ResolveIniValue(const std::wstring& value, const std::wstring& programFolder) {
     const std::wstring file = IniFileName(value);
     if (IsAbsoluteIniValue(file) && FileUsable(file)) return file;
-    const std::wstring relative = AppPath + (AppPath.empty() || AppPath.back() == L'\\' ? L"" : L"\\") + file;
+    const std::wstring relative =
+        programFolder + (programFolder.empty() || programFolder.back() == L'\\' ? L"" : L"\\") + file;
     if (!file.empty() && FileUsable(relative)) return relative;
     // No settings file is read yet: the user's default language decides.
     const bool english = ChooseEnglish(0, GetUserDefaultLangID());
@@ -139,21 +150,23 @@ std::wstring ResolveIniValue(const std::wstring& value) {
     return {};
 }
 
-bool RunStartSequence(HWND bar) {
-    NameLists(Lists, true);
+bool RunStartSequence(Program& program, HWND bar) {
+    ProgramState& state = program.state;
+    NameLists(state.Lists, true);
     LastScreenHeight = GetScreenHeight();
     LoadAllResBMPs();
-    LoadSettingsAtStart(bar);
-    IsEnglish = ChooseEnglish(Opt.ForcedLanguage, GetUserDefaultLangID());
-    NameLists(Lists, IsEnglish);
+    program.settings.LoadAtStart(bar);
+    state.IsEnglish = ChooseEnglish(state.Opt.ForcedLanguage, GetUserDefaultLangID());
+    NameLists(state.Lists, state.IsEnglish);
     // The main menu is built here once it exists.
     SetTooltip(BarTip, bar);
     // The item menus, the menu icon strip and the hotkeys are built here once they exist.
     PressedIndex = -1;
     SetWindowPos(bar, nullptr, 0, -23, GetSystemMetrics(SM_CXSCREEN), 22, SWP_NOZORDER | SWP_NOACTIVATE);
-    ScheduleFirstShow();
-    InstallShellHook(bar);
-    StartAutostart();
+    program.idleWait.ScheduleFirstShow(state.Opt);
+    frmButtons* owner = TheBar();
+    program.shellHook.Install(bar, owner ? owner->NotifyWindow() : nullptr, state.Sys.IsWinXP, state.AppPath);
+    program.autostart.Start();
     Form_MouseDown(kLeftButton, kNoShift, -1, -1);
     SaveQikoINI_in1s();
     return true;
@@ -161,33 +174,33 @@ bool RunStartSequence(HWND bar) {
 
 int ProgramMain(HINSTANCE instance) {
     RestrictDllSearchPath();
-    OpenOwnProcess();
-    SetPaths();
-    SetSystemFlags(ReadSystemVersion());
-    StartTick = GetTickCount();
-    GetLocalTime(&StartTime);
+    // The bar still reads the state through its old names, so the one state is theirs for now.
+    ProgramState& state = TransitionalState();
+    Program program(state);
+    SetPaths(state);
+    state.Sys = SystemFlagsOf(ReadSystemVersion());
+    state.StartTime = ReadStartClock();
 
     const CommandLineSwitches switches = ParseCommandLine(ArgumentsOf(GetCommandLineW()));
     if (switches.hasIni) {
-        std::wstring ini = ResolveIniValue(switches.iniValue);
+        std::wstring ini = ResolveIniValue(switches.iniValue, state.AppPath);
         if (ini.empty()) return 1;
-        IniPath = ini;
+        state.IniPath = ini;
     }
-    NoConfig = switches.noConfig;
-    NoAutostart = switches.noAutostart;
-    Opt.ForcedColor3DFace = -1;
-    KeepWorkingSet();
-    DeleteFileW((AppPath + L"\\qiko.log").c_str());
+    state.NoConfig = switches.noConfig;
+    state.NoAutostart = switches.noAutostart;
+    state.Opt.ForcedColor3DFace = -1;
+    KeepWorkingSet(state.Sys.IsNT);
+    DeleteFileW((state.AppPath + L"\\qiko.log").c_str());
 
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
     if (auto init = GetProc<decltype(&InitCommonControlsEx)>(CommonControlsLibrary(), "InitCommonControlsEx"))
         init(&icc);
-    StartTurn turn = TakeStartTurn();  // held until this bar exists
+    StartTurn turn = TakeStartTurn(state.IniPath);  // held until this bar exists
     ReplaceRunningInstance();
 
     if (!frmButtons::RegisterClasses(instance)) return 1;
-    Commands commands;
-    frmButtons bar(commands, TransitionalState());
+    frmButtons bar(program.commands, state);
     for (int attempt = 0; !bar.Create(instance); ++attempt) {
         if (attempt >= 1200) {
             ShowMessage(nullptr, SystemErrorText(ERROR_NOT_ENOUGH_MEMORY), MB_ICONERROR | MB_OK);

@@ -3,14 +3,17 @@
 
 #include <string>
 
-extern bool NoConfig;       // "/noconfig": configuration functions locked
-extern bool NoAutostart;    // "noa" on the command line
-extern SYSTEMTIME StartTime;
+struct ProgramState;
+class Program;
 
 // Runs the program: start, message loop, shutdown; returns the exit code.
 int ProgramMain(HINSTANCE instance);
 // The bar window's start sequence, run while it is created; false stops the creation.
-bool RunStartSequence(HWND bar);
+bool RunStartSequence(Program& program, HWND bar);
 
-// The settings file a "/ini=" value names, or "" with the message shown when it is invalid.
-std::wstring ResolveIniValue(const std::wstring& value);
+// The settings file a "/ini=" value names, relative names in programFolder, or "" with the
+// message shown when it is invalid.
+std::wstring ResolveIniValue(const std::wstring& value, const std::wstring& programFolder);
+// The program folder (no trailing backslash, but a drive root keeps its own) and the program and
+// settings files' names of the running program.
+void SetPaths(ProgramState& state);

@@ -1,24 +1,11 @@
 #include "app/shell_hook.h"
 
 #include "win/message_box.h"
-#include "bar/frm_buttons.h"
-#include "bar/frm_buttons_show_hide.h"
-#include "core/options.h"
-#include "core/program_state.h"
-#include "launch/execute.h"
-#include "win/window_utils.h"
 #include "win/system_library.h"
-
-UINT ShellHookMsg = 0;
-HMODULE HookDll = nullptr;
-HHOOK ShellHook = nullptr;
-bool ConfigCommandRunning = false;
-int HotkeyModifiers = 0;
 
 namespace {
 
 using SetValuesShellFn = HHOOK(WINAPI*)(HWND, HHOOK);
-HOOKPROC g_shellProc = nullptr;
 
 // Systems before XP deliver the same notifications through the shell's own message.
 void RegisterWithShell(HWND bar) {
@@ -27,82 +14,49 @@ void RegisterWithShell(HWND bar) {
     if (auto fn = GetProc<RegisterShellHookFn>(GetModuleHandleW(L"shell32.dll"), MAKEINTRESOURCEA(181))) fn(bar, 1);
 }
 
-void InstallLibraryHook() {
+}  // namespace
+
+void ShellHookLink::InstallLibraryHook(HWND notify, const std::wstring& programFolder) {
     // By full path from the program's folder only, never through the search path. Its own
     // imports are known system libraries, so the altered search finds nothing beside it.
-    const std::wstring path = AppPath + L"\\Qiko.dll";
-    HookDll = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (!HookDll) {
+    const std::wstring path = programFolder + L"\\Qiko.dll";
+    m_library.reset(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+    if (!m_library) {
         ShowMessage(nullptr, L"Unable to load Qiko.DLL", MB_ICONERROR | MB_OK);
         return;
     }
-    g_shellProc = GetProc<HOOKPROC>(HookDll, "ShellProc");
-    auto setValues = GetProc<SetValuesShellFn>(HookDll, "SetValuesShell");
-    if (!g_shellProc || !setValues) {
+    m_proc = GetProc<HOOKPROC>(m_library.get(), "ShellProc");
+    auto setValues = GetProc<SetValuesShellFn>(m_library.get(), "SetValuesShell");
+    if (!m_proc || !setValues) {
         ShowMessage(nullptr, L"Unable to find entry point in Qiko.DLL", MB_ICONERROR | MB_OK);
-        FreeLibrary(HookDll);
-        HookDll = nullptr;
-        g_shellProc = nullptr;
+        m_library.reset();
+        m_proc = nullptr;
         return;
     }
-    ShellHook = SetWindowsHookExW(WH_SHELL, g_shellProc, HookDll, 0);
+    m_hook.reset(SetWindowsHookExW(WH_SHELL, m_proc, m_library.get(), 0));
     // The values are in place before the first notification can use them.
-    if (ShellHook) setValues(TheBar() ? TheBar()->NotifyWindow() : nullptr, ShellHook);
+    if (m_hook) setValues(notify, m_hook.get());
 }
 
-}  // namespace
-
-void InstallShellHook(HWND bar) {
-    ShellHookMsg = RegisterWindowMessageW(L"SHELLHOOK");
-    if (!IsWinXP)
+void ShellHookLink::Install(HWND bar, HWND notify, bool isWinXP, const std::wstring& programFolder) {
+    m_message = RegisterWindowMessageW(L"SHELLHOOK");
+    if (!isWinXP)
         RegisterWithShell(bar);
     else
-        InstallLibraryHook();
+        InstallLibraryHook(notify, programFolder);
 }
 
-void RemoveShellHook() {
-    if (!IsWinXP) return;
-    if (ShellHook) {
-        UnhookWindowsHookEx(ShellHook);
+void ShellHookLink::Remove() {
+    if (m_hook) {
+        m_hook.reset();
         Sleep(10);
         // A hook of the own thread, set and removed at once, makes the system
         // let go of the library in the other processes sooner.
-        if (HHOOK local = SetWindowsHookExW(WH_SHELL, g_shellProc, HookDll, GetCurrentThreadId())) {
+        if (HHOOK local = SetWindowsHookExW(WH_SHELL, m_proc, m_library.get(), GetCurrentThreadId())) {
             Sleep(10);
             UnhookWindowsHookEx(local);
         }
-        ShellHook = nullptr;
     }
-    if (HookDll) {
-        FreeLibrary(HookDll);
-        HookDll = nullptr;
-        g_shellProc = nullptr;
-    }
-}
-
-void HandleWindowNotification(HWND window, bool fromLibrary) {
-    if (fromLibrary) {
-        if (Opt.Maximizer) MaximizeLikePrevious(window);
-        ApplyForcedStyle();
-        BarForegroundChange();
-        return;
-    }
-    ApplyForcedStyle();
-    BarForegroundChange();
-    if (Opt.Maximizer) {
-        // Let the new window finish its own placement first.
-        Sleep(0);
-        MaximizeLikePrevious(window);
-        Sleep(10);
-        MaximizeLikePrevious(window);
-    }
-}
-
-void OnHotkeyMessage(WPARAM id, LPARAM lp) {
-    (void)id;
-    HotkeyModifiers = static_cast<int>(lp & 7);
-    // While a dialog of the program is active a hotkey does nothing.
-    HWND active = GetActiveWindow();
-    if (active && active != BarWnd) return;
-    // The hotkey with this identifier is run here.
+    m_library.reset();
+    m_proc = nullptr;
 }

@@ -3,15 +3,11 @@
 
 #include <windows.h>
 
-#include "app/autostart.h"
+#include "app/program.h"
 #include "win/callback_guard.h"
-#include "win/process_settings.h"
-#include "app/shell_hook.h"
 #include "win/clsCallBackTimer.h"
 #include "bar/frm_buttons.h"
 #include "bar/frm_buttons_show_hide.h"
-#include "core/program_state.h"
-#include "win/settings_win.h"
 
 namespace {
 
@@ -24,14 +20,14 @@ BOOL CALLBACK CloseOtherWindow(HWND wnd, LPARAM) noexcept {
 
 }  // namespace
 
-void RunShutdown() {
-    if (Exiting) return;
-    Exiting = true;
+void RunShutdown(Program& program) {
+    ProgramState& state = program.state;
+    if (state.Exiting) return;
+    state.Exiting = true;
     CallBackTimers.StopAll();
     StopBarTimers();
-    CloseOwnProcess();
-    if (SavePending) SaveActiveINI(BarSaveContext());
-    RunAutoclose();
+    if (state.SavePending) program.settings.SaveActive(BarSaveContext());
+    program.autostart.RunAutoclose();
     for (int i = 0; i < 100; ++i) {
         MSG msg;
         if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -45,5 +41,5 @@ void RunShutdown() {
     }
     EnumThreadWindows(GetCurrentThreadId(), CloseOtherWindow, 0);
     // The owner-drawn menus are destroyed here.
-    RemoveShellHook();
+    program.shellHook.Remove();
 }

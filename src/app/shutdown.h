@@ -1,4 +1,6 @@
 #pragma once
 
+class Program;
+
 // The ordered shutdown when the bar is closed; runs once.
-void RunShutdown();
+void RunShutdown(Program& program);

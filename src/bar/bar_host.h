@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include "win/foreground.h"
+
 // What the bar asks of the program that owns it. The program hands it to frmButtons; the
 // bar calls it from its window procedure and timers, never the other way round.
 class BarHost {
@@ -19,6 +21,12 @@ public:
     virtual void RunSlot(int i, bool newInstance) = 0;
     // Pending settings are to be written now.
     virtual void SaveNow() = 0;
+    // The windows the user worked in, to hand the focus back to.
+    virtual ForegroundHistory& Foreground() = 0;
+    // A save is running, perhaps waiting in its message box.
+    virtual bool SaveRunning() const = 0;
+    // The pointer left the bar.
+    virtual void PointerLeft() = 0;
 
 protected:
     ~BarHost() = default;

@@ -42,7 +42,7 @@ bool UpdateFullscreenUnderBar(HWND bar) {
 
 void SetLastFGWin() {
     if (Opt.TaskbarTop && !IsSpecialWindow(CurrentForeground())) RaiseBarAboveTaskbar(BarWnd);
-    if (HWND last = LastForeground()) ForceForeground(last);
+    if (HWND last = TheBar() ? TheBar()->Host().Foreground().Last() : nullptr) ForceForeground(last);
 }
 
 LaunchOwner BarLaunchOwner() {

@@ -222,7 +222,7 @@ void BarCreate(bool& tryCache) {
     CreateButBitmaps();
     BarWidth = BarContentWidth();
     BmpDCs.NewBarSurface(hBar, BarWidth);
-    const COLORREF face = FaceColor();
+    const COLORREF face = FaceColor(Opt.ForcedColor3DFace);
     FillSolid(hBar, 0, 0, BarWidth, BarHeight, face);
 
     const int depth = GetColorDepth();

@@ -140,8 +140,8 @@ void Form_MouseDown(unsigned button, unsigned shift, int x, int y) {
     const std::int32_t count = ButtonCount();
     if (i < 0) return;
     if (Opt.ButFlat && !(i >= count && Opt.FixMnuProblem)) SetLastFGWin();
-    if (IsWin95 && WindowClassName(LastForeground()) == L"tty") {
-        SetLastForeground(CurrentForeground());
+    if (IsWin95 && WindowClassName(TheBar()->Host().Foreground().Last()) == L"tty") {
+        TheBar()->Host().Foreground().SetLast(CurrentForeground());
         DoEvents();
     }
     const bool modifier = (shift & (kShiftKey | kCtrlKey)) != 0 || button == kMiddleButton;
@@ -166,7 +166,7 @@ void Form_MouseUp(unsigned button, unsigned shift, int x, int y) {
     if (ClosePopupEnabled()) return;
     // While the item editor edits a button, its slot stays as the editor left it.
     HWND dialog = ActiveDialogWindow();
-    const bool editing = dialog && dialog != BarWnd && WindowText(dialog) == Text(TextId::EditItemTitle);
+    const bool editing = dialog && dialog != BarWnd && WindowText(dialog) == Text(TextId::EditItemTitle, IsEnglish);
     if (!editing) butUnPress(SlotUnder(x), y, button == kRightButton || (shift & kShiftKey) != 0);
     if (Opt.ProcessPrio == 1) SetProcessPriority(false);
 }
@@ -200,7 +200,7 @@ void Form_MouseMove(unsigned buttons, unsigned shift, int x, int y) {
     }
     if (Opt.ButFlat) TrackHoverFrame(buttons, x, y);
     HWND fg = CurrentForeground();
-    if (fg && fg != LastForeground() && fg != BarWnd && !IsOwnWindow(fg)) SetLastForeground(fg);
+    if (fg && fg != TheBar()->Host().Foreground().Last() && fg != BarWnd && !IsOwnWindow(fg)) TheBar()->Host().Foreground().SetLast(fg);
 }
 
 void butPress(std::int32_t i) {
@@ -274,7 +274,7 @@ void ReleaseCaptureNow() {
 
 LRESULT OnMouseActivate(HWND wnd, WPARAM wp, LPARAM lp) {
     if (IsWin95 && !GetForegroundWindow()) {
-        HWND last = LastForeground();
+        HWND last = TheBar()->Host().Foreground().Last();
         if (last && !IsIconic(last)) ForceForeground(last);
     }
     if (Held(VK_SHIFT) || Held(VK_CONTROL)) {

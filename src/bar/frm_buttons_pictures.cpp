@@ -54,7 +54,7 @@ COLORREF PaintColor(StripPaint paint) {
         case StripPaint::Shadow:
             return GetSysColor(COLOR_BTNSHADOW);
         case StripPaint::Face:
-            return FaceColor();
+            return FaceColor(Opt.ForcedColor3DFace);
         case StripPaint::Highlight:
             return GetSysColor(COLOR_BTNHIGHLIGHT);
         case StripPaint::DarkShadow:
@@ -226,7 +226,7 @@ void DrawSep(std::int32_t i) {
 void DrawEmptyButton(std::int32_t i) {
     if (!hBar) return;
     if (Opt.ButFlat)
-        FillSolid(hBar, ButtonLeft(i), 0, ButWidth, BarHeight - 1, FaceColor());
+        FillSolid(hBar, ButtonLeft(i), 0, ButWidth, BarHeight - 1, FaceColor(Opt.ForcedColor3DFace));
     else if (hButNormal)
         BitBlt(hBar, ButtonLeft(i), 0, ButWidth, BarHeight, hButNormal, 0, 0, SRCCOPY);
 }
@@ -311,8 +311,8 @@ void ButtonDrawUnPress() {
     POINT pt{};
     if (Opt.ButFlat && GetCursorPos(&pt) && WindowFromPoint(pt) != BarWnd) {
         // A hover frame saved with the slot must not stay behind once the pointer is gone.
-        Draw3DFrame(hBar, x, 0, x + ButWidth - 1, BarHeight - 1, kFrameFlat);
-        Draw3DFrame(hBarWindowImage, wx, 0, wx + ButWidth - 1, BarHeight - 1, kFrameFlat);
+        Draw3DFrame(hBar, x, 0, x + ButWidth - 1, BarHeight - 1, kFrameFlat, FaceColor(Opt.ForcedColor3DFace));
+        Draw3DFrame(hBarWindowImage, wx, 0, wx + ButWidth - 1, BarHeight - 1, kFrameFlat, FaceColor(Opt.ForcedColor3DFace));
         RepaintBar();
     }
     DrawnPressed = false;
@@ -321,8 +321,8 @@ void ButtonDrawUnPress() {
 void RaiseButton(std::int32_t i, bool raise) {
     const int left = ButtonLeft(i), right = ButtonRight(i);
     const int style = raise ? kFrameRaised : kFrameFlat;
-    Draw3DFrame(hBar, left, 0, right, BarHeight - 1, style);
-    Draw3DFrame(hBarWindowImage, WindowX(left), 0, WindowX(right), BarHeight - 1, style);
+    Draw3DFrame(hBar, left, 0, right, BarHeight - 1, style, FaceColor(Opt.ForcedColor3DFace));
+    Draw3DFrame(hBarWindowImage, WindowX(left), 0, WindowX(right), BarHeight - 1, style, FaceColor(Opt.ForcedColor3DFace));
     RepaintBar();
     RaisedIndex = raise ? i : -1;
 }

@@ -107,7 +107,7 @@ void timClosePopup_Timer() {
     } else if (MenuReleased && WindowClassName(WindowUnderCursor()) != L"#32768") {
         // A click outside the menu: the menu of a window without the foreground stays open
         // otherwise.
-        SetLastForeground(CurrentForeground());
+        if (frmButtons* bar = TheBar()) bar->Host().Foreground().SetLast(CurrentForeground());
         SetFocus(BarWnd);
         EndMenu();
     }

@@ -163,7 +163,7 @@ void SaveStep() {
     // Never while a button is held, the bar is busy or the pointer is on it, so that saving
     // cannot disturb a click; nor while a save waits in its message box, whose modal loop
     // keeps this timer running.
-    if (SavePending && !SettingsSaveRunning() && PressedIndex == -1 && !BarBusy && !PointerOverBar()) {
+    if (SavePending && TheBar() && !TheBar()->Host().SaveRunning() && PressedIndex == -1 && !BarBusy && !PointerOverBar()) {
         HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
         if (frmButtons* bar = TheBar()) bar->Host().SaveNow();
         SetCursor(old);
@@ -257,7 +257,7 @@ void StartBarTimers() {
 }
 
 void timPos_Timer() {
-    KeepWorkingSet();
+    KeepWorkingSet(IsNT);
     g_fgFullscreen = IsFullscreenApp(CurrentForeground());
     if (UpdateFullscreenUnderBar(BarWnd)) OnFullscreenBesideBarChanged();
     if (MetricsChanged) {
@@ -278,7 +278,7 @@ void timAutoreduce_Timer() {
     // The button run last may show its tooltip again next time.
     BarTip.activated = -1;
     // Leaving the bar ends a run of clicks that steps through a program's windows.
-    CloseActivationCycle();
+    if (frmButtons* bar = TheBar()) bar->Host().PointerLeft();
     if (Opt.AutoRed == 1) {
         ReduceNow();
     } else if (Opt.AutoRed == 2 && LayeredAvailable()) {

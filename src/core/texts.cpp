@@ -1,7 +1,5 @@
 #include "core/texts.h"
 
-#include "core/program_state.h"
-
 #include <string>
 
 #include "core/options.h"
@@ -59,8 +57,6 @@ std::wstring_view Text(TextId id, bool english) {
     const TextPair& t = kTexts[static_cast<std::size_t>(id)];
     return english ? t.english : t.german;
 }
-
-std::wstring_view Text(TextId id) { return Text(id, IsEnglish); }
 
 std::wstring ProgramFileFilter(bool english, bool isNT) {
     std::wstring filter(Text(TextId::ProgramFileFilter, english));

@@ -40,8 +40,7 @@ enum class TextId {
     Count
 };
 
+// The text in English or in German.
 std::wstring_view Text(TextId id, bool english);
-// The text in the language chosen at start.
-std::wstring_view Text(TextId id);
 // The program file filter; ";*.cmd" is dropped outside the Windows NT family.
 std::wstring ProgramFileFilter(bool english, bool isNT);

@@ -5,10 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "core/program_state.h"
-#include "win/foreground.h"
 #include "win/message_box.h"
-#include "win/process_settings.h"
 #include "core/lists.h"
 #include "win/registry.h"
 #include "core/texts.h"
@@ -19,10 +16,6 @@
 
 namespace {
 
-ActivationCycle g_cycle;
-ForcedStyleRequest g_forced;
-HWND g_lastExamined = nullptr;
-
 constexpr std::uint32_t kForegroundLockThresholdMs = 300;
 constexpr int kNewWindowWaits = 100;
 constexpr DWORD kNewWindowWaitMs = 10;
@@ -31,12 +24,6 @@ constexpr std::intptr_t kNoAssociationCode = 31;
 bool ForegroundLocked() {
     return ReadUserRegNumber(L"Control Panel\\Desktop", L"ForegroundLockTimeout") >=
            kForegroundLockThresholdMs;
-}
-
-// The bar goes in front first and no stale window gets the foreground back afterwards.
-void PrepareFailureBox(const LaunchOwner& owner) {
-    SetLastForeground(nullptr);
-    if (owner.window) ForceForeground(owner.window);
 }
 
 // The bar leaves the topmost layer for a fullscreen program, and takes it otherwise.
@@ -68,11 +55,11 @@ std::intptr_t ShellStart(const std::wstring& file, const std::wstring& arguments
 
 // Waits up to a second for the new program's window and brings it in front where the system
 // would keep it behind; stops as soon as it took the front by itself.
-void BringNewWindowForward(HWND before, const std::wstring& title) {
+void BringNewWindowForward(HWND before, const std::wstring& title, const TitledSnapshot& known) {
     for (int i = 0; i < kNewWindowWaits; ++i) {
         Sleep(kNewWindowWaitMs);
         if (GetForegroundWindow() != before) return;
-        if (HWND fresh = FindNewTitledWindow(title)) {
+        if (HWND fresh = FindNewTitledWindow(title, known)) {
             ForceForeground(fresh);
             return;
         }
@@ -81,22 +68,22 @@ void BringNewWindowForward(HWND before, const std::wstring& title) {
 
 }  // namespace
 
-std::int64_t SecondsSinceStart() {
-    return static_cast<std::int64_t>(static_cast<DWORD>(GetTickCount() - StartTick) / 1000);
+std::int64_t SecondsSince(const StartClock& start) {
+    return static_cast<std::int64_t>(static_cast<DWORD>(GetTickCount() - start.Tick) / 1000);
 }
 
-void CloseActivationCycle() {
-    g_cycle.Close();
-}
-const ActivationCycle& CurrentActivationCycle() {
-    return g_cycle;
-}
-const ForcedStyleRequest& CurrentForcedStyle() {
-    return g_forced;
+std::int64_t Launcher::SecondsSinceStart() const {
+    return SecondsSince(m_state.StartTime);
 }
 
-std::wstring GetErrorText(std::intptr_t code) {
-    if (code == kNoAssociationCode) return std::wstring(Text(TextId::NoLinkForFileType));
+// The bar goes in front first and no stale window gets the foreground back afterwards.
+void Launcher::PrepareFailureBox(const LaunchOwner& owner) {
+    m_foreground.SetLast(nullptr);
+    if (owner.window) ForceForeground(owner.window);
+}
+
+std::wstring GetErrorText(std::intptr_t code, bool english) {
+    if (code == kNoAssociationCode) return std::wstring(Text(TextId::NoLinkForFileType, english));
     if (code < 0 || code > 30) return {};
     std::array<wchar_t, 1024> buffer{};
     const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
@@ -106,12 +93,12 @@ std::wstring GetErrorText(std::intptr_t code) {
     return TrimNul(std::wstring_view(buffer.data(), n));
 }
 
-bool ActivateRunningProgram(const std::wstring& title, std::wstring& exe) {
+bool Launcher::ActivateRunningProgram(const std::wstring& title, std::wstring& exe) {
     // A vanished candidate starts one new search; a second vanishing gives up rather than loop.
     for (int search = 0; search < 2; ++search) {
         const std::int64_t now = SecondsSinceStart();
-        if (!g_cycle.Continues(exe, now)) {
-            g_cycle.Open(exe, now);
+        if (!m_cycle.Continues(exe, now)) {
+            m_cycle.Open(exe, now);
             exe = SearchableExecutable(exe);
             std::array<HWND, kMaxCandidateWindows> found{};
             std::size_t count = 0;
@@ -120,24 +107,24 @@ bool ActivateRunningProgram(const std::wstring& title, std::wstring& exe) {
             else if (!title.empty())
                 count = CollectWindowsByTitle(found, title);
             for (std::size_t i = 0; i < count && i < found.size(); ++i)
-                g_cycle.windows.push_back(reinterpret_cast<std::uintptr_t>(found[i]));
+                m_cycle.windows.push_back(reinterpret_cast<std::uintptr_t>(found[i]));
         }
-        const std::size_t at = g_cycle.Advance();
+        const std::size_t at = m_cycle.Advance();
         if (at == 0) return false;
-        HWND target = reinterpret_cast<HWND>(g_cycle.windows[at - 1]);
+        HWND target = reinterpret_cast<HWND>(m_cycle.windows[at - 1]);
         if (!IsWindow(target) || GetWindowLongW(target, GWL_STYLE) == 0) {
-            g_cycle.Close();
+            m_cycle.Close();
             continue;
         }
-        ActivateWindow(target);
+        ActivateWindow(target, m_state.Sys.ForegroundLock);
         return true;
     }
     return false;
 }
 
-bool ExecuteCommand(const LaunchOwner& owner, std::wstring& commandLine, std::wstring& workingFolder,
-                    std::int32_t& style,
-                    const std::wstring& title) {
+bool Launcher::ExecuteCommand(const LaunchOwner& owner, std::wstring& commandLine, std::wstring& workingFolder,
+                              std::int32_t& style, const std::wstring& title) {
+    const bool english = m_state.IsEnglish;
     const bool lock = ForegroundLocked();
     std::wstring file, arguments;
     if (IsUrl(commandLine)) {
@@ -146,82 +133,99 @@ bool ExecuteCommand(const LaunchOwner& owner, std::wstring& commandLine, std::ws
     } else {
         // A folder of blanks is no folder; with a backslash added it would name the drive's root.
         workingFolder = TrimBlanks(workingFolder);
-        SplitCommandLine(commandLine, workingFolder, file, arguments);
+        SplitCommandLine(commandLine, workingFolder, file, arguments, m_state.AppPath);
         if (TrimBlanks(file).empty()) {
-            std::wstring text = IsRunnable(commandLine, L"")
-                                    ? GetErrorText(kNoAssociationCode)
-                                    : std::wstring(Text(TextId::ProgramNotFound)) + L"\r\n" + commandLine;
+            std::wstring text = IsRunnable(commandLine, L"", m_state.AppPath)
+                                    ? GetErrorText(kNoAssociationCode, english)
+                                    : std::wstring(Text(TextId::ProgramNotFound, english)) + L"\r\n" + commandLine;
             PrepareFailureBox(owner);
-            MsgBoxTop(owner.window, text, MB_ICONEXCLAMATION);
+            MsgBoxTop(owner.window, text, MB_ICONEXCLAMATION, m_state.Sys.ForegroundLock);
             if (owner.restoreForeground) owner.restoreForeground();
             return false;
         }
         // Programs that look for their files in the current folder find the system's.
-        if (TrimBlanks(workingFolder).empty()) ChangeCurrentFolder(GetWindowsFolder());
+        if (TrimBlanks(workingFolder).empty()) CurrentFolderChange().To(GetWindowsFolder());
     }
     workingFolder = TrimBlanks(workingFolder);
     if (workingFolder.empty() || !IsFolder(workingFolder)) workingFolder = GetWindowsFolder();
     const int showCommand = ShowCommandOf(style);
 
-    if (!title.empty() && lock) SnapshotTitledWindows(title);
+    TitledSnapshot known;
+    if (!title.empty() && lock) known = SnapshotTitledWindows(title);
     HWND before = GetForegroundWindow();
     const std::intptr_t code = ShellStart(file, arguments, workingFolder, showCommand);
     if (IsShellSuccess(code)) {
-        if (!title.empty() && lock) BringNewWindowForward(before, title);
+        if (!title.empty() && lock) BringNewWindowForward(before, title, known);
         return true;
     }
     PrepareFailureBox(owner);
     const std::wstring text =
-        std::wstring(Text(TextId::ErrorExecuting)) + commandLine + L"'\r\n" + GetErrorText(code);
+        std::wstring(Text(TextId::ErrorExecuting, english)) + commandLine + L"'\r\n" + GetErrorText(code, english);
     ShowMessage(owner.window, text, MB_ICONEXCLAMATION);
     return false;
 }
 
-void ExecuteItem(const LaunchOwner& owner, int list, int index, bool newInstance) {
-    if (list < 0 || list >= kListCount) return;
-    Item item;
-    if (!Lists[static_cast<std::size_t>(list)].GetItem(index, item)) return;
-    CurItem = item;
-    if (CurItem.Desc == kSeparatorDesc) return;
+namespace {
 
-    std::wstring file, arguments;
-    CurItem.WrkDir = TrimBlanks(CurItem.WrkDir);
-    SplitCommandLine(CurItem.Path, CurItem.WrkDir, file, arguments);
-    if (CurItem.Activate == 1 && !newInstance) {
-        std::wstring exe = FindExecutableFor(file, CurItem.WrkDir);
-        if (ActivateRunningProgram(CurItem.Title, exe)) return;
-    }
-    g_cycle.Close();
-    RestackBar(owner);
-
-    if (CurItem.Style >= kForcedStyleOffset) {
-        // Read after the search: a shortcut may have replaced the style with its own.
-        const std::wstring exe = GetShortPath(FindExecutableFor(file, CurItem.WrkDir));
-        if (exe.empty()) {
-            g_forced.Disarm();
-        } else {
-            g_forced.Arm(exe, CurItem.Style - kForcedStyleOffset, CurItem.Title, SecondsSinceStart());
-            g_lastExamined = nullptr;
-        }
-    } else {
-        g_forced.Disarm();
-    }
-    if (!ExecuteCommand(owner, CurItem.Path, CurItem.WrkDir, CurItem.Style, CurItem.Title)) g_forced.Disarm();
+// The lookup of a shortcut's program gives the item the shortcut's own target, folder and style.
+void TakeShortcutFields(const ProgramLookup& found, Item& item) {
+    if (!found.fromShortcut) return;
+    item.Path = found.target;
+    item.WrkDir = found.workingFolder;
+    item.Style = found.showCommand;
 }
 
-void ApplyForcedStyle() {
-    if (g_forced.Expired(SecondsSinceStart())) {
-        g_forced.Disarm();
+}  // namespace
+
+void Launcher::ExecuteItem(const LaunchOwner& owner, int list, int index, bool newInstance) {
+    if (list < 0 || list >= kListCount) return;
+    Item item;
+    if (!m_state.Lists[static_cast<std::size_t>(list)].GetItem(index, item)) return;
+    if (item.Desc == kSeparatorDesc) return;
+
+    const std::wstring& programFolder = m_state.AppPath;
+    std::wstring file, arguments;
+    item.WrkDir = TrimBlanks(item.WrkDir);
+    SplitCommandLine(item.Path, item.WrkDir, file, arguments, programFolder);
+    if (item.Activate == 1 && !newInstance) {
+        const ProgramLookup found = FindExecutableFor(file, item.WrkDir, programFolder);
+        TakeShortcutFields(found, item);
+        std::wstring exe = found.program;
+        if (ActivateRunningProgram(item.Title, exe)) return;
+    }
+    m_cycle.Close();
+    RestackBar(owner);
+
+    if (item.Style >= kForcedStyleOffset) {
+        // Read after the search: a shortcut may have replaced the style with its own.
+        const ProgramLookup found = FindExecutableFor(file, item.WrkDir, programFolder);
+        TakeShortcutFields(found, item);
+        const std::wstring exe = GetShortPath(found.program);
+        if (exe.empty()) {
+            m_forced.Disarm();
+        } else {
+            m_forced.Arm(exe, item.Style - kForcedStyleOffset, item.Title, SecondsSinceStart());
+            m_lastExamined = nullptr;
+        }
+    } else {
+        m_forced.Disarm();
+    }
+    if (!ExecuteCommand(owner, item.Path, item.WrkDir, item.Style, item.Title)) m_forced.Disarm();
+}
+
+void Launcher::ApplyForcedStyle() {
+    if (m_forced.Expired(SecondsSinceStart())) {
+        m_forced.Disarm();
         return;
     }
     HWND f = CurrentForeground();
-    if (!f || !IsVisibleWithArea(f) || f == g_lastExamined) return;
-    g_lastExamined = f;
-    if (!g_forced.Matches(GetExeOfWindow(f), IsBatchFile(g_forced.exe))) return;
+    if (!f || !IsVisibleWithArea(f) || f == m_lastExamined) return;
+    m_lastExamined = f;
+    if (!m_forced.Matches(GetExeOfWindow(f), IsBatchFile(m_forced.exe))) return;
 
     const LONG style = GetWindowLongW(f, GWL_STYLE);
-    if (!g_forced.title.empty()) {
-        if (FindWindowByTitle(g_forced.title) != f) return;
+    if (!m_forced.title.empty()) {
+        if (FindWindowByTitle(m_forced.title) != f) return;
     } else if (!(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) || !(style & WS_SYSMENU)) {
         return;
     }
@@ -230,7 +234,7 @@ void ApplyForcedStyle() {
     facts.minimized = IsIconic(f) != 0;
     facts.maximized = (style & WS_MAXIMIZE) != 0;
     facts.hasMaximizeBox = (style & WS_MAXIMIZEBOX) != 0;
-    switch (ChooseForcedAction(g_forced.state, facts)) {
+    switch (ChooseForcedAction(m_forced.state, facts)) {
         case ForcedAction::Hide:
             ShowWindow(f, SW_HIDE);
             break;
@@ -246,5 +250,5 @@ void ApplyForcedStyle() {
         case ForcedAction::None:
             break;
     }
-    g_forced.Disarm();
+    m_forced.Disarm();
 }

@@ -9,8 +9,6 @@
 #include "win/message_box.h"
 #include "win/clsBmpDC.h"
 #include "core/lists.h"
-#include "core/options.h"
-#include "core/program_state.h"
 #include "win/registry.h"
 #include "win/win_file_system.h"
 #include "win/win_handles.h"
@@ -26,9 +24,6 @@ struct FindTraits {
     static void Free(Type h) { FindClose(h); }
 };
 using UniqueFind = UniqueHandle<FindTraits>;
-
-// The folder current before the last ChangeCurrentFolder with a folder.
-std::wstring g_rememberedFolder;
 
 std::wstring CurrentFolder() {
     std::vector<wchar_t> buffer(MAX_PATH);
@@ -49,12 +44,8 @@ std::wstring ShellFindExecutable(const std::wstring& file, const std::wstring& f
     return TrimNul(std::wstring(result, MAX_PATH));
 }
 
-std::wstring ExpandForShortcut(std::wstring_view text) {
-    return ExpandVariables(text);
-}
-
-void ShowFileError(DWORD error) {
-    const std::wstring prefix(Text(TextId::ErrorPrefix));
+void ShowFileError(DWORD error, bool english) {
+    const std::wstring prefix(Text(TextId::ErrorPrefix, english));
     ShowMessage(nullptr, prefix + SystemErrorText(error), MB_ICONEXCLAMATION);
 }
 
@@ -80,7 +71,7 @@ std::wstring WinPathSystem::Environment(const std::wstring& name) {
 }
 
 std::wstring WinPathSystem::ProgramFor(const std::wstring& file, const std::wstring& folder) {
-    return FindExecutableFor(file, folder);
+    return FindExecutableFor(file, folder, m_programFolder).program;
 }
 
 std::wstring WinPathSystem::StoredFileName(const std::wstring& path) {
@@ -90,60 +81,70 @@ std::wstring WinPathSystem::StoredFileName(const std::wstring& path) {
     return data.cFileName;
 }
 
-PathSystem& SystemPaths() {
-    static WinPathSystem system;
-    return system;
-}
-
-std::wstring ExpandVariables(std::wstring_view text) {
-    return ExpandVariables(text, AppPath, SystemPaths());
+std::wstring ExpandVariables(std::wstring_view text, const std::wstring& programFolder) {
+    WinPathSystem sys(programFolder);
+    return ExpandVariables(text, programFolder, sys);
 }
 
 bool FileExists(const std::wstring& path, const std::wstring& folder) {
-    return FileExists(path, folder, SystemPaths());
+    WinPathSystem sys;
+    return FileExists(path, folder, sys);
 }
 
-bool IsRunnable(const std::wstring& path, const std::wstring& folder) {
-    return IsRunnable(path, folder, SystemPaths());
+bool IsRunnable(const std::wstring& path, const std::wstring& folder, const std::wstring& programFolder) {
+    WinPathSystem sys(programFolder);
+    return IsRunnable(path, folder, sys);
 }
 
 bool SplitCommandLine(std::wstring& commandLine, std::wstring& workingFolder, std::wstring& file,
-                      std::wstring& arguments) {
-    return SplitCommandLine(commandLine, workingFolder, file, arguments, AppPath, SystemPaths());
+                      std::wstring& arguments, const std::wstring& programFolder) {
+    WinPathSystem sys(programFolder);
+    return SplitCommandLine(commandLine, workingFolder, file, arguments, programFolder, sys);
 }
 
 std::wstring GetParentFolder(const std::wstring& path) {
-    return GetParentFolder(path, SystemPaths());
+    WinPathSystem sys;
+    return GetParentFolder(path, sys);
 }
 
-std::wstring MakeDescription(const std::wstring& commandLine) {
-    return MakeDescription(commandLine, SystemPaths());
+std::wstring MakeDescription(const std::wstring& commandLine, const std::wstring& programFolder) {
+    WinPathSystem sys(programFolder);
+    return MakeDescription(commandLine, sys);
 }
 
-std::wstring FindIconSource(const std::wstring& path, const std::wstring& folder) {
-    return FindIconSource(path, folder, SystemPaths());
+std::wstring FindIconSource(const std::wstring& path, const std::wstring& folder,
+                            const std::wstring& programFolder) {
+    WinPathSystem sys(programFolder);
+    return FindIconSource(path, folder, sys);
 }
 
-std::wstring FindExecutableFor(const std::wstring& file, const std::wstring& folder) {
-    if (TrimBlanks(file).empty()) return {};
+ProgramLookup FindExecutableFor(const std::wstring& file, const std::wstring& folder,
+                                const std::wstring& programFolder) {
+    ProgramLookup found;
+    if (TrimBlanks(file).empty()) return found;
     // Bare names of the system's own tools resolve against the Windows folder.
-    const bool changed = ChangeCurrentFolder(GetWindowsFolder());
-    std::wstring program = ShellFindExecutable(file, folder);
-    if (changed) ChangeCurrentFolder();
+    CurrentFolderChange change;
+    const bool changed = change.To(GetWindowsFolder());
+    found.program = ShellFindExecutable(file, folder);
+    if (changed) change.Back();
     // Relative names may also mean the folder that was current before.
-    if (program.empty()) program = ShellFindExecutable(file, L"");
-    if (!program.empty()) return program;
+    if (found.program.empty()) found.program = ShellFindExecutable(file, L"");
+    if (!found.program.empty()) return found;
 
-    if (ToUpperText(GetExtension(file)) != L"LNK") return {};
+    if (ToUpperText(GetExtension(file)) != L"LNK") return found;
+    WinPathSystem sys(programFolder);
     std::wstring link = file;
-    if (!SystemPaths().Exists(link) && !folder.empty() && SystemPaths().Exists(WithBackslash(folder) + file))
+    if (!sys.Exists(link) && !folder.empty() && sys.Exists(WithBackslash(folder) + file))
         link = WithBackslash(folder) + file;
     ShortcutFields fields;
-    if (!ReadShortcutExpanded(link, fields, &ExpandForShortcut) || fields.target.empty()) return {};
-    CurItem.Path = fields.target;
-    CurItem.WrkDir = fields.workingFolder;
-    CurItem.Style = fields.showCommand;
-    return fields.target;
+    auto expand = [&](std::wstring_view text) { return ExpandVariables(text, programFolder, sys); };
+    if (!ReadShortcutExpanded(link, fields, expand) || fields.target.empty()) return found;
+    found.program = fields.target;
+    found.fromShortcut = true;
+    found.target = fields.target;
+    found.workingFolder = fields.workingFolder;
+    found.showCommand = fields.showCommand;
+    return found;
 }
 
 bool GetUrlDefaultIcon(std::wstring_view text, IconLocation& icon) {
@@ -186,15 +187,16 @@ std::wstring GetWindowsFolder() {
     return TrimNul(std::wstring(buffer, n));
 }
 
-bool ChangeCurrentFolder(const std::wstring& folder) {
+bool CurrentFolderChange::To(const std::wstring& folder) {
     const std::wstring target = TrimBlanks(folder);
-    if (target.empty()) {
-        if (g_rememberedFolder.empty()) return false;
-        return SetCurrentDirectoryW(g_rememberedFolder.c_str()) != 0;
-    }
-    g_rememberedFolder = CurrentFolder();
+    if (target.empty()) return false;
+    m_remembered = CurrentFolder();
     // SetCurrentDirectoryW takes the drive from a full path itself.
-    return !g_rememberedFolder.empty() && SetCurrentDirectoryW(target.c_str()) != 0;
+    return !m_remembered.empty() && SetCurrentDirectoryW(target.c_str()) != 0;
+}
+
+bool CurrentFolderChange::Back() const {
+    return !m_remembered.empty() && SetCurrentDirectoryW(m_remembered.c_str()) != 0;
 }
 
 bool ReadTextFileQuiet(const std::wstring& path, std::wstring& text, DWORD& error) {
@@ -239,17 +241,17 @@ bool WriteTextFileQuiet(const std::wstring& text, const std::wstring& path, DWOR
     return true;
 }
 
-std::wstring ReadTextFile(const std::wstring& path) {
+std::wstring ReadTextFile(const std::wstring& path, bool english) {
     std::wstring text;
     DWORD error = 0;
-    if (!ReadTextFileQuiet(path, text, error)) ShowFileError(error);
+    if (!ReadTextFileQuiet(path, text, error)) ShowFileError(error, english);
     return text;
 }
 
-bool WriteTextFile(const std::wstring& text, const std::wstring& path) {
+bool WriteTextFile(const std::wstring& text, const std::wstring& path, bool english) {
     DWORD error = 0;
     if (WriteTextFileQuiet(text, path, error)) return true;
-    ShowFileError(error);
+    ShowFileError(error, english);
     return false;
 }
 
@@ -283,7 +285,8 @@ std::uint64_t FreeDiskSpaceKB(const std::wstring& rootFolder) {
     return freeForCaller.QuadPart / 1024;
 }
 
-bool DrawFileIconStrip(HDC& picture, const std::wstring& path, const std::wstring& folder) {
+bool DrawFileIconStrip(HDC& picture, const std::wstring& path, const std::wstring& folder,
+                       const std::wstring& programFolder) {
     if (picture && BmpDCs.Holds(picture)) BmpDCs.DeleteBDC(picture);
     picture = BmpDCs.CreateBDC(32, 16);
     if (!picture) return false;
@@ -291,7 +294,8 @@ bool DrawFileIconStrip(HDC& picture, const std::wstring& path, const std::wstrin
     UniqueBrush white(CreateSolidBrush(RGB(255, 255, 255)));
     FillRect(picture, &all, white ? white.get() : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 
-    const std::wstring source = IconStripSource(path, folder, SystemPaths());
+    WinPathSystem sys(programFolder);
+    const std::wstring source = IconStripSource(path, folder, sys);
     SHFILEINFOW info{};
     // The system image list belongs to the shell and is never destroyed here.
     const auto list = reinterpret_cast<HIMAGELIST>(SHGetFileInfoW(

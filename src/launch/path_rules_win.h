@@ -4,35 +4,50 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "launch/path_rules.h"
 
-// The real file system, environment and shell behind the path rules.
+// The real file system, environment and shell behind the path rules, for the program in
+// programFolder (which shortcut targets may name through its variables).
 class WinPathSystem final : public PathSystem {
 public:
+    explicit WinPathSystem(std::wstring programFolder = {}) : m_programFolder(std::move(programFolder)) {}
     bool Exists(const std::wstring& path) override;
     bool IsFolder(const std::wstring& path) override;
     std::wstring Environment(const std::wstring& name) override;
     std::wstring ProgramFor(const std::wstring& file, const std::wstring& folder) override;
     std::wstring StoredFileName(const std::wstring& path) override;
+
+private:
+    std::wstring m_programFolder;
 };
-PathSystem& SystemPaths();
 
-// The path rules on the real system, with the program folder AppPath.
-std::wstring ExpandVariables(std::wstring_view text);
+// The path rules on the real system, for the program in programFolder.
+std::wstring ExpandVariables(std::wstring_view text, const std::wstring& programFolder);
 bool FileExists(const std::wstring& path, const std::wstring& folder);
-bool IsRunnable(const std::wstring& path, const std::wstring& folder);
+bool IsRunnable(const std::wstring& path, const std::wstring& folder, const std::wstring& programFolder);
 bool SplitCommandLine(std::wstring& commandLine, std::wstring& workingFolder, std::wstring& file,
-                      std::wstring& arguments);
+                      std::wstring& arguments, const std::wstring& programFolder);
 std::wstring GetParentFolder(const std::wstring& path);
-std::wstring MakeDescription(const std::wstring& commandLine);
-std::wstring FindIconSource(const std::wstring& path, const std::wstring& folder);
+std::wstring MakeDescription(const std::wstring& commandLine, const std::wstring& programFolder);
+std::wstring FindIconSource(const std::wstring& path, const std::wstring& folder,
+                            const std::wstring& programFolder);
 
+// What the search for a file's program found.
+struct ProgramLookup {
+    std::wstring program;  // empty when there is none
+    // Set when the program is the target of a shortcut the shell knows no program for: the
+    // shortcut's own target, working folder and show command, which replace the item's.
+    bool fromShortcut = false;
+    std::wstring target;
+    std::wstring workingFolder;
+    std::int32_t showCommand = 0;
+};
 // The program the shell would open the file with, first looked for with the Windows folder as
-// the current folder; empty when there is none. A shortcut the shell knows no program for gives
-// its target, and its target, working folder and show command go into CurItem's Path, WrkDir
-// and Style.
-std::wstring FindExecutableFor(const std::wstring& file, const std::wstring& folder);
+// the current folder; a shortcut the shell knows no program for gives its target.
+ProgramLookup FindExecutableFor(const std::wstring& file, const std::wstring& folder,
+                                const std::wstring& programFolder);
 
 // The icon the registry gives addresses of this kind (http or mailto); false for no address or
 // no registered icon.
@@ -45,9 +60,17 @@ UINT DriveTypeOf(const std::wstring& path);
 // The short (8.3) form of an existing path; empty when the system gives none.
 std::wstring GetShortPath(const std::wstring& path);
 std::wstring GetWindowsFolder();
-// With a folder: remembers the current folder, then makes the folder current. Without one:
-// goes back to the remembered folder. True when no step failed.
-bool ChangeCurrentFolder(const std::wstring& folder = {});
+// Makes a folder current for a while and goes back to the folder that was current before.
+class CurrentFolderChange {
+public:
+    // Remembers the current folder, then makes the folder current; true when both worked.
+    bool To(const std::wstring& folder);
+    // Goes back to the remembered folder; false when none was remembered or it failed.
+    bool Back() const;
+
+private:
+    std::wstring m_remembered;
+};
 
 // The whole file as text (UTF-8 or UTF-16 with their byte-order mark, else the ANSI code page);
 // false, with the system's error code, when it cannot be read.
@@ -55,9 +78,9 @@ bool ReadTextFileQuiet(const std::wstring& path, std::wstring& text, DWORD& erro
 // Replaces the file's contents by the text and CR LF: in the ANSI code page when every character
 // survives it, else as UTF-8 with a byte-order mark. False with the system's error code.
 bool WriteTextFileQuiet(const std::wstring& text, const std::wstring& path, DWORD& error);
-// The same, telling the user "Error: " and the system's reason when it fails.
-std::wstring ReadTextFile(const std::wstring& path);
-bool WriteTextFile(const std::wstring& text, const std::wstring& path);
+// The same, telling the user "Error: " and the system's reason (in English or German) when it fails.
+std::wstring ReadTextFile(const std::wstring& path, bool english);
+bool WriteTextFile(const std::wstring& text, const std::wstring& path, bool english);
 // True when the file exists or could be created empty.
 bool EnsureFileExists(const std::wstring& path);
 bool CopyFileChecked(const std::wstring& source, const std::wstring& target);
@@ -70,4 +93,5 @@ std::uint64_t FreeDiskSpaceKB(const std::wstring& rootFolder);
 // Replaces picture (freed when it is a surface of BmpDCs) by a new 32 x 16 surface holding the
 // file's small shell icon on white at the left and its mask at the right. False, with picture
 // still a white surface (or null when none could be made), when the shell gives no icon.
-bool DrawFileIconStrip(HDC& picture, const std::wstring& path, const std::wstring& folder);
+bool DrawFileIconStrip(HDC& picture, const std::wstring& path, const std::wstring& folder,
+                       const std::wstring& programFolder);

@@ -2,6 +2,8 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "win/timer_table.h"
 
@@ -14,8 +16,9 @@ public:
     clsCallBackTimer(const clsCallBackTimer&) = delete;
     clsCallBackTimer& operator=(const clsCallBackTimer&) = delete;
 
-    // Starts a new timer; 0 and no change when the procedure already has one.
-    UINT_PTR CreateTimer(UINT intervalMs, TIMERPROC callback) noexcept;
+    // Starts a new timer; 0 and no change when the procedure already has one. The context is
+    // what the procedure works on (Context gives it back) until the timer is deleted.
+    UINT_PTR CreateTimer(UINT intervalMs, TIMERPROC callback, void* context = nullptr) noexcept;
     // Restarts the procedure's timer with a new interval; the new id, 0 when absent.
     UINT_PTR ChangeInterval(TIMERPROC callback, UINT intervalMs) noexcept;
     // Stops the timer and forgets it; safe from inside the procedure itself.
@@ -26,7 +29,12 @@ public:
     UINT_PTR EnableTimer(TIMERPROC callback) noexcept;
     UINT_PTR RestartTimer(TIMERPROC callback) noexcept { return EnableTimer(callback); }
     // Stops every timer, last entry first, and empties the table (shutdown).
-    void StopAll() noexcept { m_table.StopAll(); }
+    void StopAll() noexcept {
+        m_table.StopAll();
+        m_contexts.clear();
+    }
+    // The context the procedure's timer was made with; null when none or absent.
+    void* Context(TIMERPROC callback) const noexcept;
 
     std::size_t Count() const noexcept { return m_table.Count(); }
     bool Contains(TIMERPROC callback) const noexcept { return m_table.Contains(Key(callback)); }
@@ -47,6 +55,7 @@ private:
     // Declared first: the table stops its timers through it when destroyed.
     Win32Timers m_platform;
     TimerTable m_table{m_platform};
+    std::vector<std::pair<std::uintptr_t, void*>> m_contexts;
 };
 
 // The program's one timer table; constant-initialised, so it is there before any code runs.

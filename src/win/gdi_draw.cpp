@@ -1,7 +1,5 @@
 #include "win/gdi_draw.h"
 
-#include "core/options.h"
-#include "core/program_state.h"
 #include "win/win_handles.h"
 
 namespace {
@@ -11,16 +9,14 @@ struct FramePens {
     COLORREF second;
 };
 
-FramePens PensFor(int style) noexcept {
+FramePens PensFor(int style, COLORREF face) noexcept {
     switch (style) {
         case kFrameRaised:
             return {GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW)};
         case kFrameSunken:
             return {GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT)};
-        case kFrameFlat: {
-            const COLORREF face = FaceColor();
+        case kFrameFlat:
             return {face, face};
-        }
         default:
             return {RGB(0, 0, 0), RGB(0, 0, 0)};
     }
@@ -28,9 +24,8 @@ FramePens PensFor(int style) noexcept {
 
 }  // namespace
 
-COLORREF FaceColor() noexcept {
-    return Opt.ForcedColor3DFace != -1 ? static_cast<COLORREF>(Opt.ForcedColor3DFace)
-                                       : GetSysColor(COLOR_BTNFACE);
+COLORREF FaceColor(std::int32_t forcedColor3DFace) noexcept {
+    return forcedColor3DFace != -1 ? static_cast<COLORREF>(forcedColor3DFace) : GetSysColor(COLOR_BTNFACE);
 }
 
 void FillSolid(HDC dc, int x, int y, int width, int height, COLORREF color) noexcept {
@@ -41,9 +36,9 @@ void FillSolid(HDC dc, int x, int y, int width, int height, COLORREF color) noex
     PatBlt(dc, x, y, width, height, PATCOPY);
 }
 
-void Draw3DFrame(HDC dc, int left, int top, int right, int bottom, int style) noexcept {
+void Draw3DFrame(HDC dc, int left, int top, int right, int bottom, int style, COLORREF face) noexcept {
     if (!dc) return;
-    const FramePens colors = PensFor(style);
+    const FramePens colors = PensFor(style, face);
     UniquePen first(CreatePen(PS_SOLID, 1, colors.first));
     UniquePen second(CreatePen(PS_SOLID, 1, colors.second));
     if (!first || !second) return;

@@ -1,21 +1,6 @@
 #include "win/process_settings.h"
 
-#include "core/program_state.h"
 #include "win/system_library.h"
-
-HANDLE OwnProcess = nullptr;
-DWORD StartTick = 0;
-
-void OpenOwnProcess() {
-    OwnProcess = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_SET_INFORMATION, FALSE, GetCurrentProcessId());
-}
-
-void CloseOwnProcess() {
-    if (OwnProcess) {
-        CloseHandle(OwnProcess);
-        OwnProcess = nullptr;
-    }
-}
 
 void RestrictDllSearchPath() {
     // The system folder alone: Qiko.dll is loaded by its full path, and a library planted beside
@@ -27,13 +12,14 @@ void RestrictDllSearchPath() {
         SetDllDirectoryW(L"");  // at least the current folder is no longer searched
 }
 
+// The pseudo handle of the own process carries every right and needs no closing.
 void SetProcessPriority(bool high) {
-    if (OwnProcess) SetPriorityClass(OwnProcess, high ? HIGH_PRIORITY_CLASS : NORMAL_PRIORITY_CLASS);
+    SetPriorityClass(GetCurrentProcess(), high ? HIGH_PRIORITY_CLASS : NORMAL_PRIORITY_CLASS);
 }
 
-void KeepWorkingSet() {
-    if (!IsNT || !OwnProcess) return;
+void KeepWorkingSet(bool isNT) {
+    if (!isNT) return;
     SIZE_T minimum = 0, maximum = 0;
-    if (GetProcessWorkingSetSize(OwnProcess, &minimum, &maximum) && minimum < 4096000)
-        SetProcessWorkingSetSize(OwnProcess, 5120000, 6144000);
+    if (GetProcessWorkingSetSize(GetCurrentProcess(), &minimum, &maximum) && minimum < 4096000)
+        SetProcessWorkingSetSize(GetCurrentProcess(), 5120000, 6144000);
 }

@@ -5,7 +5,6 @@
 #include <vdmdbg.h>
 
 #include "win/callback_guard.h"
-#include "core/program_state.h"
 #include "win/win_handles.h"
 #include "win/process_match.h"
 #include "win/window_utils.h"
@@ -186,8 +185,8 @@ long CountProcesses() {
     return static_cast<long>(ReadProcessIds().size());
 }
 
-bool IsNtvdmWindow(HWND window) {
-    if (!IsWin2000 || !window) return false;
+bool IsNtvdmWindow(HWND window, bool isWin2000) {
+    if (!isWin2000 || !window) return false;
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
     if (pid == 0) return false;

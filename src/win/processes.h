@@ -41,8 +41,9 @@ std::wstring GetExeNameOfWindow(HWND window);
 std::wstring GetExeOfWindow(HWND window);
 // The number of running processes, for the start-up wait, which only compares readings.
 long CountProcesses();
-// The window belongs to the NT virtual DOS machine (NTVDM.EXE), whose windows get no paint message.
-bool IsNtvdmWindow(HWND window);
+// The window belongs to the NT virtual DOS machine (NTVDM.EXE), whose windows get no paint message;
+// only asked on Windows 2000 and later (isWin2000).
+bool IsNtvdmWindow(HWND window, bool isWin2000);
 // The comparable form of a program path: upper-cased short path, or the upper-cased path itself
 // when it has no short form (a file that is gone); empty for an empty path.
 std::wstring ProgramKey(std::wstring_view path);

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/options.h"
+#include "core/program_state.h"
+#include "core/save_policy.h"
 #include "core/settings_store.h"
 
 // What a save is handed by its caller: the window its messages belong to and the writer of the
@@ -14,23 +16,46 @@ struct SaveContext {
 };
 
 // What the option reader needs to know about this machine and screen.
-SystemTraits CurrentSystemTraits();
+SystemTraits CurrentSystemTraits(const SystemFlags& sys);
 
-// Clears the lists and reads the file into them and the options.
-SettingsLoad LoadINI(const std::wstring& path);
-// Writes the settings file with its backup; false when it could not be written.
-bool WriteSettingsFile(const std::wstring& path);
-// WriteSettingsFile, the cache files, and the message when saving failed.
-// Refused (false) while another save runs.
-bool SaveINI(const std::wstring& path, const SaveContext& context = {});
-// Writes the active file unless it is read-only or a save already runs; what could not be
-// written stays pending. Says so once per failure streak, and once per run for a read-only file.
-void SaveActiveINI(const SaveContext& context = {});
-// A save is running, perhaps waiting in its message box.
-bool SettingsSaveRunning();
-// Reads the settings file; one that is no settings file is first moved to a name no
-// save writes (the user is told where, once the start is done), so that no save
-// can destroy it.
-void LoadSettingsAtStart(HWND owner = nullptr);
+// The settings file of a running program: reads it into the state's lists and options and writes
+// them back, one save at a time.
+class SettingsFile {
+public:
+    explicit SettingsFile(ProgramState& state) noexcept : m_state(state) {}
+    ~SettingsFile();
+    SettingsFile(const SettingsFile&) = delete;
+    SettingsFile& operator=(const SettingsFile&) = delete;
 
+    // Clears the lists and reads the file into them and the options.
+    SettingsLoad Load(const std::wstring& path);
+    // Writes the settings file with its backup; false when it could not be written.
+    bool Write(const std::wstring& path);
+    // Write, the cache files, and the message when saving failed. Refused (false) while
+    // another save runs.
+    bool Save(const std::wstring& path, const SaveContext& context = {});
+    // Writes the active file unless it is read-only or a save already runs; what could not be
+    // written stays pending. Says so once per failure streak, and once per run for a read-only file.
+    void SaveActive(const SaveContext& context = {});
+    // A save is running, perhaps waiting in its message box.
+    bool SaveRunning() const { return m_gate.Running(); }
+    // Reads the active settings file; one that is no settings file is first moved to a name no
+    // save writes, so that no save can destroy it. The user is told where from the owner's
+    // message loop, once the start is done; without an owner nothing is shown.
+    void LoadAtStart(HWND owner = nullptr);
+    // What the start has to tell about an unreadable file, in the state's language; empty when
+    // the file was read.
+    std::wstring StartNotice() const;
 
+private:
+    static void CALLBACK ShowStartNotice(HWND owner, UINT, UINT_PTR self, DWORD) noexcept;
+    bool WriteWithCacheFiles(const std::wstring& path, const SaveContext& context);
+
+    ProgramState& m_state;
+    // One save at a time: its message box pumps the bar's timers and the close request.
+    SaveGate m_gate;
+    // The unreadable settings file met at start and where it went (empty: nowhere).
+    std::wstring m_unreadablePath;
+    std::wstring m_keptPath;
+    HWND m_noticeOwner = nullptr;  // the window whose timer shows the notice, null when none runs
+};

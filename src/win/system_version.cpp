@@ -2,10 +2,7 @@
 
 #include <windows.h>
 
-#include "core/program_state.h"
 #include "win/system_library.h"
-
-std::uint32_t MajorVersion = 0;
 
 SystemVersion ReadSystemVersion() {
     SystemVersion v;
@@ -23,13 +20,15 @@ SystemVersion ReadSystemVersion() {
     return v;
 }
 
-void SetSystemFlags(const SystemVersion& v) {
-    IsNT = v.platformId == VER_PLATFORM_WIN32_NT;
-    IsNT4 = IsNT && v.major == 4;
-    IsWin2000 = IsNT && v.major >= 5;
+SystemFlags SystemFlagsOf(const SystemVersion& v) {
+    SystemFlags f;
+    f.IsNT = v.platformId == VER_PLATFORM_WIN32_NT;
+    f.IsNT4 = f.IsNT && v.major == 4;
+    f.IsWin2000 = f.IsNT && v.major >= 5;
     // Any version after 5.0 has what XP brought, including 6.0 and 10.0.
-    IsWinXP = IsNT && (v.major > 5 || (v.major == 5 && v.minor >= 1));
-    IsWin95 = !IsNT && v.minor == 0;
-    MajorVersion = v.major;
-    ForegroundLock = (!IsNT && v.major == 4 && v.minor >= 1) || v.major >= 5;
+    f.IsWinXP = f.IsNT && (v.major > 5 || (v.major == 5 && v.minor >= 1));
+    f.IsWin95 = !f.IsNT && v.minor == 0;
+    f.MajorVersion = v.major;
+    f.ForegroundLock = (!f.IsNT && v.major == 4 && v.minor >= 1) || v.major >= 5;
+    return f;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/program_state.h"
+
 // The system's real version; compatibility shims cannot lie about it.
 struct SystemVersion {
     std::uint32_t platformId = 2;  // 2: Windows NT family
@@ -9,7 +11,5 @@ struct SystemVersion {
 };
 
 SystemVersion ReadSystemVersion();
-// Sets IsNT, IsNT4, IsWin2000, IsWinXP, IsWin95, MajorVersion and ForegroundLock.
-void SetSystemFlags(const SystemVersion& version);
-
-extern std::uint32_t MajorVersion;
+// What the program needs to know about a system of this version.
+SystemFlags SystemFlagsOf(const SystemVersion& version);

@@ -6,12 +6,8 @@
 
 #include "win/callback_guard.h"
 #include "win/message_box.h"
-#include "core/program_state.h"
 
 namespace {
-
-HWND g_previousActivated = nullptr;
-std::vector<std::uintptr_t> g_titleSnapshot;
 
 constexpr UINT kResponseTimeoutMs = 50;
 // A window that answered the null message but then stalls on its text must not freeze the bar.
@@ -130,10 +126,10 @@ bool ForceForeground(HWND wnd) {
     return SetForegroundWindow(wnd) != 0;
 }
 
-void SetForegroundIfResponsive(HWND wnd) {
+void SetForegroundIfResponsive(HWND wnd, bool foregroundLock) {
     if (!wnd || wnd == GetForegroundWindow() || !IsVisibleWithArea(wnd) || IsIconic(wnd) || IsHung(wnd))
         return;
-    if (ForegroundLock)
+    if (foregroundLock)
         ForceForeground(wnd);
     else
         SetForegroundWindow(wnd);
@@ -141,7 +137,7 @@ void SetForegroundIfResponsive(HWND wnd) {
     Sleep(0);
 }
 
-void ActivateWindow(HWND wnd) {
+void ActivateWindow(HWND wnd, bool foregroundLock) {
     // ShowWindow waits for a window of another thread to answer; for a hung one that would
     // freeze the bar, and such a window is never made the foreground window anyway.
     if (!wnd || !IsWindow(wnd) || IsHung(wnd)) return;
@@ -155,7 +151,7 @@ void ActivateWindow(HWND wnd) {
         }
     }
     for (int attempt = 0; attempt < 10 && GetForegroundWindow() != wnd; ++attempt) {
-        SetForegroundIfResponsive(wnd);
+        SetForegroundIfResponsive(wnd, foregroundLock);
         Sleep(10);
     }
 }
@@ -172,8 +168,8 @@ HWND GetFocusGlobal() {
     return link ? GetFocus() : nullptr;
 }
 
-int MsgBoxTop(HWND owner, std::wstring_view text, UINT style) {
-    if (owner) SetForegroundIfResponsive(owner);
+int MsgBoxTop(HWND owner, std::wstring_view text, UINT style, bool foregroundLock) {
+    if (owner) SetForegroundIfResponsive(owner, foregroundLock);
     return ShowMessage(owner, text, style);
 }
 
@@ -350,8 +346,8 @@ void BringToTopIfCovered(HWND wnd) {
     }
 }
 
-void MaximizeLikePrevious(HWND wnd) {
-    HWND previous = std::exchange(g_previousActivated, wnd);
+void MaximizeLikePrevious(HWND wnd, HWND& previousActivated) {
+    HWND previous = std::exchange(previousActivated, wnd);
     if (!wnd || !IsWindow(wnd)) return;
     if (ShouldMaximizeLikePrevious(ReadCandidate(wnd), ReadCandidate(previous)) && !IsHung(wnd)) {
         ShowWindow(wnd, SW_MAXIMIZE);
@@ -397,10 +393,10 @@ std::size_t CollectWindowsByTitle(std::span<HWND> list, std::wstring_view title)
     return found.size();
 }
 
-void SnapshotTitledWindows(std::wstring_view title) {
-    g_titleSnapshot = WindowsContainingTitle(TitledTopLevelWindows(), title);
+TitledSnapshot SnapshotTitledWindows(std::wstring_view title) {
+    return WindowsContainingTitle(TitledTopLevelWindows(), title);
 }
 
-HWND FindNewTitledWindow(std::wstring_view title) {
-    return reinterpret_cast<HWND>(FindNewByTitle(TitledTopLevelWindows(), title, g_titleSnapshot));
+HWND FindNewTitledWindow(std::wstring_view title, const TitledSnapshot& before) {
+    return reinterpret_cast<HWND>(FindNewByTitle(TitledTopLevelWindows(), title, before));
 }

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "win/win_handles.h"
 #include "win/window_rules.h"
@@ -28,16 +29,16 @@ void WaitForResponse(HWND wnd);
 // window's thread when a plain request is refused; true when the window got the foreground.
 bool ForceForeground(HWND wnd);
 // Brings a responsive, visible, non-minimized window to the front (forcing it where the
-// system locks the foreground); does nothing for any other window.
-void SetForegroundIfResponsive(HWND wnd);
+// system locks the foreground, foregroundLock); does nothing for any other window.
+void SetForegroundIfResponsive(HWND wnd, bool foregroundLock);
 // Shows, restores and activates a running program's window; may wait a second for a window
 // that refuses its first restore.
-void ActivateWindow(HWND wnd);
+void ActivateWindow(HWND wnd, bool foregroundLock);
 // The window with the keyboard focus in the foreground window's thread; null when none.
 HWND GetFocusGlobal();
 // A message box with the program's title, owned by owner, which first comes to the front.
 // Returns the button pressed; handing the foreground back afterwards is the caller's part.
-int MsgBoxTop(HWND owner, std::wstring_view text, UINT style);
+int MsgBoxTop(HWND owner, std::wstring_view text, UINT style, bool foregroundLock);
 
 // --- Window information ---
 
@@ -91,8 +92,8 @@ bool IsWindowUncovered(HWND wnd);
 // Makes the window topmost when another window covers one of its corners or its centre.
 void BringToTopIfCovered(HWND wnd);
 // Maximizes a newly activated window that looks like the maximized window activated before
-// it; remembers the window for the next call in every case.
-void MaximizeLikePrevious(HWND wnd);
+// it (previous); previous becomes the window, for the next call, in every case.
+void MaximizeLikePrevious(HWND wnd, HWND& previous);
 // Centres the window on the screen.
 void CenterForm(HWND dialog);
 // Sets or clears CS_DBLCLKS in the window's class style.
@@ -109,8 +110,8 @@ HWND FindWindowByTitle(std::wstring_view title);
 // Fills the list with the windows whose title begins or ends with the text, as many as the
 // list holds; returns how many were stored.
 std::size_t CollectWindowsByTitle(std::span<HWND> list, std::wstring_view title);
-// Remembers the windows whose title contains the text, replacing what was remembered before.
-void SnapshotTitledWindows(std::wstring_view title);
-// The first window whose title contains the text that was not remembered by the last
-// snapshot; null when none.
-HWND FindNewTitledWindow(std::wstring_view title);
+// The windows whose title contains the text, as they are now.
+using TitledSnapshot = std::vector<std::uintptr_t>;
+TitledSnapshot SnapshotTitledWindows(std::wstring_view title);
+// The first window whose title contains the text that is not in the snapshot; null when none.
+HWND FindNewTitledWindow(std::wstring_view title, const TitledSnapshot& before);

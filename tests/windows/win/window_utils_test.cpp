@@ -366,7 +366,7 @@ TEST_F(Foreground, MsgBoxTopShowsTheProgramsBoxOwnedByTheBar) {
             Sleep(20);
         }
     });
-    int answer = MsgBoxTop(bar.get(), L"Delete it?", MB_YESNO | MB_ICONQUESTION);
+    int answer = MsgBoxTop(bar.get(), L"Delete it?", MB_YESNO | MB_ICONQUESTION, true);
     watcher.join();
 
     EXPECT_EQ(answer, IDNO);
