@@ -73,7 +73,7 @@ public:
         std::wstring folder = m_folder;
         std::int32_t style = SW_SHOWNORMAL;
         const LONGLONG before = Now();
-        if (!ExecuteCommand(LaunchOwner{}, line, folder, style, L"")) return Fail("the executor did not start the target");
+        if (!m_launcher.ExecuteCommand(LaunchOwner{}, line, folder, style, L"")) return Fail("the executor did not start the target");
         return Finish(before, UniqueKernelHandle());
     }
 
@@ -133,6 +133,9 @@ private:
     }
 
     std::wstring m_target, m_name, m_folder;
+    ProgramState m_state;
+    ForegroundHistory m_foreground;
+    Launcher m_launcher{m_state, m_foreground};
     LaunchStamp* m_stamp;
     double m_frequency = 1;
     std::string m_error;

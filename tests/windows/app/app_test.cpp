@@ -6,9 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/commands.h"
+#include "app/program.h"
 #include "win/foreground.h"
-#include "app/shell_hook.h"
 #include "win/system_version.h"
 #include "bar/frm_buttons.h"
 #include "core/program_state.h"
@@ -51,31 +50,31 @@ TEST(SystemFlags, FollowTheRealVersion) {
         {{2, 10, 0}, true, false, true, true, false, true},     // Windows 10 and 11
     };
     for (const auto& c : cases) {
-        SetSystemFlags(c.v);
-        EXPECT_EQ(IsNT, c.nt) << c.v.major << "." << c.v.minor;
-        EXPECT_EQ(IsNT4, c.nt4) << c.v.major << "." << c.v.minor;
-        EXPECT_EQ(IsWin2000, c.w2000) << c.v.major << "." << c.v.minor;
-        EXPECT_EQ(IsWinXP, c.xp) << c.v.major << "." << c.v.minor;
-        EXPECT_EQ(IsWin95, c.w95) << c.v.major << "." << c.v.minor;
-        EXPECT_EQ(ForegroundLock, c.lock) << c.v.major << "." << c.v.minor;
+        const SystemFlags f = SystemFlagsOf(c.v);
+        EXPECT_EQ(f.IsNT, c.nt) << c.v.major << "." << c.v.minor;
+        EXPECT_EQ(f.IsNT4, c.nt4) << c.v.major << "." << c.v.minor;
+        EXPECT_EQ(f.IsWin2000, c.w2000) << c.v.major << "." << c.v.minor;
+        EXPECT_EQ(f.IsWinXP, c.xp) << c.v.major << "." << c.v.minor;
+        EXPECT_EQ(f.IsWin95, c.w95) << c.v.major << "." << c.v.minor;
+        EXPECT_EQ(f.ForegroundLock, c.lock) << c.v.major << "." << c.v.minor;
+        EXPECT_EQ(f.MajorVersion, c.v.major);
     }
-    SetSystemFlags(ReadSystemVersion());
-    EXPECT_TRUE(IsWinXP);  // Wine reports a current Windows
+    EXPECT_TRUE(SystemFlagsOf(ReadSystemVersion()).IsWinXP);  // Wine reports a current Windows
 }
 
 TEST(RecentForegroundWindows, SkipWindowsThatAreGone) {
     HWND a = CreateWindowExW(0, L"STATIC", L"a", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     HWND b = CreateWindowExW(0, L"STATIC", L"b", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(a && b);
-    SetLastForeground(nullptr);
-    EXPECT_EQ(LastForeground(), nullptr);
-    SetLastForeground(a);
-    SetLastForeground(b);
-    EXPECT_EQ(LastForeground(), b);
+    ForegroundHistory history;
+    EXPECT_EQ(history.Last(), nullptr);
+    history.SetLast(a);
+    history.SetLast(b);
+    EXPECT_EQ(history.Last(), b);
     DestroyWindow(b);
-    EXPECT_EQ(LastForeground(), a);
-    SetLastForeground(nullptr);
-    EXPECT_EQ(LastForeground(), nullptr);
+    EXPECT_EQ(history.Last(), a);
+    history.SetLast(nullptr);
+    EXPECT_EQ(history.Last(), nullptr);
     DestroyWindow(a);
 }
 
@@ -83,28 +82,30 @@ TEST(RecentForegroundWindows, SkipWindowsThatAreGone) {
 class BarWithHook : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetSystemFlags(ReadSystemVersion());
-        AppPath = FolderOf(BuildOutputPath(QIKO_HOOK_DLL));
+        ProgramState& state = m_program.state;
+        state.Sys = SystemFlagsOf(ReadSystemVersion());
+        state.AppPath = FolderOf(BuildOutputPath(QIKO_HOOK_DLL));
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
-        IniPath = std::wstring(temp) + L"qiko-app-test-" + std::to_wstring(GetCurrentProcessId()) + L".ini";
+        state.IniPath = std::wstring(temp) + L"qiko-app-test-" + std::to_wstring(GetCurrentProcessId()) + L".ini";
         ASSERT_TRUE(frmButtons::RegisterClasses(GetModuleHandleW(nullptr)));
-        m_bar = std::make_unique<frmButtons>(m_commands, TransitionalState());
+        m_bar = std::make_unique<frmButtons>(m_program.commands, state);
         bar = m_bar->Create(GetModuleHandleW(nullptr));
         ASSERT_NE(bar, nullptr);
     }
     void TearDown() override {
         if (IsWindow(bar)) DestroyWindow(bar);
-        RemoveShellHook();
-        DeleteFileW(IniPath.c_str());
+        m_program.shellHook.Remove();
+        DeleteFileW(m_program.state.IniPath.c_str());
     }
     HWND bar = nullptr;
-    Commands m_commands;
+    // The bar still reads the state through its old names, so the program is handed that one.
+    Program m_program{TransitionalState()};
     std::unique_ptr<frmButtons> m_bar;  // gone before the host it was made for
 };
 
 TEST_F(BarWithHook, WindowOfAnotherProcessReachesTheNotificationHandling) {
-    ASSERT_NE(ShellHook, nullptr) << "the library did not load from " << std::string(QIKO_HOOK_DLL);
+    ASSERT_NE(m_program.shellHook.Hook(), nullptr) << "the library did not load from " << std::string(QIKO_HOOK_DLL);
     ASSERT_NE(m_bar->NotifyWindow(), nullptr);
     ASSERT_EQ(GetParent(m_bar->NotifyWindow()), bar);
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "../temp_folder.h"
-#include "app/program_start.h"
 #include "win/clsCallBackTimer.h"
 #include "core/lists.h"
 #include "core/options.h"
@@ -59,25 +58,20 @@ protected:
             m_programs.push_back(program);
         }
         for (int list : {kAutostartList, kAutocloseList}) {
-            Lists[list].Clear();
+            state.Lists[list].Clear();
             for (const std::wstring& program : m_programs) {
                 Item item;
                 item.Desc = L"-";  // separators run too: only the command line counts
                 item.Path = L"\"" + program + L"\"";
                 item.WrkDir = m_folder.path();
                 item.Style = 1;
-                Lists[list].AddItem(item);
+                state.Lists[list].AddItem(item);
             }
         }
-        NoAutostart = false;
-        Opt.ASTimeLimit = false;
-        Opt.ACSkip = false;
-        ClosedManually = false;
+        state.Opt.ASTimeLimit = false;
         GetCurrentDirectoryW(MAX_PATH, m_savedFolder);
     }
     void TearDown() override {
-        CallBackTimers.DeleteTimer(AutostartTick);
-        for (int list : {kAutostartList, kAutocloseList}) Lists[list].Clear();
         SetCurrentDirectoryW(m_savedFolder);
     }
 
@@ -98,13 +92,17 @@ protected:
     TempFolder m_folder{L"qiko lists"};
     std::vector<std::wstring> m_programs;
     wchar_t m_savedFolder[MAX_PATH] = {};
+    ProgramState state;
+    ForegroundHistory foreground;
+    Launcher launcher{state, foreground};
+    AutostartRun run{state, launcher, nullptr};  // its boxes are its own
 };
 
 TEST_F(ListRunTest, AutostartRunsItemsInOrderAfterDelayAndPauses) {
-    Opt.ASDelay = 1;
-    Opt.ASPause = 0.5f;
+    state.Opt.ASDelay = 1;
+    state.Opt.ASPause = 0.5f;
     const std::uint64_t armedAt = NowMs();
-    StartAutostart();
+    run.Start();
     ASSERT_TRUE(CallBackTimers.Contains(AutostartTick));
     Pump(500);
     EXPECT_EQ(RecordsWritten(), 0u) << "the delay was not kept";
@@ -118,69 +116,65 @@ TEST_F(ListRunTest, AutostartRunsItemsInOrderAfterDelayAndPauses) {
     EXPECT_LT(t3, armedAt + 5000);
     Pump(100);
     EXPECT_FALSE(CallBackTimers.Contains(AutostartTick));
-    EXPECT_EQ(NextAutostartIndex(), 3);
+    EXPECT_EQ(run.NextIndex(), 3);
     wchar_t folder[MAX_PATH] = {};
     GetCurrentDirectoryW(MAX_PATH, folder);
     EXPECT_STREQ(folder, L"C:\\");
 }
 
 TEST_F(ListRunTest, ZeroPauseBecomesATenthOfASecondAndIsKept) {
-    Opt.ASDelay = 0;
-    Opt.ASPause = 0.0f;
-    StartAutostart();
-    EXPECT_FLOAT_EQ(Opt.ASPause, 0.1f);
+    state.Opt.ASDelay = 0;
+    state.Opt.ASPause = 0.0f;
+    run.Start();
+    EXPECT_FLOAT_EQ(state.Opt.ASPause, 0.1f);
     EXPECT_TRUE(WaitForRecords(3, 8000));
 }
 
 TEST_F(ListRunTest, AutostartIsSkippedBySwitchEmptyListOrShift) {
-    Opt.ASDelay = 0;
-    NoAutostart = true;
-    StartAutostart();
+    state.Opt.ASDelay = 0;
+    state.NoAutostart = true;
+    run.Start();
     EXPECT_FALSE(CallBackTimers.Contains(AutostartTick));
-    NoAutostart = false;
+    state.NoAutostart = false;
 
     PressShift(true);
-    StartAutostart();
+    run.Start();
     PressShift(false);
     EXPECT_FALSE(CallBackTimers.Contains(AutostartTick)) << "Shift held did not skip";
 
-    Lists[kAutostartList].Clear();
-    StartAutostart();
+    state.Lists[kAutostartList].Clear();
+    run.Start();
     EXPECT_FALSE(CallBackTimers.Contains(AutostartTick));
     Pump(800);
     EXPECT_EQ(RecordsWritten(), 0u);
 }
 
 TEST_F(ListRunTest, AutocloseRunsEveryItemUnlessSkipped) {
-    Opt.ACSkip = true;
-    ClosedManually = true;
-    RunAutoclose();
+    state.Opt.ACSkip = true;
+    state.ClosedManually = true;
+    run.RunAutoclose();
     Pump(800);
     EXPECT_EQ(RecordsWritten(), 0u) << "closed by the user with ACSkip on";
 
-    ClosedManually = false;  // the session ends
+    state.ClosedManually = false;  // the session ends
     PressShift(true);
-    RunAutoclose();
+    run.RunAutoclose();
     PressShift(false);
     Pump(800);
     EXPECT_EQ(RecordsWritten(), 0u) << "Shift held did not skip";
 
-    RunAutoclose();
+    run.RunAutoclose();
     EXPECT_TRUE(WaitForRecords(3, 8000));
     EXPECT_LE(*RecordedTime(m_programs[0]), *RecordedTime(m_programs[1]));
     EXPECT_LE(*RecordedTime(m_programs[1]), *RecordedTime(m_programs[2]));
 }
 
 TEST(TimeSinceLogon, IsZeroOutsideTheNtFamilyAndPlausibleWithin) {
-    const bool saved = IsNT;
-    IsNT = false;
-    EXPECT_EQ(TimeSinceLogon(), 0.0);
-    IsNT = true;
-    const double days = TimeSinceLogon();
+    EXPECT_EQ(TimeSinceLogon(false), 0.0);
+    const double days = TimeSinceLogon(true);
     // Zero is the answer when the system keeps no logon time; anything else is a past moment.
     EXPECT_GE(days, 0.0);
     EXPECT_LT(days, 36500.0);
-    IsNT = saved;
 }
 
 }  // namespace

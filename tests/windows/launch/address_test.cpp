@@ -76,7 +76,8 @@ private:
     bool m_ok = false;
 };
 
-void RunItem(const std::wstring& path, const std::wstring& folder, int activate, const std::wstring& title) {
+void RunItem(Launcher& launcher, ProgramState& state, const std::wstring& path, const std::wstring& folder,
+             int activate, const std::wstring& title) {
     Item item;
     item.Desc = L"Address";
     item.Path = path;
@@ -84,13 +85,15 @@ void RunItem(const std::wstring& path, const std::wstring& folder, int activate,
     item.Activate = static_cast<std::uint8_t>(activate);
     item.Style = 1;
     item.Title = title;
-    Lists[kButtonList].Clear();
-    Lists[kButtonList].AddItem(item);
-    ExecuteItem(LaunchOwner{}, kButtonList, 0, false);
+    state.Lists[kButtonList].Clear();
+    state.Lists[kButtonList].AddItem(item);
+    launcher.ExecuteItem(LaunchOwner{}, kButtonList, 0, false);
 }
 
 TEST(ExecuteAddress, AddressWithBlanksQueryAndFragmentReachesItsHandlerWhole) {
-    IsEnglish = true;
+    ProgramState state;
+    ForegroundHistory foreground;
+    Launcher launcher{state, foreground};
     TempFolder folder{L"qiko address"};
     const std::wstring recorder = folder / L"qiko_recorder.exe";
     ASSERT_TRUE(CopyFileW((OwnFolder() + L"\\qiko_recorder.exe").c_str(), recorder.c_str(), FALSE));
@@ -106,7 +109,7 @@ TEST(ExecuteAddress, AddressWithBlanksQueryAndFragmentReachesItsHandlerWhole) {
 
     const std::wstring address = L"nntp://host/a b?x=1&y=2#f";
     ASSERT_TRUE(IsUrl(address));
-    RunItem(address, folder.path(), 0, L"");
+    RunItem(launcher, state, address, folder.path(), 0, L"");
     auto record = WaitForRecord(recordFile);
     ASSERT_TRUE(record.has_value()) << "the handler was not started";
     const std::wstring cmd = (*record)[L"cmd"];
@@ -128,6 +131,10 @@ TEST(ExecuteAddress, PlainWebAddressesAreAddressesAndOtherTextIsNot) {
 }
 
 TEST(ExecuteActivation, ThreePressesWithinFiveSecondsVisitThreeWindowsThenTheFirstAgain) {
+    ProgramState state;
+    state.StartTime.Tick = GetTickCount();
+    ForegroundHistory foreground;
+    Launcher launcher{state, foreground};
     // The running program is this test itself, in three windows with the item's title. Should
     // the search fail, the start runs only a harmless listing of the tests.
     const std::wstring title = L"Qiko three windows " + std::to_wstring(GetCurrentProcessId());
@@ -148,11 +155,11 @@ TEST(ExecuteActivation, ThreePressesWithinFiveSecondsVisitThreeWindowsThenTheFir
 
     ASSERT_EQ(WindowsTitled(title).size(), 3u);
 
-    CloseActivationCycle();
+    launcher.CloseActivationCycle();
     const auto start = Clock::now();
     std::vector<HWND> fronts;
     for (int press = 0; press < 4; ++press) {
-        RunItem(L"\"" + OwnPath() + L"\" --gtest_list_tests", OwnFolder(), 1, title);
+        RunItem(launcher, state, L"\"" + OwnPath() + L"\" --gtest_list_tests", OwnFolder(), 1, title);
         Pump(300);
         fronts.push_back(GetForegroundWindow());
     }
@@ -163,7 +170,7 @@ TEST(ExecuteActivation, ThreePressesWithinFiveSecondsVisitThreeWindowsThenTheFir
             << "press " << press << " brought no window of the program forward";
     EXPECT_EQ(std::set<HWND>(fronts.begin(), fronts.begin() + 3).size(), 3u) << "a window was visited twice";
     EXPECT_EQ(fronts[3], fronts[0]) << "the fourth press did not return to the first window";
-    EXPECT_TRUE(CurrentActivationCycle().open);
+    EXPECT_TRUE(launcher.Cycle().open);
 
     EXPECT_EQ(WindowsTitled(title).size(), 3u) << "activation started another instance";
 

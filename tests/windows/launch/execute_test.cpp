@@ -86,22 +86,25 @@ void CloseTitled(const std::wstring& title) {
     for (const auto& program : programs) WaitForSingleObject(program.get(), 10000);
 }
 
+// A fresh state of a program started now.
+ProgramState StartedNow() {
+    ProgramState state;
+    state.StartTime.Tick = GetTickCount();
+    return state;
+}
+
 class ExecuteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        IsEnglish = true;
         CopyFileW((OwnFolder() + L"\\qiko_recorder.exe").c_str(), Recorder().c_str(), FALSE);
         ASSERT_NE(GetFileAttributesW(Recorder().c_str()), INVALID_FILE_ATTRIBUTES);
         SetEnvironmentVariableW(L"QIKO_RECORDER_OUT", RecordFile().c_str());
         SetEnvironmentVariableW(L"QIKO_RECORDER_STAY", nullptr);
         SetEnvironmentVariableW(L"QIKO_RECORDER_TITLE", m_title.c_str());
         DeleteFileW(RecordFile().c_str());
-        m_savedAppPath = AppPath;
     }
     void TearDown() override {
         CloseTitled(m_title);
-        AppPath = m_savedAppPath;
-        IsEnglish = true;
         SetEnvironmentVariableW(L"QIKO_RECORDER_STAY", nullptr);
     }
 
@@ -118,14 +121,16 @@ protected:
         item.Activate = static_cast<std::uint8_t>(activate);
         item.Style = style;
         item.Title = title;
-        Lists[kButtonList].Clear();
-        Lists[kButtonList].AddItem(item);
-        ExecuteItem(LaunchOwner{}, kButtonList, 0, false);
+        state.Lists[kButtonList].Clear();
+        state.Lists[kButtonList].AddItem(item);
+        launcher.ExecuteItem(LaunchOwner{}, kButtonList, 0, false);
     }
 
     TempFolder m_folder{L"qiko exec"};
     std::wstring m_title = L"Qiko Recorder " + std::to_wstring(GetCurrentProcessId());
-    std::wstring m_savedAppPath;
+    ProgramState state = StartedNow();
+    ForegroundHistory foreground;
+    Launcher launcher{state, foreground};
 };
 
 TEST_F(ExecuteTest, StartsProgramsNamedInEveryWayTheUserWritesThem) {
@@ -180,7 +185,7 @@ TEST_F(ExecuteTest, ProgramFolderReferenceAndUnicodePathsStart) {
         EXPECT_EQ(WithoutSlash((*record)[L"cwd"]), WithoutSlash(unicode.path()));
     }
     DeleteFileW(RecordFile().c_str());
-    AppPath = unicode.path();
+    state.AppPath = unicode.path();
     {
         BoxWatcher boxes;
         Run(L"%QIKO%\\rec\u00E4rder.exe", L"%QIKO%");
@@ -219,12 +224,12 @@ TEST_F(ExecuteTest, ShellGetsTheStyleWithoutTheForcingOffset) {
 TEST_F(ExecuteTest, CommandLineNamingNothingTellsProgramNotFoundInBothLanguages) {
     SetEnvironmentVariableW(L"QIKO_EXEC_MISSING", L"nowhere");
     for (bool english : {true, false}) {
-        IsEnglish = english;
+        state.IsEnglish = english;
         BoxWatcher boxes;
         std::wstring line = L"C:\\%QIKO_EXEC_MISSING%\\nothing.exe /a";
         std::wstring folder = m_folder.path();
         std::int32_t style = 1;
-        EXPECT_FALSE(ExecuteCommand(LaunchOwner{}, line, folder, style, L""));
+        EXPECT_FALSE(launcher.ExecuteCommand(LaunchOwner{}, line, folder, style, L""));
         Pump(300);
         auto texts = boxes.Texts();
         ASSERT_EQ(texts.size(), 1u);
@@ -248,7 +253,7 @@ void CountHandBack() {
 }
 
 TEST_F(ExecuteTest, FailedStartShowsItsMessageOverTheBarAndHandsTheForegroundBackOnce) {
-    IsEnglish = true;
+    state.IsEnglish = true;
     HWND bar = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"bar", WS_POPUP | WS_VISIBLE, 100, 0, 300, 20,
                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(bar, nullptr);
@@ -280,7 +285,7 @@ TEST_F(ExecuteTest, FailedStartShowsItsMessageOverTheBarAndHandsTheForegroundBac
     std::wstring line = m_folder / L"missing.exe";
     std::wstring folder = m_folder.path();
     std::int32_t style = 1;
-    EXPECT_FALSE(ExecuteCommand(LaunchOwner{bar, CountHandBack}, line, folder, style, L""));
+    EXPECT_FALSE(launcher.ExecuteCommand(LaunchOwner{bar, CountHandBack}, line, folder, style, L""));
     Pump(300);
     done = true;
     watcher.join();
@@ -296,9 +301,9 @@ TEST_F(ExecuteTest, FailedStartShowsItsMessageOverTheBarAndHandsTheForegroundBac
 TEST_F(ExecuteTest, ItemThatFailsToStartLeavesNoForcedStateArmed) {
     BoxWatcher boxes;
     Run(Recorder(), m_folder.path(), 0, 103);
-    EXPECT_TRUE(CurrentForcedStyle().armed);
+    EXPECT_TRUE(launcher.ForcedStyle().armed);
     Run(m_folder / L"missing.exe", m_folder.path(), 0, 103);
-    EXPECT_FALSE(CurrentForcedStyle().armed);
+    EXPECT_FALSE(launcher.ForcedStyle().armed);
     Pump(300);
     EXPECT_EQ(boxes.Texts().size(), 1u);
 }
@@ -310,7 +315,7 @@ TEST_F(ExecuteTest, FileWithoutAssociationTellsTheShellsReason) {
     std::wstring line = document;
     std::wstring folder = m_folder.path();
     std::int32_t style = 1;
-    EXPECT_FALSE(ExecuteCommand(LaunchOwner{}, line, folder, style, L""));
+    EXPECT_FALSE(launcher.ExecuteCommand(LaunchOwner{}, line, folder, style, L""));
     Pump(300);
     auto texts = boxes.Texts();
     ASSERT_EQ(texts.size(), 1u);
@@ -320,17 +325,14 @@ TEST_F(ExecuteTest, FileWithoutAssociationTellsTheShellsReason) {
 }
 
 TEST(GetErrorText, NamesTheMissingAssociationAndSystemCodesOnly) {
-    IsEnglish = true;
-    EXPECT_EQ(GetErrorText(31), L"No link for this type of file");
-    IsEnglish = false;
-    EXPECT_EQ(GetErrorText(31), L"Keine Verkn\u00FCpfung f\u00FCr diesen Dateityp");
-    IsEnglish = true;
-    const std::wstring fileNotFound = GetErrorText(2);
+    EXPECT_EQ(GetErrorText(31, true), L"No link for this type of file");
+    EXPECT_EQ(GetErrorText(31, false), L"Keine Verkn\u00FCpfung f\u00FCr diesen Dateityp");
+    const std::wstring fileNotFound = GetErrorText(2, true);
     EXPECT_FALSE(fileNotFound.empty());
     EXPECT_EQ(fileNotFound, TrimNul(fileNotFound)) << "no blanks or NUL left around the text";
-    EXPECT_EQ(GetErrorText(32), L"");
-    EXPECT_EQ(GetErrorText(-1), L"");
-    EXPECT_EQ(GetErrorText(1000), L"");
+    EXPECT_EQ(GetErrorText(32, true), L"");
+    EXPECT_EQ(GetErrorText(-1, true), L"");
+    EXPECT_EQ(GetErrorText(1000, true), L"");
 }
 
 TEST_F(ExecuteTest, ActivateBringsTheRunningWindowForwardInsteadOfStartingAgain) {
@@ -349,13 +351,13 @@ TEST_F(ExecuteTest, ActivateBringsTheRunningWindowForwardInsteadOfStartingAgain)
     Pump(200);
     ASSERT_NE(GetForegroundWindow(), running[0]);
 
-    CloseActivationCycle();
+    launcher.CloseActivationCycle();
     Run(Recorder(), m_folder.path(), 1);
     Pump(1500);
     EXPECT_EQ(GetForegroundWindow(), running[0]);
     EXPECT_FALSE(ReadRecord(RecordFile()).has_value()) << "a second instance was started";
     EXPECT_EQ(WindowsTitled(m_title).size(), 1u);
-    EXPECT_TRUE(CurrentActivationCycle().open);
+    EXPECT_TRUE(launcher.Cycle().open);
     DestroyWindow(other);
 }
 
@@ -367,7 +369,7 @@ TEST_F(ExecuteTest, RepeatedActivationStepsThroughTheProgramsWindows) {
     auto running = WaitForWindows(m_title, 2);
     ASSERT_EQ(running.size(), 2u);
 
-    CloseActivationCycle();
+    launcher.CloseActivationCycle();
     std::vector<HWND> fronts;
     for (int press = 0; press < 3; ++press) {
         Run(Recorder(), m_folder.path(), 1);
@@ -395,30 +397,30 @@ TEST_F(ExecuteTest, ActivationOfClosedProgramStartsItAnew) {
 TEST_F(ExecuteTest, ForcedMaximizeIsAppliedToTheNewWindowOnce) {
     SetEnvironmentVariableW(L"QIKO_RECORDER_STAY", L"30000");
     Run(Recorder(), m_folder.path(), 0, 103);
-    ASSERT_TRUE(CurrentForcedStyle().armed);
+    ASSERT_TRUE(launcher.ForcedStyle().armed);
     auto running = WaitForWindows(m_title, 1);
     ASSERT_EQ(running.size(), 1u);
     // The shell hook would call this on every window event; here the test does.
     const auto end = Clock::now() + std::chrono::seconds(5);
-    while (CurrentForcedStyle().armed && Clock::now() < end) {
-        ApplyForcedStyle();
+    while (launcher.ForcedStyle().armed && Clock::now() < end) {
+        launcher.ApplyForcedStyle();
         Pump(50);
     }
-    EXPECT_FALSE(CurrentForcedStyle().armed);
+    EXPECT_FALSE(launcher.ForcedStyle().armed);
     EXPECT_TRUE(IsZoomed(running[0]));
 
     // Once applied, the request is gone: the user may restore the window.
     ShowWindow(running[0], SW_RESTORE);
-    ApplyForcedStyle();
+    launcher.ApplyForcedStyle();
     Pump(100);
     EXPECT_FALSE(IsZoomed(running[0]));
 
     // A start below 100 disarms a pending request.
     SetEnvironmentVariableW(L"QIKO_RECORDER_STAY", nullptr);
     Run(Recorder(), m_folder.path(), 0, 101);
-    EXPECT_TRUE(CurrentForcedStyle().armed);
+    EXPECT_TRUE(launcher.ForcedStyle().armed);
     Run(Recorder(), m_folder.path(), 0, 1);
-    EXPECT_FALSE(CurrentForcedStyle().armed);
+    EXPECT_FALSE(launcher.ForcedStyle().armed);
 }
 
 }  // namespace

@@ -188,9 +188,9 @@ struct SplitResult {
     std::wstring line, folder, file, args;
 };
 
-SplitResult Split(std::wstring line, std::wstring folder = L"") {
+SplitResult Split(std::wstring line, std::wstring folder = L"", const std::wstring& programFolder = L"") {
     SplitResult r;
-    r.ok = SplitCommandLine(line, folder, r.file, r.args);
+    r.ok = SplitCommandLine(line, folder, r.file, r.args, programFolder);
     r.line = line;
     r.folder = folder;
     return r;
@@ -204,11 +204,8 @@ bool SameFile(const std::wstring& a, const std::wstring& b) {
 class CommandLines : public ::testing::Test {
 protected:
     Scratch scratch;
-    std::wstring savedAppPath = AppPath;
-    void TearDown() override {
-        AppPath = savedAppPath;
-        SetEnvironmentVariableW(L"QIKO_TEST_DIR", nullptr);
-    }
+    std::wstring programFolder;  // the folder of the program the rules run for
+    void TearDown() override { SetEnvironmentVariableW(L"QIKO_TEST_DIR", nullptr); }
 };
 
 TEST_F(CommandLines, UnquotedProgramsInFoldersWithBlanksKeepTheirArguments) {
@@ -249,17 +246,17 @@ TEST_F(CommandLines, EnvironmentAndProgramFolderReferencesExpand) {
     EXPECT_EQ(r.file, app);
     EXPECT_EQ(r.args, L"-a " + scratch.root());
 
-    AppPath = scratch.root();
+    programFolder = scratch.root();
     auto own = Split(L"%QIKO%\\Env Dir\\run.exe");
     EXPECT_TRUE(own.ok);
     EXPECT_EQ(own.file, app);
     const std::wstring drive = scratch.root().substr(0, 1);
-    EXPECT_EQ(ExpandVariables(L"%QIKOROOT%data"), drive + L":\\data");
+    EXPECT_EQ(ExpandVariables(L"%QIKOROOT%data", programFolder), drive + L":\\data");
 
     const std::wstring longValue(400, L'v');
     ASSERT_TRUE(SetEnvironmentVariableW(L"QIKO_TEST_DIR", longValue.c_str()));
-    EXPECT_EQ(ExpandVariables(L"<%QIKO_TEST_DIR%>"), L"<" + longValue + L">");
-    EXPECT_EQ(ExpandVariables(L"%QIKO_UNDEFINED_NAME%x"), L"%QIKO_UNDEFINED_NAME%x");
+    EXPECT_EQ(ExpandVariables(L"<%QIKO_TEST_DIR%>", programFolder), L"<" + longValue + L">");
+    EXPECT_EQ(ExpandVariables(L"%QIKO_UNDEFINED_NAME%x", programFolder), L"%QIKO_UNDEFINED_NAME%x");
 }
 
 TEST_F(CommandLines, RelativeProgramIsFoundInTheWorkingFolder) {
@@ -278,7 +275,7 @@ TEST_F(CommandLines, MissingProgramGivesNoFile) {
     auto r = Split(scratch / L"No Such\\thing.exe -a");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.file, L"");
-    EXPECT_FALSE(IsRunnable(scratch / L"No Such\\thing.exe", L""));
+    EXPECT_FALSE(IsRunnable(scratch / L"No Such\\thing.exe", L"", programFolder));
 }
 
 TEST_F(CommandLines, DocumentsResolveThroughTheirExtensionAssociation) {
@@ -286,9 +283,9 @@ TEST_F(CommandLines, DocumentsResolveThroughTheirExtensionAssociation) {
     const std::wstring doc = scratch.File(L"My Docs\\letter.qikotest");
     ScratchAssociation association(L".qikotest", viewer);
 
-    const std::wstring program = FindExecutableFor(doc, L"");
+    const std::wstring program = FindExecutableFor(doc, L"", programFolder).program;
     EXPECT_TRUE(SameFile(program, viewer)) << Narrow(program);
-    EXPECT_TRUE(IsRunnable(L"letter.qikotest", scratch / L"My Docs\\"));
+    EXPECT_TRUE(IsRunnable(L"letter.qikotest", scratch / L"My Docs\\", programFolder));
 
     auto r = Split(doc + L" /print");
     EXPECT_TRUE(r.ok);
@@ -297,22 +294,23 @@ TEST_F(CommandLines, DocumentsResolveThroughTheirExtensionAssociation) {
 
     // The description names the program the document opens with only when the disk spells it
     // in mixed case; here it comes from the document's own name.
-    EXPECT_EQ(MakeDescription(doc), L"Letter");
+    EXPECT_EQ(MakeDescription(doc, programFolder), L"Letter");
 
     // Not a program file, so it gives no icon source of its own.
-    EXPECT_EQ(FindIconSource(L"letter.qikotest", scratch / L"My Docs"), doc);
-    EXPECT_EQ(FindIconSource(L"missing.qikotest", scratch / L"My Docs"), L"");
+    EXPECT_EQ(FindIconSource(L"letter.qikotest", scratch / L"My Docs", programFolder), doc);
+    EXPECT_EQ(FindIconSource(L"missing.qikotest", scratch / L"My Docs", programFolder), L"");
 }
 
 TEST_F(CommandLines, BareSystemToolsResolveAgainstTheWindowsFolder) {
-    ASSERT_TRUE(ChangeCurrentFolder(scratch.root()));
-    const std::wstring program = FindExecutableFor(L"notepad.exe", L"");
+    CurrentFolderChange change;
+    ASSERT_TRUE(change.To(scratch.root()));
+    const std::wstring program = FindExecutableFor(L"notepad.exe", L"", programFolder).program;
     EXPECT_TRUE(SameFile(program, GetWindowsFolder() + L"\\notepad.exe")) << Narrow(program);
     // The current folder is the caller's again.
     wchar_t current[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, current);
     EXPECT_TRUE(SameFile(current, scratch.root()));
-    EXPECT_TRUE(ChangeCurrentFolder());
+    EXPECT_TRUE(change.Back());
 }
 
 TEST_F(CommandLines, ShortcutWithoutProgramGivesItsTargetAndFillsTheItem) {
@@ -326,33 +324,34 @@ TEST_F(CommandLines, ShortcutWithoutProgramGivesItsTargetAndFillsTheItem) {
     fields.showCommand = SW_SHOWMAXIMIZED;
     ASSERT_TRUE(CreateShortcut(L"test", link, fields));
 
-    CurItem = Item{};
-    const std::wstring program = FindExecutableFor(link, L"");
+    const ProgramLookup found = FindExecutableFor(link, L"", programFolder);
+    const std::wstring& program = found.program;
     ASSERT_FALSE(program.empty());
-    if (CurItem.Path.empty()) {
+    if (!found.fromShortcut) {
         // The shell itself knew a program for shortcuts; then the item is left alone.
         GTEST_SKIP() << "the shell resolves shortcuts itself: " << Narrow(program);
     }
     EXPECT_TRUE(SameFile(program, target)) << Narrow(program);
-    EXPECT_TRUE(SameFile(CurItem.Path, target));
-    EXPECT_TRUE(SameFile(CurItem.WrkDir, work));
+    EXPECT_TRUE(SameFile(found.target, target));
+    EXPECT_TRUE(SameFile(found.workingFolder, work));
     // The show command as the shortcut reader gives it back.
     const auto stored = ReadShortcut(link);
     ASSERT_TRUE(stored.has_value());
-    EXPECT_EQ(CurItem.Style, stored->showCommand);
+    EXPECT_EQ(found.showCommand, stored->showCommand);
 
-    CurItem = Item{};
-    const std::wstring relative = FindExecutableFor(L"go.lnk", scratch / L"Short Cuts");
+    const std::wstring relative = FindExecutableFor(L"go.lnk", scratch / L"Short Cuts", programFolder).program;
     EXPECT_TRUE(SameFile(relative, target)) << Narrow(relative);
-    EXPECT_EQ(FindExecutableFor(scratch / L"Short Cuts\\none.lnk", L""), L"");
+    const ProgramLookup none = FindExecutableFor(scratch / L"Short Cuts\\none.lnk", L"", programFolder);
+    EXPECT_EQ(none.program, L"");
+    EXPECT_FALSE(none.fromShortcut);
 }
 
 TEST_F(CommandLines, MakeDescriptionPrefersTheMixedCaseNameOnDisk) {
     scratch.File(L"Tools Dir\\ToolName.exe");
     scratch.File(L"Tools Dir\\UPPER.EXE");
-    EXPECT_EQ(MakeDescription(scratch / L"tools dir\\toolname.exe -x"), L"ToolName");
-    EXPECT_EQ(MakeDescription(scratch / L"tools dir\\upper.exe"), L"Upper");
-    EXPECT_EQ(MakeDescription(L"C:"), L"C:");
+    EXPECT_EQ(MakeDescription(scratch / L"tools dir\\toolname.exe -x", programFolder), L"ToolName");
+    EXPECT_EQ(MakeDescription(scratch / L"tools dir\\upper.exe", programFolder), L"Upper");
+    EXPECT_EQ(MakeDescription(L"C:", programFolder), L"C:");
 }
 
 TEST(PathHelpers, FoldersDrivesAndShortNames) {
@@ -387,14 +386,16 @@ TEST(PathHelpers, CurrentFolderChangesComeBackInPairs) {
     const std::wstring inner = scratch.Folder(L"Inner \u00c4");
     wchar_t before[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, before);
-    ASSERT_TRUE(ChangeCurrentFolder(L"  " + inner + L"  "));
+    CurrentFolderChange change;
+    EXPECT_FALSE(change.Back()) << "nothing to go back to yet";
+    ASSERT_TRUE(change.To(L"  " + inner + L"  "));
     wchar_t now[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, now);
     EXPECT_EQ(std::wstring(now), inner);
-    EXPECT_TRUE(ChangeCurrentFolder());
+    EXPECT_TRUE(change.Back());
     GetCurrentDirectoryW(MAX_PATH, now);
     EXPECT_EQ(std::wstring(now), std::wstring(before));
-    EXPECT_FALSE(ChangeCurrentFolder(scratch / L"missing"));
+    EXPECT_FALSE(CurrentFolderChange().To(scratch / L"missing"));
 }
 
 TEST(UrlIcons, DefaultIconOfTheAddressClass) {
@@ -425,12 +426,12 @@ TEST(FileHelpers, TextFilesKeepEveryCharacter) {
     EXPECT_EQ(text, L"Zeile 1\r\nZeile 2\r\n");
 
     const std::wstring unicode = L"\u65e5\u672c \u0416 \u20ac \U0001F600";
-    ASSERT_TRUE(WriteTextFile(unicode, widePath));
-    EXPECT_EQ(ReadTextFile(widePath), unicode + L"\r\n");
+    ASSERT_TRUE(WriteTextFile(unicode, widePath, true));
+    EXPECT_EQ(ReadTextFile(widePath, true), unicode + L"\r\n");
 
     // Replaces a longer old content completely.
     ASSERT_TRUE(WriteTextFileQuiet(L"x", widePath, error));
-    EXPECT_EQ(ReadTextFile(widePath), L"x\r\n");
+    EXPECT_EQ(ReadTextFile(widePath, true), L"x\r\n");
 
     EXPECT_FALSE(ReadTextFileQuiet(scratch / L"missing.txt", text, error));
     EXPECT_EQ(error, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
@@ -486,7 +487,7 @@ TEST(IconStrip, SmallShellIconWithItsMaskOnAThirtyTwoBySixteenSurface) {
     const std::size_t before = BmpDCs.Count();
 
     HDC picture = nullptr;
-    ASSERT_TRUE(DrawFileIconStrip(picture, doc, L""));
+    ASSERT_TRUE(DrawFileIconStrip(picture, doc, L"", L""));
     ASSERT_NE(picture, nullptr);
     EXPECT_TRUE(BmpDCs.Holds(picture));
     BITMAP bm{};
@@ -500,11 +501,11 @@ TEST(IconStrip, SmallShellIconWithItsMaskOnAThirtyTwoBySixteenSurface) {
     EXPECT_LT(maskPixels, 256) << "a mask leaves the icon's transparent corners white";
 
     // Drawing again replaces the surface instead of adding one.
-    ASSERT_TRUE(DrawFileIconStrip(picture, L"note.txt", scratch / L"Icon Dir"));
+    ASSERT_TRUE(DrawFileIconStrip(picture, L"note.txt", scratch / L"Icon Dir", L""));
     EXPECT_EQ(BmpDCs.Count(), before + 1);
-    ASSERT_TRUE(DrawFileIconStrip(picture, scratch / L"Icon Dir", L""));
+    ASSERT_TRUE(DrawFileIconStrip(picture, scratch / L"Icon Dir", L"", L""));
     EXPECT_GT(NonWhitePixels(picture, 0), 0);
-    ASSERT_TRUE(DrawFileIconStrip(picture, L"C:", L""));
+    ASSERT_TRUE(DrawFileIconStrip(picture, L"C:", L"", L""));
     EXPECT_GT(NonWhitePixels(picture, 16), 0);
     EXPECT_EQ(BmpDCs.Count(), before + 1);
     BmpDCs.DeleteBDC(picture);

@@ -70,16 +70,16 @@ TEST_F(Drawing, Draw3DFramePaintsLeftAndTopInTheFirstPenAndRightAndBottomInTheSe
         {7, CLR_INVALID, -1, -1, kBlack, kBlack},
         {-1, CLR_INVALID, -1, -1, kBlack, kBlack},
     };
-    const std::int32_t savedFace = Opt.ForcedColor3DFace;
     // A 22 x 20 rectangle: left 2, top 3, right 23, bottom 22.
     const int l = 2, t = 3, r = 23, b = 22;
     for (const FrameCase& c : cases) {
         SCOPED_TRACE("style " + std::to_string(c.style));
-        Opt.ForcedColor3DFace = c.forcedFace == CLR_INVALID ? -1 : static_cast<std::int32_t>(c.forcedFace);
+        const COLORREF face =
+            FaceColor(c.forcedFace == CLR_INVALID ? -1 : static_cast<std::int32_t>(c.forcedFace));
         const COLORREF first = Near(dc, c.firstSysColor >= 0 ? GetSysColor(c.firstSysColor) : c.first);
         const COLORREF second = Near(dc, c.secondSysColor >= 0 ? GetSysColor(c.secondSysColor) : c.second);
         FillSolid(dc, 0, 0, kWidth, kHeight, kMarker);
-        Draw3DFrame(dc, l, t, r, b, c.style);
+        Draw3DFrame(dc, l, t, r, b, c.style, face);
 
         for (int y = t; y <= b; ++y) EXPECT_EQ(GetPixel(dc, l, y), first) << "left edge y " << y;
         for (int x = l; x < r; ++x) EXPECT_EQ(GetPixel(dc, x, t), first) << "top edge x " << x;
@@ -89,8 +89,7 @@ TEST_F(Drawing, Draw3DFramePaintsLeftAndTopInTheFirstPenAndRightAndBottomInTheSe
         EXPECT_EQ(CountColor(l + 1, t + 1, r, b, kMarker), (r - l - 1) * (b - t - 1));
         EXPECT_EQ(CountColor(0, 0, kWidth, kHeight, kMarker), kWidth * kHeight - 2 * (r - l) - 2 * (b - t));
     }
-    Opt.ForcedColor3DFace = savedFace;
-    Draw3DFrame(nullptr, 0, 0, 5, 5, kFrameRaised);  // nothing to draw on
+    Draw3DFrame(nullptr, 0, 0, 5, 5, kFrameRaised, kBlack);  // nothing to draw on
 }
 
 TEST_F(Drawing, DrawTextColoredIsTransparentClippedAndRestoresTheDc) {
@@ -185,7 +184,7 @@ TEST(DrawingResources, EveryRoutineGivesBackAllItsGdiObjectsAndSelections) {
 
         FillSolid(bar, 0, 0, 210, 21, RGB(10, 20, 30));
         FillSolid(icons, 0, 0, 32, 16, kWhite);
-        for (int style = -1; style <= 3; ++style) Draw3DFrame(bar, 0, 0, 21, 20, style);
+        for (int style = -1; style <= 3; ++style) Draw3DFrame(bar, 0, 0, 21, 20, style, FaceColor(-1));
         DrawTextColored(bar, 2, 2, 100, 17, L" Men\u00FC ", kBlack);
         table.BltMasked(bar, 3, 2, 16, 16, icons, 0, 0, icons, 16, 0);
         EXPECT_GE(GetColorDepth(), 8);

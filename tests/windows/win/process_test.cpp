@@ -177,7 +177,7 @@ TEST(ProgramWindows, FindsTheWindowsOfAStartedProgramAndItsProgram) {
 
     EXPECT_TRUE(SameFile(GetExeNameOfWindow(peer.window()), peer.exe()));
     EXPECT_EQ(GetExeOfWindow(peer.window()), ProgramKey(peer.exe()));
-    EXPECT_FALSE(IsNtvdmWindow(peer.window()));
+    EXPECT_FALSE(IsNtvdmWindow(peer.window(), true));
     EXPECT_TRUE(Holds(CollectTaskWindows(false), peer.window(), peer.id()));
 }
 
@@ -206,7 +206,7 @@ TEST_F(OwnWindows, OwnedAndHiddenWindowsAreListedOnlyAsTheRulesSay) {
     n = FindProgramWindows(list, OwnExe(), L"Process test hidden");
     ASSERT_EQ(n, 1u);
     EXPECT_EQ(list[0], m_hidden.get());
-    EXPECT_FALSE(IsNtvdmWindow(m_main.get()));
+    EXPECT_FALSE(IsNtvdmWindow(m_main.get(), true));
 }
 
 TEST(ProgramKey, SameFileInLongShortAndOtherCaseFormsGivesOneKey) {

@@ -43,61 +43,57 @@ std::vector<std::wstring> FilesMatching(const std::wstring& folder, const std::w
 
 class SettingsFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        NameLists(Lists, true);
-        for (auto& l : Lists) l.Clear();
-        Opt = Options{};
-        LowColorSeen = false;
-        IsEnglish = true;
-    }
+    void SetUp() override { NameLists(state.Lists, true); }
     TempFolder folder{L"qiko-settings"};
+    ProgramState state;
+    SettingsFile settings{state};
 };
 
 TEST_F(SettingsFiles, AnsiTextIsWrittenInTheCodePageAndReadBack) {
     // Wine's default code page here is 1252, where u-umlaut is the single byte FC.
     ASSERT_EQ(GetACP(), 1252u);
-    Lists[kButtonList].AddItem(Item{L"B\u00FCro", L"C:\\Programme\\b\u00FCro.exe", L"", L"**3", 1, L"", 1, 0});
+    state.Lists[kButtonList].AddItem(Item{L"B\u00FCro", L"C:\\Programme\\b\u00FCro.exe", L"", L"**3", 1, L"", 1, 0});
     std::wstring ini = folder / L"qiko.ini";
-    ASSERT_TRUE(WriteSettingsFile(ini));
+    ASSERT_TRUE(settings.Write(ini));
     std::string bytes = ReadBytes(ini);
     EXPECT_EQ(bytes.rfind("; Zelvorant V1.00\r\n\r\n\r\n[Button]\r\nDesc=B\xFCro\r\n", 0), 0u);
 
-    for (auto& l : Lists) l.Clear();
-    LoadINI(ini);
-    ASSERT_EQ(Lists[kButtonList].Count(), 1);
-    EXPECT_EQ(Lists[kButtonList].At(0).Path, L"C:\\Programme\\b\u00FCro.exe");
+    for (auto& l : state.Lists) l.Clear();
+    settings.Load(ini);
+    ASSERT_EQ(state.Lists[kButtonList].Count(), 1);
+    EXPECT_EQ(state.Lists[kButtonList].At(0).Path, L"C:\\Programme\\b\u00FCro.exe");
     // Written again, the file is identical byte for byte.
-    ASSERT_TRUE(WriteSettingsFile(ini));
+    ASSERT_TRUE(settings.Write(ini));
     EXPECT_EQ(ReadBytes(ini), bytes);
 }
 
 TEST_F(SettingsFiles, TextOutsideTheCodePageIsWrittenAsUtf8) {
-    Lists[kButtonList].AddItem(Item{L"\u0420\u0435\u0434\u0430\u043A\u0442\u043E\u0440", L"C:\\\u6F22\\e.exe"});
+    state.Lists[kButtonList].AddItem(Item{L"\u0420\u0435\u0434\u0430\u043A\u0442\u043E\u0440", L"C:\\\u6F22\\e.exe"});
     std::wstring ini = folder / L"qiko.ini";
-    ASSERT_TRUE(WriteSettingsFile(ini));
+    ASSERT_TRUE(settings.Write(ini));
     EXPECT_EQ(ReadBytes(ini).substr(0, 3), "\xEF\xBB\xBF");
-    for (auto& l : Lists) l.Clear();
-    LoadINI(ini);
-    ASSERT_EQ(Lists[kButtonList].Count(), 1);
-    EXPECT_EQ(Lists[kButtonList].At(0).Desc, L"\u0420\u0435\u0434\u0430\u043A\u0442\u043E\u0440");
-    EXPECT_EQ(Lists[kButtonList].At(0).Path, L"C:\\\u6F22\\e.exe");
+    for (auto& l : state.Lists) l.Clear();
+    settings.Load(ini);
+    ASSERT_EQ(state.Lists[kButtonList].Count(), 1);
+    EXPECT_EQ(state.Lists[kButtonList].At(0).Desc, L"\u0420\u0435\u0434\u0430\u043A\u0442\u043E\u0440");
+    EXPECT_EQ(state.Lists[kButtonList].At(0).Path, L"C:\\\u6F22\\e.exe");
 }
 
 TEST_F(SettingsFiles, BestFitCharactersAreNotFlattened) {
     // "ā" has a best-fit "a" in code page 1252; the file must keep the real character.
-    Lists[kButtonList].AddItem(Item{L"M\u0101ori"});
+    state.Lists[kButtonList].AddItem(Item{L"M\u0101ori"});
     std::wstring ini = folder / L"qiko.ini";
-    ASSERT_TRUE(WriteSettingsFile(ini));
-    for (auto& l : Lists) l.Clear();
-    LoadINI(ini);
-    EXPECT_EQ(Lists[kButtonList].At(0).Desc, L"M\u0101ori");
+    ASSERT_TRUE(settings.Write(ini));
+    for (auto& l : state.Lists) l.Clear();
+    settings.Load(ini);
+    EXPECT_EQ(state.Lists[kButtonList].At(0).Desc, L"M\u0101ori");
 }
 
 TEST_F(SettingsFiles, SaveMakesTheBackupAndLeavesNoTemporaryFile) {
     std::wstring ini = folder / L"qiko.ini";
     WriteBytes(ini, "; previous\r\n");
-    Lists[kMainMenuList].AddItem(Item{L"Calc", L"calc.exe"});
-    ASSERT_TRUE(SaveINI(ini));
+    state.Lists[kMainMenuList].AddItem(Item{L"Calc", L"calc.exe"});
+    ASSERT_TRUE(settings.Save(ini));
     EXPECT_EQ(ReadBytes(folder / L"qiko-bak.ini"), "; previous\r\n");
     EXPECT_NE(ReadBytes(ini).find("[MenuItem]\r\nDesc=Calc\r\n"), std::string::npos);
     EXPECT_EQ(GetFileAttributesW((ini + L".new").c_str()), INVALID_FILE_ATTRIBUTES);
@@ -108,47 +104,47 @@ TEST_F(SettingsFiles, FailedSaveLeavesThePreviousFile) {
     WriteBytes(ini, "; previous\r\n");
     // The temporary file's name is taken by a folder, so the new content cannot be written.
     ASSERT_TRUE(CreateDirectoryW((ini + L".new").c_str(), nullptr));
-    Lists[kButtonList].AddItem(Item{L"X"});
-    EXPECT_FALSE(WriteSettingsFile(ini));
+    state.Lists[kButtonList].AddItem(Item{L"X"});
+    EXPECT_FALSE(settings.Write(ini));
     EXPECT_EQ(ReadBytes(ini), "; previous\r\n");
     RemoveDirectoryW((ini + L".new").c_str());
 
-    EXPECT_FALSE(WriteSettingsFile(folder / L"missing\\qiko.ini"));
+    EXPECT_FALSE(settings.Write(folder / L"missing\\qiko.ini"));
 }
 
 TEST_F(SettingsFiles, LowColourRunDeletesTheCachedImages) {
     std::wstring ini = folder / L"qiko.ini";
     WriteBytes(folder / L"qiko.bmp", "BM");
     WriteBytes(folder / L"qikoM.bmp", "BM");
-    LowColorSeen = true;
-    ASSERT_TRUE(SaveINI(ini));
+    state.LowColorSeen = true;
+    ASSERT_TRUE(settings.Save(ini));
     EXPECT_EQ(GetFileAttributesW((folder / L"qiko.bmp").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetFileAttributesW((folder / L"qikoM.bmp").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(SettingsFiles, StartWithoutFileBeginsEmptyAndAsksForASave) {
-    AppPath = folder.path();
-    IniPath = folder / L"other.ini";
-    SavePending = false;
-    Opt.ToolTip = false;
-    LoadSettingsAtStart();
-    EXPECT_TRUE(SavePending);
-    EXPECT_EQ(Lists[kButtonList].Count(), 0);
-    EXPECT_EQ(Opt.TransparencyIdx, 0);
+    state.AppPath = folder.path();
+    state.IniPath = folder / L"other.ini";
+    state.SavePending = false;
+    state.Opt.ToolTip = false;
+    settings.LoadAtStart();
+    EXPECT_TRUE(state.SavePending);
+    EXPECT_EQ(state.Lists[kButtonList].Count(), 0);
+    EXPECT_EQ(state.Opt.TransparencyIdx, 0);
 }
 
 TEST_F(SettingsFiles, StartFallsBackToTheDefaultFileButSavesToTheNamedOne) {
-    AppPath = folder.path();
-    IniPath = folder / L"other.ini";
+    state.AppPath = folder.path();
+    state.IniPath = folder / L"other.ini";
     WriteBytes(folder / L"qiko.ini", "[Button]\r\nDesc=FromDefault\r\n[Settings]\r\nToolTip=1\r\n");
-    SavePending = false;
-    LoadSettingsAtStart();
-    EXPECT_TRUE(SavePending);
-    ASSERT_EQ(Lists[kButtonList].Count(), 1);
-    EXPECT_TRUE(Opt.ToolTip);
-    SaveActiveINI();
-    EXPECT_FALSE(SavePending);
-    EXPECT_NE(ReadBytes(IniPath).find("Desc=FromDefault"), std::string::npos);
+    state.SavePending = false;
+    settings.LoadAtStart();
+    EXPECT_TRUE(state.SavePending);
+    ASSERT_EQ(state.Lists[kButtonList].Count(), 1);
+    EXPECT_TRUE(state.Opt.ToolTip);
+    settings.SaveActive();
+    EXPECT_FALSE(state.SavePending);
+    EXPECT_NE(ReadBytes(state.IniPath).find("Desc=FromDefault"), std::string::npos);
 }
 
 TEST_F(SettingsFiles, NotepadsUnicodeAndUtf8FilesReadAsTheirText) {
@@ -176,49 +172,67 @@ TEST_F(SettingsFiles, NotepadsUnicodeAndUtf8FilesReadAsTheirText) {
     for (const auto& [what, bytes] : files) {
         SCOPED_TRACE(what);
         WriteBytes(ini, bytes);
-        Opt = Options{};
-        EXPECT_EQ(LoadINI(ini), SettingsLoad::Read);
-        ASSERT_EQ(Lists[kButtonList].Count(), 1);
-        EXPECT_EQ(Lists[kButtonList].At(0).Desc, L"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC");
-        EXPECT_EQ(Lists[kButtonList].At(0).Path, L"C:\\\u6F22\u5B57\\a.exe");
-        EXPECT_TRUE(Opt.ToolTip);
+        state.Opt = Options{};
+        EXPECT_EQ(settings.Load(ini), SettingsLoad::Read);
+        ASSERT_EQ(state.Lists[kButtonList].Count(), 1);
+        EXPECT_EQ(state.Lists[kButtonList].At(0).Desc, L"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC");
+        EXPECT_EQ(state.Lists[kButtonList].At(0).Path, L"C:\\\u6F22\u5B57\\a.exe");
+        EXPECT_TRUE(state.Opt.ToolTip);
     }
 }
 
 TEST_F(SettingsFiles, StartKeepsAFileThatIsNoSettingsFileWhereNoSaveReachesIt) {
-    AppPath = folder.path();
-    IniPath = folder / L"qiko.ini";
+    state.AppPath = folder.path();
+    state.IniPath = folder / L"qiko.ini";
     const std::string garbage("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0", 20);
-    WriteBytes(IniPath, garbage);
-    SavePending = false;
-    LoadSettingsAtStart();
-    EXPECT_TRUE(SavePending) << "the empty configuration is to take the file's place";
-    for (const auto& l : Lists) EXPECT_EQ(l.Count(), 0);
+    WriteBytes(state.IniPath, garbage);
+    state.SavePending = false;
+    settings.LoadAtStart();
+    EXPECT_TRUE(state.SavePending) << "the empty configuration is to take the file's place";
+    for (const auto& l : state.Lists) EXPECT_EQ(l.Count(), 0);
     const auto kept = FilesMatching(folder.path(), L"qiko-unreadable-*.ini");
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(ReadBytes(folder / kept[0]), garbage);
-    EXPECT_FALSE(WinFileSystem().Exists(IniPath)) << "moved, not copied";
+    EXPECT_FALSE(WinFileSystem().Exists(state.IniPath)) << "moved, not copied";
+    EXPECT_NE(settings.StartNotice().find(folder / kept[0]), std::wstring::npos) << "the notice names the kept file";
 
     // Saves come and go; the kept file stays as it was.
     for (int save = 0; save < 3; ++save) {
-        Lists[kButtonList].AddItem(Item{L"B" + std::to_wstring(save)});
-        SaveActiveINI();
+        state.Lists[kButtonList].AddItem(Item{L"B" + std::to_wstring(save)});
+        settings.SaveActive();
     }
     EXPECT_EQ(FilesMatching(folder.path(), L"qiko-unreadable-*.ini"), kept);
     EXPECT_EQ(ReadBytes(folder / kept[0]), garbage);
-    EXPECT_EQ(ReadBytes(IniPath).rfind("; Zelvorant V1.00\r\n", 0), 0u);
+    EXPECT_EQ(ReadBytes(state.IniPath).rfind("; Zelvorant V1.00\r\n", 0), 0u);
+}
+
+TEST_F(SettingsFiles, UnreadableFileIsToldOnceFromTheMessageLoopInTheLanguageChosenAfterReading) {
+    state.AppPath = folder.path();
+    state.IniPath = folder / L"qiko.ini";
+    WriteBytes(state.IniPath, std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0", 20));
+    UniqueWindow owner(CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                       nullptr));
+    ASSERT_TRUE(owner);
+    BoxWatcher boxes;
+    settings.LoadAtStart(owner.get());
+    EXPECT_TRUE(boxes.Texts().empty()) << "the start is not held up by the message";
+    state.IsEnglish = false;  // as the start sequence chooses it after reading
+    Pump(1500);
+    const std::wstring german = settings.StartNotice();
+    EXPECT_EQ(german.rfind(std::wstring(Text(TextId::SettingsKeptAside, false)), 0), 0u);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::wstring>{german});
 }
 
 TEST_F(SettingsFiles, StartFromAnEmptyFileIsANormalStart) {
     // What "/ini=" leaves for a new name: a file of no bytes.
     for (const std::string bytes : {"", "; only a comment\r\n\r\n"}) {
-        AppPath = folder.path();
-        IniPath = folder / L"new.ini";
-        WriteBytes(IniPath, bytes);
-        SavePending = false;
-        LoadSettingsAtStart();
-        EXPECT_FALSE(SavePending);
-        EXPECT_EQ(ReadBytes(IniPath), bytes);
+        state.AppPath = folder.path();
+        state.IniPath = folder / L"new.ini";
+        WriteBytes(state.IniPath, bytes);
+        state.SavePending = false;
+        settings.LoadAtStart();
+        EXPECT_FALSE(state.SavePending);
+        EXPECT_EQ(ReadBytes(state.IniPath), bytes);
         EXPECT_TRUE(FilesMatching(folder.path(), L"*-unreadable-*").empty());
     }
 }
@@ -238,14 +252,14 @@ TEST_F(SettingsFiles, ReadOnlyActiveFileIsNeverReplacedAndSaysSoOnce) {
     const std::string locked = "; locked by the user\r\n[Settings]\r\nToolTip=0\r\n";
     WriteBytes(ini, locked);
     ASSERT_TRUE(SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_READONLY));
-    IniPath = ini;
-    Lists[kButtonList].AddItem(Item{L"Changed"});
+    state.IniPath = ini;
+    state.Lists[kButtonList].AddItem(Item{L"Changed"});
     BoxWatcher boxes;
     for (int save = 0; save < 3; ++save) {
-        SavePending = true;
-        SaveActiveINI();
+        state.SavePending = true;
+        settings.SaveActive();
         // The change lives on in memory and is still waiting.
-        EXPECT_TRUE(SavePending);
+        EXPECT_TRUE(state.SavePending);
     }
     EXPECT_EQ(ReadBytes(ini), locked);
     EXPECT_TRUE(HasAttribute(ini, FILE_ATTRIBUTE_READONLY)) << "the read-only attribute was lost";
@@ -255,18 +269,18 @@ TEST_F(SettingsFiles, ReadOnlyActiveFileIsNeverReplacedAndSaysSoOnce) {
 
     // The user lifts the lock while the bar runs: the waiting change is written at the next save.
     ASSERT_TRUE(SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_NORMAL));
-    SaveActiveINI();
-    EXPECT_FALSE(SavePending);
+    settings.SaveActive();
+    EXPECT_FALSE(state.SavePending);
     EXPECT_NE(ReadBytes(ini).find("Desc=Changed"), std::string::npos);
     EXPECT_EQ(ReadBytes(folder / L"qiko-bak.ini"), locked);
     // Locked again later in the run: kept again, without a second message.
     ASSERT_TRUE(SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_READONLY));
     const std::string second = ReadBytes(ini);
-    Lists[kButtonList].AddItem(Item{L"Later"});
-    SavePending = true;
-    SaveActiveINI();
+    state.Lists[kButtonList].AddItem(Item{L"Later"});
+    state.SavePending = true;
+    settings.SaveActive();
     EXPECT_EQ(ReadBytes(ini), second);
-    EXPECT_TRUE(SavePending);
+    EXPECT_TRUE(state.SavePending);
     Pump(100);
     EXPECT_EQ(boxes.Texts().size(), 1u);
 }
@@ -275,28 +289,28 @@ TEST_F(SettingsFiles, FailingSaveSpeaksOncePerStreakAndKeepsTheChangePending) {
     // A folder holds the settings file's name, so the file cannot be written.
     const std::wstring ini = folder / L"qiko.ini";
     ASSERT_TRUE(CreateDirectoryW(ini.c_str(), nullptr));
-    IniPath = ini;
-    Lists[kButtonList].AddItem(Item{L"Kept"});
+    state.IniPath = ini;
+    state.Lists[kButtonList].AddItem(Item{L"Kept"});
     BoxWatcher boxes;
-    SavePending = true;
-    SaveActiveINI();
-    SaveActiveINI();
-    EXPECT_TRUE(SavePending) << "a failed save dropped the change";
+    state.SavePending = true;
+    settings.SaveActive();
+    settings.SaveActive();
+    EXPECT_TRUE(state.SavePending) << "a failed save dropped the change";
     EXPECT_EQ(boxes.Texts(), std::vector<std::wstring>{kSaveFailedText});
 
     // The obstacle goes: the next save writes the waiting change, quietly.
     ASSERT_TRUE(RemoveDirectoryW(ini.c_str()));
-    SaveActiveINI();
-    EXPECT_FALSE(SavePending);
+    settings.SaveActive();
+    EXPECT_FALSE(state.SavePending);
     EXPECT_NE(ReadBytes(ini).find("Desc=Kept"), std::string::npos);
     EXPECT_EQ(boxes.Texts().size(), 1u);
 
     // After that success a new failure is told again.
     ASSERT_TRUE(DeleteFileW(ini.c_str()));
     ASSERT_TRUE(CreateDirectoryW(ini.c_str(), nullptr));
-    SavePending = true;
-    SaveActiveINI();
-    EXPECT_TRUE(SavePending);
+    state.SavePending = true;
+    settings.SaveActive();
+    EXPECT_TRUE(state.SavePending);
     Pump(100);
     EXPECT_EQ(boxes.Texts(), (std::vector<std::wstring>{kSaveFailedText, kSaveFailedText}));
     RemoveDirectoryW(ini.c_str());
@@ -305,36 +319,39 @@ TEST_F(SettingsFiles, FailingSaveSpeaksOncePerStreakAndKeepsTheChangePending) {
 int g_timerSaves = 0;
 int g_timerExportsWritten = 0;
 std::wstring g_exportPath;
+SettingsFile* g_timerSettings = nullptr;  // the test's settings file, for the timer procedure
 void CALLBACK SaveFromTimer(HWND, UINT, UINT_PTR id, DWORD) noexcept {
+    SettingsFile& settings = *g_timerSettings;
     // Boxes opened inside boxes would nest without end; the timer gives up after a while.
     if (++g_timerSaves >= 40) KillTimer(nullptr, id);
-    SaveActiveINI();
-    if (SaveINI(g_exportPath)) ++g_timerExportsWritten;
+    settings.SaveActive();
+    if (settings.Save(g_exportPath)) ++g_timerExportsWritten;
 }
 
 TEST_F(SettingsFiles, TimerFiringInsideTheSaveMessageDoesNotSaveAgain) {
     const std::wstring ini = folder / L"qiko.ini";
     ASSERT_TRUE(CreateDirectoryW(ini.c_str(), nullptr));
-    IniPath = ini;
-    SavePending = true;
+    state.IniPath = ini;
+    state.SavePending = true;
     g_timerSaves = 0;
     g_timerExportsWritten = 0;
     g_exportPath = folder / L"export.ini";
+    g_timerSettings = &settings;
     // The message stays open for many periods of a timer that saves, as the position timer does.
     BoxWatcher boxes(800);
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, SaveFromTimer);
     ASSERT_NE(timer, 0u);
-    SaveActiveINI();
+    settings.SaveActive();
     KillTimer(nullptr, timer);
-    EXPECT_FALSE(SettingsSaveRunning());
+    EXPECT_FALSE(settings.SaveRunning());
     EXPECT_GE(g_timerSaves, 5) << "the timer did not run inside the message box";
     // An export asked for inside the box is refused as well; afterwards it goes through.
     EXPECT_EQ(g_timerExportsWritten, 0);
     EXPECT_TRUE(Missing(g_exportPath));
-    EXPECT_TRUE(SaveINI(g_exportPath));
+    EXPECT_TRUE(settings.Save(g_exportPath));
     EXPECT_EQ(boxes.MostOpen(), 1u);
     EXPECT_EQ(boxes.Texts(), std::vector<std::wstring>{kSaveFailedText});
-    EXPECT_TRUE(SavePending);
+    EXPECT_TRUE(state.SavePending);
     RemoveDirectoryW(ini.c_str());
 }
 
@@ -344,7 +361,7 @@ TEST_F(SettingsFiles, ReadOnlyBackupLeftOverIsReplaced) {
     WriteBytes(ini, "; previous\r\n");
     WriteBytes(backup, "; stale\r\n");
     ASSERT_TRUE(SetFileAttributesW(backup.c_str(), FILE_ATTRIBUTE_READONLY));
-    ASSERT_TRUE(SaveINI(ini));
+    ASSERT_TRUE(settings.Save(ini));
     EXPECT_EQ(ReadBytes(backup), "; previous\r\n");
     // The new backup is as writable as the file it was made from, so the next save replaces it.
     EXPECT_FALSE(HasAttribute(backup, FILE_ATTRIBUTE_READONLY));

@@ -180,11 +180,7 @@ TEST(CountTopLevelWindows, CountsHiddenAndShownWindows) {
 
 // --- Foreground and activation ---
 
-class Foreground : public testing::Test {
-protected:
-    void TearDown() override { ForegroundLock = m_lock; }
-    bool m_lock = ForegroundLock;
-};
+class Foreground : public testing::Test {};
 
 TEST_F(Foreground, CurrentForegroundIgnoresAWindowWithoutArea) {
     TestWindow normal = MakeWindow({});
@@ -230,9 +226,8 @@ TEST_F(Foreground, SetForegroundIfResponsiveActivatesWithAndWithoutTheLock) {
     TestWindow target = MakeWindow({.rect = {300, 300, 700, 600}});
     for (bool lock : {true, false}) {
         SCOPED_TRACE(lock ? "with the foreground lock" : "without the foreground lock");
-        ForegroundLock = lock;
         PutInFront(front.get());
-        SetForegroundIfResponsive(target.get());
+        SetForegroundIfResponsive(target.get(), lock);
         EXPECT_EQ(GetForegroundWindow(), target.get());
     }
 }
@@ -254,11 +249,10 @@ TEST_F(Foreground, SetForegroundIfResponsiveLeavesUnfitWindowsBehind) {
                  {"no area", empty.get()},
                  {"hung", hung.get()}};
     for (bool lock : {true, false}) {
-        ForegroundLock = lock;
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             PutInFront(front.get());
-            SetForegroundIfResponsive(c.wnd);
+            SetForegroundIfResponsive(c.wnd, lock);
             Pump(20);
             // Compared with the target, not with the front window: windows that other programs
             // open on the shared display may take the front meanwhile.
@@ -276,12 +270,12 @@ TEST_F(Foreground, ActivateWindowRestoresShowsAndActivates) {
     TestWindow hidden = MakeWindow({.style = WS_OVERLAPPEDWINDOW, .rect = {320, 320, 720, 620}});
 
     PutInFront(front.get());
-    ActivateWindow(minimized.get());
+    ActivateWindow(minimized.get(), true);
     EXPECT_FALSE(IsIconic(minimized.get()));
     EXPECT_EQ(GetForegroundWindow(), minimized.get());
 
     PutInFront(front.get());
-    ActivateWindow(hidden.get());
+    ActivateWindow(hidden.get(), true);
     EXPECT_TRUE(IsWindowVisible(hidden.get()));
     EXPECT_EQ(GetForegroundWindow(), hidden.get());
 }
@@ -296,7 +290,7 @@ TEST_F(Foreground, ActivateWindowWaitsASecondForAWindowThatRefusesItsFirstRestor
     PutInFront(front.get());
 
     auto start = Clock::now();
-    ActivateWindow(stubborn.get());
+    ActivateWindow(stubborn.get(), true);
     long long elapsed = MillisecondsSince(start);
 
     EXPECT_EQ(log.queryOpens, 2) << "restored once more after the refusal";
@@ -314,7 +308,7 @@ TEST_F(Foreground, ActivateWindowGivesUpOnAHungWindowAtOnce) {
     PutInFront(front.get());
 
     auto start = Clock::now();
-    ActivateWindow(hung.get());
+    ActivateWindow(hung.get(), true);
     EXPECT_LT(MillisecondsSince(start), 1000);
     EXPECT_EQ(GetForegroundWindow(), front.get());
 }
@@ -528,15 +522,17 @@ TEST(MaximizeLikePrevious, MaximizesASecondWindowOfTheSameKind) {
     TestWindow other = MakeWindow({.cls = cls, .title = L"Something else"});
     ASSERT_TRUE(IsZoomed(first.get()));
 
-    MaximizeLikePrevious(first.get());
-    MaximizeLikePrevious(other.get());
+    HWND previous = nullptr;
+    MaximizeLikePrevious(first.get(), previous);
+    MaximizeLikePrevious(other.get(), previous);
     EXPECT_FALSE(IsZoomed(other.get())) << "its title shares neither end";
+    EXPECT_EQ(previous, other.get());
 
-    MaximizeLikePrevious(second.get());
+    MaximizeLikePrevious(second.get(), previous);
     EXPECT_FALSE(IsZoomed(second.get())) << "the previous window is now the other, unmaximized one";
 
-    MaximizeLikePrevious(first.get());
-    MaximizeLikePrevious(second.get());
+    MaximizeLikePrevious(first.get(), previous);
+    MaximizeLikePrevious(second.get(), previous);
     EXPECT_TRUE(IsZoomed(second.get()));
 }
 
@@ -634,15 +630,14 @@ TEST(TitleSearch, FindsTheNewWindowAfterASnapshot) {
     ASSERT_NE(hung.get(), nullptr);
 
     auto start = Clock::now();
-    SnapshotTitledWindows(t);
-    EXPECT_EQ(FindNewTitledWindow(t), nullptr) << "only the two old windows exist";
+    const TitledSnapshot old = SnapshotTitledWindows(t);
+    EXPECT_EQ(FindNewTitledWindow(t, old), nullptr) << "only the two old windows exist";
     EXPECT_LT(MillisecondsSince(start), 2000) << "a hung window is not waited for";
 
     TestWindow third = MakeWindow({.title = (L"The " + t + L" (new)").c_str()});
-    EXPECT_EQ(FindNewTitledWindow(t), third.get());
+    EXPECT_EQ(FindNewTitledWindow(t, old), third.get());
 
-    SnapshotTitledWindows(Token() + L" nothing like it");
-    HWND found = FindNewTitledWindow(t);
+    HWND found = FindNewTitledWindow(t, SnapshotTitledWindows(Token() + L" nothing like it"));
     EXPECT_TRUE(found == first.get() || found == second.get() || found == third.get())
         << "an empty snapshot lets the first window with the title count";
 }
