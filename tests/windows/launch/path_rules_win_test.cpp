@@ -247,7 +247,7 @@ TEST_F(CommandLines, EnvironmentAndProgramFolderReferencesExpand) {
     EXPECT_EQ(r.args, L"-a " + scratch.root());
 
     programFolder = scratch.root();
-    auto own = Split(L"%QIKO%\\Env Dir\\run.exe");
+    auto own = Split(L"%QIKO%\\Env Dir\\run.exe", L"", programFolder);
     EXPECT_TRUE(own.ok);
     EXPECT_EQ(own.file, app);
     const std::wstring drive = scratch.root().substr(0, 1);
