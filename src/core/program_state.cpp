@@ -26,4 +26,3 @@ bool& LowColorSeen = TransitionalState().LowColorSeen;
 bool& Exiting = TransitionalState().Exiting;
 bool& ClosedManually = TransitionalState().ClosedManually;
 bool& BarBusy = TransitionalState().BarBusy;
-std::int32_t PressedIndex = -1;

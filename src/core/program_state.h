@@ -61,4 +61,3 @@ extern bool& LowColorSeen;
 extern bool& Exiting;
 extern bool& ClosedManually;
 extern bool& BarBusy;
-extern std::int32_t PressedIndex;  // bar button held down, -1 for none

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,7 @@
 // foreground goes back to the user's program after such a box. Empty: boxes of their own.
 struct LaunchOwner {
     HWND window = nullptr;
-    void (*restoreForeground)() = nullptr;
+    std::function<void()> restoreForeground;
 };
 
 // Runs item index of the list: brings a running instance to the front when the item asks for it

@@ -9,9 +9,9 @@ void clsCallBackTimer::Win32Timers::Stop(std::uintptr_t id) noexcept {
     KillTimer(nullptr, id);
 }
 
-UINT_PTR clsCallBackTimer::CreateTimer(UINT intervalMs, TIMERPROC callback) noexcept {
+UINT_PTR clsCallBackTimer::CreateTimer(UINT intervalMs, TIMERPROC callback, void* context) noexcept {
     if (!callback) return 0;
-    return m_table.CreateTimer(intervalMs, Key(callback));
+    return m_table.CreateTimer(intervalMs, Key(callback), reinterpret_cast<std::uintptr_t>(context));
 }
 
 UINT_PTR clsCallBackTimer::ChangeInterval(TIMERPROC callback, UINT intervalMs) noexcept {

@@ -14,8 +14,9 @@ public:
     clsCallBackTimer(const clsCallBackTimer&) = delete;
     clsCallBackTimer& operator=(const clsCallBackTimer&) = delete;
 
-    // Starts a new timer; 0 and no change when the procedure already has one.
-    UINT_PTR CreateTimer(UINT intervalMs, TIMERPROC callback) noexcept;
+    // Starts a new timer; 0 and no change when the procedure already has one. The procedure
+    // finds its context through Context: the system hands a window-less timer nothing of its own.
+    UINT_PTR CreateTimer(UINT intervalMs, TIMERPROC callback, void* context = nullptr) noexcept;
     // Restarts the procedure's timer with a new interval; the new id, 0 when absent.
     UINT_PTR ChangeInterval(TIMERPROC callback, UINT intervalMs) noexcept;
     // Stops the timer and forgets it; safe from inside the procedure itself.
@@ -33,6 +34,10 @@ public:
     // The running timer's id; 0 when stopped or absent.
     UINT_PTR TimerId(TIMERPROC callback) const noexcept { return m_table.TimerId(Key(callback)); }
     UINT Interval(TIMERPROC callback) const noexcept { return m_table.Interval(Key(callback)); }
+    // What the procedure's timer was made with; null when absent.
+    void* Context(TIMERPROC callback) const noexcept {
+        return reinterpret_cast<void*>(m_table.Context(Key(callback)));
+    }
 
 private:
     class Win32Timers final : public TimerPlatform {

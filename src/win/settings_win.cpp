@@ -34,7 +34,7 @@ bool WriteWithCacheFiles(const std::wstring& path, const SaveContext& context) {
         // Images drawn at 4 bits per pixel would spoil the next start.
         DeleteFileW(bar.c_str());
         DeleteFileW(menu.c_str());
-    } else if (context.writeCacheImages && !Exiting && PressedIndex == -1) {
+    } else if (context.writeCacheImages && !Exiting) {
         context.writeCacheImages(bar, menu);
     }
     return true;
