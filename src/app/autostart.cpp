@@ -15,7 +15,6 @@
 #include "core/program_state.h"
 #include "win/win_handles.h"
 #include "launch/execute.h"
-#include "bar/bar_stacking.h"
 #include "win/system_library.h"
 
 namespace {
@@ -32,10 +31,10 @@ bool ShiftHeld() {
 }
 
 // The list's own fields decide; the title search and the forced state belong to buttons.
-void RunListItem(int list, std::int32_t index) {
+void RunListItem(const LaunchOwner& owner, int list, std::int32_t index) {
     Item item;
     if (!Lists[static_cast<std::size_t>(list)].GetItem(index, item)) return;
-    ExecuteCommand(BarLaunchOwner(), item.Path, item.WrkDir, item.Style, std::wstring());
+    ExecuteCommand(owner, item.Path, item.WrkDir, item.Style, std::wstring());
 }
 
 double UtcNowAsDays() {
@@ -89,7 +88,7 @@ double TimeSinceLogon() {
     return UtcNowAsDays() - (static_cast<double>(lastLogon) / kSecondsPerDay + kDayOfUnixEpoch);
 }
 
-void StartAutostart() {
+void StartAutostart(const LaunchOwner* owner) {
     bool skip = NoAutostart;
     if (!skip && Opt.ASTimeLimit)
         skip = IsNT ? TimeSinceLogon() > kLogonLimitDays : GetTickCount() > kBootLimitMs;
@@ -102,18 +101,21 @@ void StartAutostart() {
     if (skip) return;
     if (Opt.ASPause == 0.0f) Opt.ASPause = 0.1f;
     g_nextAutostart = 0;
-    CallBackTimers.CreateTimer(static_cast<UINT>(Opt.ASDelay) * 1000u, AutostartTick);
+    CallBackTimers.CreateTimer(static_cast<UINT>(Opt.ASDelay) * 1000u, AutostartTick,
+                               const_cast<LaunchOwner*>(owner));
 }
 
 void CALLBACK AutostartTick(HWND, UINT, UINT_PTR, DWORD) noexcept {
     // A throw gives up the remaining items.
     Guarded([] {
+        auto* owner = static_cast<const LaunchOwner*>(CallBackTimers.Context(AutostartTick));
         CallBackTimers.DeleteTimer(AutostartTick);
-        RunListItem(kAutostartList, g_nextAutostart);
+        RunListItem(owner ? *owner : LaunchOwner{}, kAutostartList, g_nextAutostart);
         ++g_nextAutostart;
         if (g_nextAutostart < Lists[kAutostartList].Count()) {
             const long pauseMs = std::lround(static_cast<double>(Opt.ASPause) * 1000.0);
-            CallBackTimers.CreateTimer(static_cast<UINT>(pauseMs > 0 ? pauseMs : 0), AutostartTick);
+            CallBackTimers.CreateTimer(static_cast<UINT>(pauseMs > 0 ? pauseMs : 0), AutostartTick,
+                                       const_cast<LaunchOwner*>(owner));
         } else {
             // The started programs' folders must not stay locked by the bar's current folder.
             SetCurrentDirectoryW(L"C:\\");
@@ -121,7 +123,7 @@ void CALLBACK AutostartTick(HWND, UINT, UINT_PTR, DWORD) noexcept {
     });
 }
 
-void RunAutoclose() {
+void RunAutoclose(const LaunchOwner& owner) {
     if (Opt.ACSkip && ClosedManually) return;
     if (ShiftHeld()) {
         MessageBeep(MB_OK);
@@ -129,7 +131,7 @@ void RunAutoclose() {
     }
     const std::int32_t count = Lists[kAutocloseList].Count();
     for (std::int32_t i = 0; i < count; ++i) {
-        RunListItem(kAutocloseList, i);
+        RunListItem(owner, kAutocloseList, i);
         DoEvents();
     }
 }

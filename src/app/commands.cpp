@@ -3,28 +3,30 @@
 #include "app/program_start.h"
 #include "app/shell_hook.h"
 #include "app/shutdown.h"
-#include "bar/bar_stacking.h"
 #include "bar/frm_buttons.h"
-#include "bar/frm_buttons_layout.h"
 #include "core/lists.h"
 #include "launch/execute.h"
 #include "win/foreground.h"
 #include "win/window_utils.h"
 
-SaveContext BarSaveContext() {
-    return {BarWnd, &WriteCacheImages};
+SaveContext BarSaveContext(frmButtons& bar) {
+    return {bar.Window(), [&bar](const std::wstring& barPath, const std::wstring& menuPath) {
+                bar.WriteCacheImages(barPath, menuPath);
+            }};
 }
 
-bool Commands::Created(HWND bar) {
-    return RunStartSequence(bar);
+bool Commands::Created(frmButtons& bar) {
+    m_bar = &bar;
+    m_launchOwner = bar.BarLaunchOwner();
+    return RunStartSequence(bar, m_launchOwner);
 }
 
 void Commands::Closing() {
-    RunShutdown();
+    if (m_bar) RunShutdown(*m_bar, m_launchOwner);
 }
 
 void Commands::Hotkey(WPARAM id, LPARAM lp) {
-    OnHotkeyMessage(id, lp);
+    OnHotkeyMessage(m_bar ? m_bar->Window() : nullptr, id, lp);
 }
 
 void Commands::Activated() {
@@ -34,13 +36,13 @@ void Commands::Activated() {
 }
 
 void Commands::WindowNotification(HWND window, bool fromLibrary) {
-    HandleWindowNotification(window, fromLibrary);
+    if (m_bar) HandleWindowNotification(*m_bar, window, fromLibrary);
 }
 
 void Commands::RunSlot(int i, bool newInstance) {
-    ExecuteItem(BarLaunchOwner(), kButtonList, i, newInstance);
+    ExecuteItem(m_launchOwner, kButtonList, i, newInstance);
 }
 
 void Commands::SaveNow() {
-    SaveActiveINI(BarSaveContext());
+    if (m_bar) SaveActiveINI(BarSaveContext(*m_bar));
 }

@@ -6,7 +6,6 @@
 #include "win/callback_guard.h"
 #include "win/clsCallBackTimer.h"
 #include "bar/frm_buttons.h"
-#include "bar/frm_buttons_show_hide.h"
 #include "core/options.h"
 #include "win/win_handles.h"
 #include "win/processes.h"
@@ -51,19 +50,20 @@ void CALLBACK WaitForIdleTick(HWND, UINT, UINT_PTR, DWORD) noexcept {
         const bool settled = now == g_previous;
         g_previous = now;
         if (settled || g_ticks >= 16) {
+            auto* bar = static_cast<frmButtons*>(CallBackTimers.Context(WaitForIdleTick));
             CallBackTimers.DeleteTimer(WaitForIdleTick);
-            FirstShow();
+            if (bar) bar->FirstShow();
         }
     });
 }
 
-void ScheduleFirstShow() {
+void ScheduleFirstShow(frmButtons& bar) {
     // Right after boot the system is still busy starting; the bar can wait.
     if (GetTickCount64() >= 180000 || !Opt.W4Idle) {
-        FirstShow();
+        bar.FirstShow();
         return;
     }
     g_previous = IdleReadings{};
     g_ticks = 0;
-    CallBackTimers.CreateTimer(2000, WaitForIdleTick);
+    CallBackTimers.CreateTimer(2000, WaitForIdleTick, &bar);
 }

@@ -12,9 +12,6 @@
 #include "win/system_version.h"
 #include "bar/frm_buttons_mouse.h"
 #include "bar/frm_buttons.h"
-#include "bar/frm_buttons_layout.h"
-#include "bar/frm_buttons_pictures.h"
-#include "bar/frm_buttons_show_hide.h"
 #include "win/window_utils.h"
 #include "core/lists.h"
 #include "core/options.h"
@@ -139,23 +136,24 @@ std::wstring ResolveIniValue(const std::wstring& value) {
     return {};
 }
 
-bool RunStartSequence(HWND bar) {
+bool RunStartSequence(frmButtons& bar, const LaunchOwner& owner) {
+    HWND wnd = bar.Window();
     NameLists(Lists, true);
-    LastScreenHeight = GetScreenHeight();
-    LoadAllResBMPs();
-    LoadSettingsAtStart(bar);
+    bar.LastScreenHeight = GetScreenHeight();
+    bar.LoadAllResBMPs();
+    LoadSettingsAtStart(wnd);
     IsEnglish = ChooseEnglish(Opt.ForcedLanguage, GetUserDefaultLangID());
     NameLists(Lists, IsEnglish);
     // The main menu is built here once it exists.
-    SetTooltip(BarTip, bar);
+    SetTooltip(bar.BarTip, wnd, Opt.ToolTip);
     // The item menus, the menu icon strip and the hotkeys are built here once they exist.
-    PressedIndex = -1;
-    SetWindowPos(bar, nullptr, 0, -23, GetSystemMetrics(SM_CXSCREEN), 22, SWP_NOZORDER | SWP_NOACTIVATE);
-    ScheduleFirstShow();
-    InstallShellHook(bar);
-    StartAutostart();
-    Form_MouseDown(kLeftButton, kNoShift, -1, -1);
-    SaveQikoINI_in1s();
+    bar.PressedIndex = -1;
+    SetWindowPos(wnd, nullptr, 0, -23, GetSystemMetrics(SM_CXSCREEN), 22, SWP_NOZORDER | SWP_NOACTIVATE);
+    ScheduleFirstShow(bar);
+    InstallShellHook(wnd, bar.NotifyWindow());
+    StartAutostart(&owner);
+    bar.Form_MouseDown(kLeftButton, kNoShift, -1, -1);
+    bar.SaveQikoINI_in1s();
     return true;
 }
 

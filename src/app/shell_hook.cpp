@@ -2,7 +2,6 @@
 
 #include "win/message_box.h"
 #include "bar/frm_buttons.h"
-#include "bar/frm_buttons_show_hide.h"
 #include "core/options.h"
 #include "core/program_state.h"
 #include "launch/execute.h"
@@ -27,7 +26,7 @@ void RegisterWithShell(HWND bar) {
     if (auto fn = GetProc<RegisterShellHookFn>(GetModuleHandleW(L"shell32.dll"), MAKEINTRESOURCEA(181))) fn(bar, 1);
 }
 
-void InstallLibraryHook() {
+void InstallLibraryHook(HWND notify) {
     // By full path from the program's folder only, never through the search path. Its own
     // imports are known system libraries, so the altered search finds nothing beside it.
     const std::wstring path = AppPath + L"\\Qiko.dll";
@@ -47,17 +46,17 @@ void InstallLibraryHook() {
     }
     ShellHook = SetWindowsHookExW(WH_SHELL, g_shellProc, HookDll, 0);
     // The values are in place before the first notification can use them.
-    if (ShellHook) setValues(TheBar() ? TheBar()->NotifyWindow() : nullptr, ShellHook);
+    if (ShellHook) setValues(notify, ShellHook);
 }
 
 }  // namespace
 
-void InstallShellHook(HWND bar) {
+void InstallShellHook(HWND bar, HWND notify) {
     ShellHookMsg = RegisterWindowMessageW(L"SHELLHOOK");
     if (!IsWinXP)
         RegisterWithShell(bar);
     else
-        InstallLibraryHook();
+        InstallLibraryHook(notify);
 }
 
 void RemoveShellHook() {
@@ -80,15 +79,15 @@ void RemoveShellHook() {
     }
 }
 
-void HandleWindowNotification(HWND window, bool fromLibrary) {
+void HandleWindowNotification(frmButtons& bar, HWND window, bool fromLibrary) {
     if (fromLibrary) {
         if (Opt.Maximizer) MaximizeLikePrevious(window);
         ApplyForcedStyle();
-        BarForegroundChange();
+        bar.BarForegroundChange();
         return;
     }
     ApplyForcedStyle();
-    BarForegroundChange();
+    bar.BarForegroundChange();
     if (Opt.Maximizer) {
         // Let the new window finish its own placement first.
         Sleep(0);
@@ -98,11 +97,11 @@ void HandleWindowNotification(HWND window, bool fromLibrary) {
     }
 }
 
-void OnHotkeyMessage(WPARAM id, LPARAM lp) {
+void OnHotkeyMessage(HWND bar, WPARAM id, LPARAM lp) {
     (void)id;
     HotkeyModifiers = static_cast<int>(lp & 7);
     // While a dialog of the program is active a hotkey does nothing.
     HWND active = GetActiveWindow();
-    if (active && active != BarWnd) return;
+    if (active && active != bar) return;
     // The hotkey with this identifier is run here.
 }

@@ -9,29 +9,29 @@
 #include "app/shell_hook.h"
 #include "win/clsCallBackTimer.h"
 #include "bar/frm_buttons.h"
-#include "bar/frm_buttons_show_hide.h"
 #include "core/program_state.h"
 #include "win/settings_win.h"
 
 namespace {
 
-BOOL CALLBACK CloseOtherWindow(HWND wnd, LPARAM) noexcept {
+// lp: the bar window, which closes itself.
+BOOL CALLBACK CloseOtherWindow(HWND wnd, LPARAM lp) noexcept {
     return Guarded(TRUE, [&]() -> BOOL {
-        if (wnd != BarWnd && IsWindowVisible(wnd)) PostMessageW(wnd, WM_CLOSE, 0, 0);
+        if (wnd != reinterpret_cast<HWND>(lp) && IsWindowVisible(wnd)) PostMessageW(wnd, WM_CLOSE, 0, 0);
         return TRUE;
     });
 }
 
 }  // namespace
 
-void RunShutdown() {
+void RunShutdown(frmButtons& bar, const LaunchOwner& owner) {
     if (Exiting) return;
     Exiting = true;
     CallBackTimers.StopAll();
-    StopBarTimers();
+    bar.StopBarTimers();
     CloseOwnProcess();
-    if (SavePending) SaveActiveINI(BarSaveContext());
-    RunAutoclose();
+    if (SavePending) SaveActiveINI(BarSaveContext(bar));
+    RunAutoclose(owner);
     for (int i = 0; i < 100; ++i) {
         MSG msg;
         if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -43,7 +43,7 @@ void RunShutdown() {
             DispatchMessageW(&msg);
         }
     }
-    EnumThreadWindows(GetCurrentThreadId(), CloseOtherWindow, 0);
+    EnumThreadWindows(GetCurrentThreadId(), CloseOtherWindow, reinterpret_cast<LPARAM>(bar.Window()));
     // The owner-drawn menus are destroyed here.
     RemoveShellHook();
 }

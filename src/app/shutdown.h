@@ -1,4 +1,9 @@
 #pragma once
 
-// The ordered shutdown when the bar is closed; runs once.
-void RunShutdown();
+#include "launch/execute.h"
+
+class frmButtons;
+
+// The ordered shutdown when the bar is closed; runs once. The autoclose list's failures belong
+// to owner.
+void RunShutdown(frmButtons& bar, const LaunchOwner& owner);
