@@ -2,6 +2,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "core/program_state.h"
 #include "launch/execute.h"
@@ -10,8 +12,9 @@
 // run inside the shutdown.
 class AutostartRun {
 public:
-    AutostartRun(ProgramState& state, Launcher& launcher, LaunchOwner (*owner)()) noexcept
-        : m_state(state), m_launcher(launcher), m_owner(owner) {}
+    // owner gives the window the items' failure boxes belong to, when they run.
+    AutostartRun(ProgramState& state, Launcher& launcher, std::function<LaunchOwner()> owner) noexcept
+        : m_state(state), m_launcher(launcher), m_owner(std::move(owner)) {}
     // Stops a run still going.
     ~AutostartRun();
     AutostartRun(const AutostartRun&) = delete;
@@ -31,7 +34,7 @@ private:
 
     ProgramState& m_state;
     Launcher& m_launcher;
-    LaunchOwner (*m_owner)();
+    std::function<LaunchOwner()> m_owner;
     std::int32_t m_next = 0;
 };
 

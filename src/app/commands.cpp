@@ -3,24 +3,24 @@
 #include "app/program.h"
 #include "app/program_start.h"
 #include "app/shutdown.h"
-#include "bar/bar_stacking.h"
 #include "bar/frm_buttons.h"
-#include "bar/frm_buttons_layout.h"
-#include "bar/frm_buttons_show_hide.h"
 #include "core/lists.h"
 #include "win/window_utils.h"
 
-SaveContext BarSaveContext() {
-    // Images of a held button would show it held at the next start.
-    return {BarWnd, PressedIndex == -1 ? &WriteCacheImages : nullptr};
+SaveContext BarSaveContext(frmButtons& bar) {
+    return {bar.Window(), [&bar](const std::wstring& barPath, const std::wstring& menuPath) {
+                bar.WriteCacheImages(barPath, menuPath);
+            }};
 }
 
-bool Commands::Created(HWND bar) {
+bool Commands::Created(frmButtons& bar) {
+    m_bar = &bar;
+    m_launchOwner = bar.BarLaunchOwner();
     return RunStartSequence(m_program, bar);
 }
 
 void Commands::Closing() {
-    RunShutdown(m_program);
+    if (m_bar) RunShutdown(m_program, *m_bar);
 }
 
 void Commands::Hotkey(WPARAM id, LPARAM lp) {
@@ -28,7 +28,7 @@ void Commands::Hotkey(WPARAM id, LPARAM lp) {
     m_hotkeyModifiers = static_cast<int>(lp & 7);
     // While a dialog of the program is active a hotkey does nothing.
     HWND active = GetActiveWindow();
-    if (active && active != BarWnd) return;
+    if (active && (!m_bar || active != m_bar->Window())) return;
     // The hotkey with this identifier is run here.
 }
 
@@ -43,11 +43,11 @@ void Commands::WindowNotification(HWND window, bool fromLibrary) {
     if (fromLibrary) {
         if (maximizer) MaximizeLikePrevious(window, m_previousActivated);
         m_program.launcher.ApplyForcedStyle();
-        BarForegroundChange();
+        if (m_bar) m_bar->BarForegroundChange();
         return;
     }
     m_program.launcher.ApplyForcedStyle();
-    BarForegroundChange();
+    if (m_bar) m_bar->BarForegroundChange();
     if (maximizer) {
         // Let the new window finish its own placement first.
         Sleep(0);
@@ -58,11 +58,11 @@ void Commands::WindowNotification(HWND window, bool fromLibrary) {
 }
 
 void Commands::RunSlot(int i, bool newInstance) {
-    m_program.launcher.ExecuteItem(BarLaunchOwner(), kButtonList, i, newInstance);
+    m_program.launcher.ExecuteItem(m_launchOwner, kButtonList, i, newInstance);
 }
 
 void Commands::SaveNow() {
-    m_program.settings.SaveActive(BarSaveContext());
+    if (m_bar) m_program.settings.SaveActive(BarSaveContext(*m_bar));
 }
 
 ForegroundHistory& Commands::Foreground() {

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "bar/bar_host.h"
+#include "launch/execute.h"
 #include "win/settings_win.h"
 
 class Program;
@@ -12,7 +13,8 @@ class Commands final : public BarHost {
 public:
     explicit Commands(Program& program) noexcept : m_program(program) {}
 
-    bool Created(HWND bar) override;
+    // Remembers the bar for the commands that act on it, then runs the start sequence.
+    bool Created(frmButtons& bar) override;
     void Closing() override;
     void Hotkey(WPARAM id, LPARAM lp) override;
     void Activated() override;
@@ -25,9 +27,13 @@ public:
 
     // Modifier bits of the last hotkey: 1 Alt, 2 Ctrl, 4 Shift.
     int HotkeyModifiers() const noexcept { return m_hotkeyModifiers; }
+    // The bar as the owner of started programs' failure boxes (none before the bar exists).
+    const LaunchOwner& BarOwner() const noexcept { return m_launchOwner; }
 
 private:
     Program& m_program;
+    frmButtons* m_bar = nullptr;  // the bar this dispatcher serves, from its creation on
+    LaunchOwner m_launchOwner;
     // A main-menu command runs: no re-activation of the last window.
     bool m_configCommandRunning = false;
     int m_hotkeyModifiers = 0;
@@ -35,6 +41,6 @@ private:
     HWND m_previousActivated = nullptr;
 };
 
-// A save of the running program: its messages belong to the bar, which writes its cached image
-// unless a button is held.
-SaveContext BarSaveContext();
+// A save of the running program: its messages belong to the bar, which writes its cached images
+// when they are fit to be cached.
+SaveContext BarSaveContext(frmButtons& bar);

@@ -5,7 +5,6 @@
 #include "win/callback_guard.h"
 #include "win/clsCallBackTimer.h"
 #include "bar/frm_buttons.h"
-#include "bar/frm_buttons_show_hide.h"
 #include "core/options.h"
 #include "win/win_handles.h"
 #include "win/processes.h"
@@ -46,7 +45,7 @@ void IdleWait::Tick() {
     m_previous = now;
     if (settled || m_ticks >= 16) {
         CallBackTimers.DeleteTimer(WaitForIdleTick);
-        FirstShow();
+        if (m_bar) m_bar->FirstShow();
     }
 }
 
@@ -59,12 +58,13 @@ void CALLBACK WaitForIdleTick(HWND, UINT, UINT_PTR, DWORD) noexcept {
     });
 }
 
-void IdleWait::ScheduleFirstShow(const Options& options) {
+void IdleWait::ScheduleFirstShow(frmButtons& bar, const Options& options) {
     // Right after boot the system is still busy starting; the bar can wait.
     if (GetTickCount64() >= 180000 || !options.W4Idle) {
-        FirstShow();
+        bar.FirstShow();
         return;
     }
+    m_bar = &bar;
     m_previous = IdleReadings{};
     m_ticks = 0;
     CallBackTimers.CreateTimer(2000, WaitForIdleTick, this);

@@ -3,6 +3,8 @@
 
 #include "core/options.h"
 
+class frmButtons;
+
 // The wait for a freshly booted system to become idle before the bar first shows.
 class IdleWait {
 public:
@@ -13,7 +15,7 @@ public:
     IdleWait& operator=(const IdleWait&) = delete;
 
     // Shows the bar now, or once the system has become idle after a fresh boot.
-    void ScheduleFirstShow(const Options& options);
+    void ScheduleFirstShow(frmButtons& bar, const Options& options);
 
     struct Readings {
         long windows = 0;
@@ -26,6 +28,7 @@ private:
     friend void CALLBACK WaitForIdleTick(HWND, UINT, UINT_PTR, DWORD) noexcept;
     void Tick();
 
+    frmButtons* m_bar = nullptr;  // the bar to show, while a wait runs
     Readings m_previous;
     int m_ticks = 0;
 };

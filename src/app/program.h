@@ -20,7 +20,7 @@ public:
     ForegroundHistory foreground;
     SettingsFile settings{state};
     Launcher launcher{state, foreground};
-    AutostartRun autostart{state, launcher, &BarLaunchOwner};
+    AutostartRun autostart{state, launcher, [this] { return commands.BarOwner(); }};
     IdleWait idleWait;
     ShellHookLink shellHook;
     Commands commands{*this};

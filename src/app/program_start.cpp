@@ -8,9 +8,6 @@
 #include "win/system_version.h"
 #include "bar/frm_buttons_mouse.h"
 #include "bar/frm_buttons.h"
-#include "bar/frm_buttons_layout.h"
-#include "bar/frm_buttons_pictures.h"
-#include "bar/frm_buttons_show_hide.h"
 #include "win/window_utils.h"
 #include "core/lists.h"
 #include "core/options.h"
@@ -150,32 +147,31 @@ std::wstring ResolveIniValue(const std::wstring& value, const std::wstring& prog
     return {};
 }
 
-bool RunStartSequence(Program& program, HWND bar) {
+bool RunStartSequence(Program& program, frmButtons& bar) {
     ProgramState& state = program.state;
+    HWND wnd = bar.Window();
     NameLists(state.Lists, true);
-    LastScreenHeight = GetScreenHeight();
-    LoadAllResBMPs();
-    program.settings.LoadAtStart(bar);
+    bar.LastScreenHeight = GetScreenHeight();
+    bar.LoadAllResBMPs();
+    program.settings.LoadAtStart(wnd);
     state.IsEnglish = ChooseEnglish(state.Opt.ForcedLanguage, GetUserDefaultLangID());
     NameLists(state.Lists, state.IsEnglish);
     // The main menu is built here once it exists.
-    SetTooltip(BarTip, bar);
+    SetTooltip(bar.BarTip, wnd, state.Opt.ToolTip);
     // The item menus, the menu icon strip and the hotkeys are built here once they exist.
-    PressedIndex = -1;
-    SetWindowPos(bar, nullptr, 0, -23, GetSystemMetrics(SM_CXSCREEN), 22, SWP_NOZORDER | SWP_NOACTIVATE);
-    program.idleWait.ScheduleFirstShow(state.Opt);
-    frmButtons* owner = TheBar();
-    program.shellHook.Install(bar, owner ? owner->NotifyWindow() : nullptr, state.Sys.IsWinXP, state.AppPath);
+    bar.PressedIndex = -1;
+    SetWindowPos(wnd, nullptr, 0, -23, GetSystemMetrics(SM_CXSCREEN), 22, SWP_NOZORDER | SWP_NOACTIVATE);
+    program.idleWait.ScheduleFirstShow(bar, state.Opt);
+    program.shellHook.Install(wnd, bar.NotifyWindow(), state.Sys.IsWinXP, state.AppPath);
     program.autostart.Start();
-    Form_MouseDown(kLeftButton, kNoShift, -1, -1);
-    SaveQikoINI_in1s();
+    bar.Form_MouseDown(kLeftButton, kNoShift, -1, -1);
+    bar.SaveQikoINI_in1s();
     return true;
 }
 
 int ProgramMain(HINSTANCE instance) {
     RestrictDllSearchPath();
-    // The bar still reads the state through its old names, so the one state is theirs for now.
-    ProgramState& state = TransitionalState();
+    ProgramState state;
     Program program(state);
     SetPaths(state);
     state.Sys = SystemFlagsOf(ReadSystemVersion());

@@ -8,8 +8,10 @@ class Program;
 
 // Runs the program: start, message loop, shutdown; returns the exit code.
 int ProgramMain(HINSTANCE instance);
+class frmButtons;
+
 // The bar window's start sequence, run while it is created; false stops the creation.
-bool RunStartSequence(Program& program, HWND bar);
+bool RunStartSequence(Program& program, frmButtons& bar);
 
 // The settings file a "/ini=" value names, relative names in programFolder, or "" with the
 // message shown when it is invalid.

@@ -7,26 +7,26 @@
 #include "win/callback_guard.h"
 #include "win/clsCallBackTimer.h"
 #include "bar/frm_buttons.h"
-#include "bar/frm_buttons_show_hide.h"
 
 namespace {
 
-BOOL CALLBACK CloseOtherWindow(HWND wnd, LPARAM) noexcept {
+// lp: the bar window, which closes itself.
+BOOL CALLBACK CloseOtherWindow(HWND wnd, LPARAM lp) noexcept {
     return Guarded(TRUE, [&]() -> BOOL {
-        if (wnd != BarWnd && IsWindowVisible(wnd)) PostMessageW(wnd, WM_CLOSE, 0, 0);
+        if (wnd != reinterpret_cast<HWND>(lp) && IsWindowVisible(wnd)) PostMessageW(wnd, WM_CLOSE, 0, 0);
         return TRUE;
     });
 }
 
 }  // namespace
 
-void RunShutdown(Program& program) {
+void RunShutdown(Program& program, frmButtons& bar) {
     ProgramState& state = program.state;
     if (state.Exiting) return;
     state.Exiting = true;
     CallBackTimers.StopAll();
-    StopBarTimers();
-    if (state.SavePending) program.settings.SaveActive(BarSaveContext());
+    bar.StopBarTimers();
+    if (state.SavePending) program.settings.SaveActive(BarSaveContext(bar));
     program.autostart.RunAutoclose();
     for (int i = 0; i < 100; ++i) {
         MSG msg;
@@ -39,7 +39,7 @@ void RunShutdown(Program& program) {
             DispatchMessageW(&msg);
         }
     }
-    EnumThreadWindows(GetCurrentThreadId(), CloseOtherWindow, 0);
+    EnumThreadWindows(GetCurrentThreadId(), CloseOtherWindow, reinterpret_cast<LPARAM>(bar.Window()));
     // The owner-drawn menus are destroyed here.
     program.shellHook.Remove();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 class Program;
+class frmButtons;
 
 // The ordered shutdown when the bar is closed; runs once.
-void RunShutdown(Program& program);
+void RunShutdown(Program& program, frmButtons& bar);

@@ -3,12 +3,14 @@
 
 #include "win/foreground.h"
 
+class frmButtons;
+
 // What the bar asks of the program that owns it. The program hands it to frmButtons; the
 // bar calls it from its window procedure and timers, never the other way round.
 class BarHost {
 public:
     // The bar window is being created: the start sequence; false stops the creation.
-    virtual bool Created(HWND bar) = 0;
+    virtual bool Created(frmButtons& bar) = 0;
     // The bar window closes (a close request or the end of the session): the shutdown.
     virtual void Closing() = 0;
     // A WM_HOTKEY at the bar window.

@@ -1,15 +1,9 @@
 #include "bar/bar_stacking.h"
 
-#include "core/program_state.h"
 #include "bar/frm_buttons.h"
-#include "core/options.h"
 #include "win/foreground.h"
 #include "win/window_rules.h"
 #include "win/window_utils.h"
-
-namespace {
-FullscreenOverride g_fullscreenOverride;
-}  // namespace
 
 void RaiseBarAboveTaskbar(HWND bar) {
     if (!bar) return;
@@ -22,7 +16,7 @@ void RaiseBarAboveTaskbar(HWND bar) {
     if (taskbar) SetWindowZOrder(taskbar, bar);
 }
 
-bool UpdateFullscreenUnderBar(HWND bar) {
+bool UpdateFullscreenUnderBar(HWND bar, FullscreenOverride& override, Options& options) {
     RECT barRect{};
     if (!bar || !GetWindowRect(bar, &barRect)) return false;
     HWND beside = WindowFromPoint(POINT{barRect.right + 1, 11});
@@ -36,15 +30,14 @@ bool UpdateFullscreenUnderBar(HWND bar) {
     judged.fullscreen = beside && IsFullscreenWindow(facts, CurrentScreenSize());
     judged.desktopNearby = IsDesktopWindow(std::wstring_view(facts.className)) || IsDesktopWindow(ancestor);
 
-    if (!g_fullscreenOverride.Update(FullscreenBesideBar(judged), Opt)) return false;
-    return true;
+    return override.Update(FullscreenBesideBar(judged), options);
 }
 
-void SetLastFGWin() {
-    if (Opt.TaskbarTop && !IsSpecialWindow(CurrentForeground())) RaiseBarAboveTaskbar(BarWnd);
-    if (HWND last = TheBar() ? TheBar()->Host().Foreground().Last() : nullptr) ForceForeground(last);
+void frmButtons::SetLastFGWin() {
+    if (m_state.Opt.TaskbarTop && !IsSpecialWindow(CurrentForeground())) RaiseBarAboveTaskbar(m_wnd);
+    if (HWND last = m_host.Foreground().Last()) ForceForeground(last);
 }
 
-LaunchOwner BarLaunchOwner() {
-    return {BarWnd, &SetLastFGWin};
+LaunchOwner frmButtons::BarLaunchOwner() {
+    return {m_wnd, [this] { SetLastFGWin(); }};
 }

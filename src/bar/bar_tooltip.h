@@ -10,7 +10,7 @@ struct BarTooltip : TooltipSlots {
     HWND window = nullptr;  // owned by the bar window; null until made
 };
 
-// Makes the bar's tooltip once, when the ToolTip option is on; it is kept until the bar goes.
-void SetTooltip(BarTooltip& tooltip, HWND bar) noexcept;
+// Makes the bar's tooltip once, when wanted (the ToolTip option); it is kept until the bar goes.
+void SetTooltip(BarTooltip& tooltip, HWND bar, bool wanted) noexcept;
 // Hides the tooltip and forgets its button, so that the next hover sets the text again.
 void Hide_ToolTip(BarTooltip& tooltip) noexcept;

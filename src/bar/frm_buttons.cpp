@@ -7,27 +7,26 @@
 #include "bar/frm_buttons_popups.h"
 #include "bar/frm_buttons_show_hide.h"
 #include "bar/geometry.h"
-#include "core/options.h"
-#include "core/program_state.h"
 #include "win/callback_guard.h"
-
-HWND BarWnd = nullptr;
-BarTooltip BarTip;
 
 namespace {
 
 constexpr wchar_t kNotifyClassName[] = L"QikoNotifyWindow";
 
-// Set when the window is bound, cleared when it is unbound: the bar is one window.
-frmButtons* g_bar = nullptr;
+// The object a window was created for, bound to it from WM_NCCREATE on.
+frmButtons* BindAtCreation(HWND wnd, UINT msg, LPARAM lp) noexcept {
+    if (msg == WM_NCCREATE) {
+        auto* self = static_cast<frmButtons*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+        SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        return self;
+    }
+    return reinterpret_cast<frmButtons*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+}
 
 }  // namespace
 
-frmButtons* TheBar() noexcept { return g_bar; }
-
 frmButtons::~frmButtons() {
     if (m_wnd) DestroyWindow(m_wnd);
-    if (g_bar == this) g_bar = nullptr;
 }
 
 bool frmButtons::RegisterClasses(HINSTANCE instance) {
@@ -48,27 +47,20 @@ bool frmButtons::RegisterClasses(HINSTANCE instance) {
 
 HWND frmButtons::Create(HINSTANCE instance) {
     DWORD ex = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
-    if (IsWin2000) ex |= WS_EX_NOACTIVATE;
+    if (m_state.Sys.IsWin2000) ex |= WS_EX_NOACTIVATE;
     // Placed above the screen's top edge until the first show.
     return CreateWindowExW(ex, kBarClassName, kBarTitle, WS_POPUP, 0, -23, GetSystemMetrics(SM_CXSCREEN), 22,
                            nullptr, nullptr, instance, this);
 }
 
 LRESULT CALLBACK frmButtons::WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-    if (msg == WM_NCCREATE) {
-        auto* self = static_cast<frmButtons*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-        SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        self->m_wnd = wnd;
-        BarWnd = wnd;
-        g_bar = self;
-    }
-    auto* self = reinterpret_cast<frmButtons*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+    frmButtons* self = BindAtCreation(wnd, msg, lp);
     if (!self) return DefWindowProcW(wnd, msg, wp, lp);
+    if (msg == WM_NCCREATE) self->m_wnd = wnd;
     if (msg == WM_NCDESTROY) {
         SetWindowLongPtrW(wnd, GWLP_USERDATA, 0);
         self->m_wnd = nullptr;
         self->m_picTmp = nullptr;
-        if (g_bar == self) g_bar = nullptr;
         return DefWindowProcW(wnd, msg, wp, lp);
     }
     return Guarded([&] { return DefWindowProcW(wnd, msg, wp, lp); },
@@ -77,30 +69,47 @@ LRESULT CALLBACK frmButtons::WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) n
 
 LRESULT frmButtons::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-        case WM_CREATE: return OnCreate();
-        case WM_HOTKEY: return OnHotkey(wp, lp);
-        case WM_MOVE: return OnMove();
-        case WM_SIZE: return OnSize();
-        case WM_ACTIVATEAPP: return OnActivateApp(wp, lp);
-        case WM_DISPLAYCHANGE: return OnDisplayChangeMessage(wp, lp);
-        case WM_SYSCOLORCHANGE: return OnSysColorChange(wp, lp);
-        case WM_SETTINGCHANGE: return OnSettingChange(wp, lp);
-        case WM_TIMER: return OnTimer(wp);
+        case WM_CREATE:
+            return OnCreate();
+        case WM_HOTKEY:
+            return OnHotkey(wp, lp);
+        case WM_MOVE:
+            return OnMove();
+        case WM_SIZE:
+            return OnSize();
+        case WM_ACTIVATEAPP:
+            return OnActivateApp(wp, lp);
+        case WM_DISPLAYCHANGE:
+            return OnDisplayChangeMessage(wp, lp);
+        case WM_SYSCOLORCHANGE:
+            return OnSysColorChange(wp, lp);
+        case WM_SETTINGCHANGE:
+            return OnSettingChange(wp, lp);
+        case WM_TIMER:
+            return OnTimer(wp);
         case WM_MOUSEMOVE:
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:
         case WM_RBUTTONDOWN:
         case WM_RBUTTONUP:
         case WM_MBUTTONDOWN:
-        case WM_MBUTTONUP: return OnMouse(msg, wp, lp);
-        case WM_PAINT: return OnPaint();
-        case WM_ERASEBKGND: return 1;  // the paint covers every pixel from the bar's image
+        case WM_MBUTTONUP:
+            return OnMouse(msg, wp, lp);
+        case WM_PAINT:
+            return OnPaint();
+        case WM_ERASEBKGND:
+            return 1;  // the paint covers every pixel from the bar's image
         // The bar never takes the focus from the program the user works in.
-        case WM_MOUSEACTIVATE: return OnMouseActivate(m_wnd, wp, lp);
-        case WM_CLOSE: return OnClose(wp);
-        case WM_QUERYENDSESSION: return TRUE;
-        case WM_ENDSESSION: return OnEndSession(wp);
-        case WM_DESTROY: return OnDestroy();
+        case WM_MOUSEACTIVATE:
+            return OnMouseActivate(wp, lp);
+        case WM_CLOSE:
+            return OnClose(wp);
+        case WM_QUERYENDSESSION:
+            return TRUE;
+        case WM_ENDSESSION:
+            return OnEndSession(wp);
+        case WM_DESTROY:
+            return OnDestroy();
         default:
             if (msg != 0 && msg == m_shellHookMsg) return OnShellHook(wp, lp);
             return DefWindowProcW(m_wnd, msg, wp, lp);
@@ -110,8 +119,8 @@ LRESULT frmButtons::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 LRESULT frmButtons::OnCreate() {
     m_shellHookMsg = RegisterWindowMessageW(L"SHELLHOOK");
     m_picTmp = CreateWindowExW(0, kNotifyClassName, L"", WS_CHILD, 0, 0, 1, 1, m_wnd, nullptr,
-                               reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(m_wnd, GWLP_HINSTANCE)), nullptr);
-    return m_host.Created(m_wnd) ? 0 : -1;
+                               reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(m_wnd, GWLP_HINSTANCE)), this);
+    return m_host.Created(*this) ? 0 : -1;
 }
 
 LRESULT frmButtons::OnHotkey(WPARAM wp, LPARAM lp) {
@@ -122,8 +131,9 @@ LRESULT frmButtons::OnHotkey(WPARAM wp, LPARAM lp) {
 LRESULT frmButtons::OnMove() {
     RefreshBarRect();
     // Only the last pixel row stays on the screen while the bar is reduced.
-    if (Opt.AutoRed == 1 && BarRect.top == 0 && BarRect.height == BarHeight + 1) {
-        SetWindowPos(m_wnd, nullptr, BarRect.left, -BarHeight, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (m_state.Opt.AutoRed == 1 && BarRect.top == 0 && BarRect.height == BarHeight + 1) {
+        SetWindowPos(m_wnd, nullptr, BarRect.left, -BarHeight, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         RefreshBarRect();
     }
     return 0;
@@ -157,18 +167,29 @@ LRESULT frmButtons::OnSettingChange(WPARAM wp, LPARAM lp) {
 
 LRESULT frmButtons::OnTimer(WPARAM id) {
     switch (id) {
-        case kTimPos: timPos_Timer(); break;
-        case kTimAutoreduce: timAutoreduce_Timer(); break;
-        case kTimCheckHole: timCheckHole_Timer(); break;
-        case kTimClosePopup: timClosePopup_Timer(); break;
-        case kTimPointerWatch: timPointerWatch_Timer(); break;
-        default: break;
+        case kTimPos:
+            timPos_Timer();
+            break;
+        case kTimAutoreduce:
+            timAutoreduce_Timer();
+            break;
+        case kTimCheckHole:
+            timCheckHole_Timer();
+            break;
+        case kTimClosePopup:
+            timClosePopup_Timer();
+            break;
+        case kTimPointerWatch:
+            timPointerWatch_Timer();
+            break;
+        default:
+            break;
     }
     return 0;
 }
 
 LRESULT frmButtons::OnMouse(UINT msg, WPARAM wp, LPARAM lp) {
-    HandleBarMouseMessage(m_wnd, msg, wp, lp);
+    HandleBarMouseMessage(msg, wp, lp);
     return 0;
 }
 
@@ -181,7 +202,7 @@ LRESULT frmButtons::OnPaint() {
 }
 
 LRESULT frmButtons::OnClose(WPARAM wp) {
-    if (wp == kCloseFromNewInstance) ClosedManually = true;
+    if (wp == kCloseFromNewInstance) m_state.ClosedManually = true;
     m_host.Closing();
     DestroyWindow(m_wnd);
     return 0;
@@ -194,7 +215,6 @@ LRESULT frmButtons::OnEndSession(WPARAM wp) {
 }
 
 LRESULT frmButtons::OnDestroy() {
-    BarWnd = nullptr;
     PostQuitMessage(0);
     return 0;
 }
@@ -208,9 +228,11 @@ LRESULT frmButtons::OnShellHook(WPARAM wp, LPARAM lp) {
 // The library posts WM_MOUSEMOVE with the window concerned in lParam; the child is never
 // visible, so no real pointer movement reaches it.
 LRESULT CALLBACK frmButtons::NotifyWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-    if (msg != WM_MOUSEMOVE) return DefWindowProcW(wnd, msg, wp, lp);
+    frmButtons* bar = BindAtCreation(wnd, msg, lp);
+    if (msg == WM_NCDESTROY) SetWindowLongPtrW(wnd, GWLP_USERDATA, 0);
+    if (msg != WM_MOUSEMOVE || !bar) return DefWindowProcW(wnd, msg, wp, lp);
     return Guarded(LRESULT{0}, [&] {
-        if (frmButtons* bar = TheBar()) bar->OnWindowNotification(reinterpret_cast<HWND>(lp), true);
+        bar->OnWindowNotification(reinterpret_cast<HWND>(lp), true);
         return LRESULT{0};
     });
 }

@@ -1,9 +1,21 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
+#include <string>
+
 #include "bar/bar_host.h"
 #include "bar/bar_tooltip.h"
+#include "bar/frm_buttons_layout.h"
+#include "bar/frm_buttons_mouse.h"
+#include "bar/geometry.h"
+#include "bar/mouse_rules.h"
+#include "bar/show_hide_steps.h"
+#include "bar/template_strip.h"
 #include "core/program_state.h"
+#include "launch/execute.h"
+#include "win/win_handles.h"
+#include "win/window_rules.h"
 
 // The bar window: a row of buttons along the top edge of the screen.
 inline constexpr wchar_t kBarClassName[] = L"QikoBarWindow";
@@ -11,9 +23,9 @@ inline constexpr wchar_t kBarTitle[] = L"Qiko";
 // wParam of the WM_CLOSE a newer instance sends.
 inline constexpr WPARAM kCloseFromNewInstance = 0x01010101;
 
-extern HWND BarWnd;        // the bar window, null before it exists
-extern BarTooltip BarTip;  // the bar's tooltip, made when the option asks for it
-
+// The bar window and everything it keeps: its geometry, its pictures, its show-and-hide and mouse
+// state. Its procedures live in files by concern (frm_buttons_layout.cpp, _pictures, _show_hide,
+// _mouse, _popups); the program's state it reads and changes is the one handed in.
 class frmButtons {
 public:
     frmButtons(BarHost& host, ProgramState& state) noexcept : m_host(host), m_state(state) {}
@@ -37,6 +49,244 @@ public:
     unsigned long WindowNotificationCount() const noexcept { return m_notifications; }
     HWND LastNotifiedWindow() const noexcept { return m_lastNotified; }
 
+    // --- geometry over the buttons list (frm_buttons_layout.cpp) ---
+    bool IsSeparatorItem(std::int32_t i) const;
+    std::int32_t ButtonWidth(std::int32_t i) const;
+    std::int32_t ButtonLeft(std::int32_t i);
+    std::int32_t ButtonRight(std::int32_t i);
+    std::int32_t BarContentWidth();
+    std::int32_t ButtonAt(std::int32_t x);
+    // How many times the slot table was summed: the layout's work, counted without a clock.
+    std::uint64_t SlotTableBuilds() const noexcept { return m_slots.Builds(); }
+
+    // --- layout (frm_buttons_layout.cpp) ---
+    // Reads the window's rectangle into BarRect.
+    void RefreshBarRect();
+    // Moves and sizes the window without touching its stacking or activation, then reads it back.
+    void PlaceBar(int left, int top, int width, int height);
+    // Builds the bar image and its derived values; tryCache is cleared when the colours changed.
+    void BarCreate(bool& tryCache);
+    // Places and sizes the window for the current row; delta is added to the scroll offset of a
+    // row wider than the screen (minus a slot's width when that slot was removed).
+    void BarResize(std::int32_t delta);
+    // Replaces the bar image by one of newWidth that repeats the old image from x 0 rightwards.
+    void HBarResize(std::int32_t newWidth);
+    // Applies a changed right gap.
+    void SetBarRight();
+    std::int32_t getNewBarRight() const;
+    // Puts the window at the top edge, shown or reduced as the options ask.
+    void setBarPos();
+    // Computes and applies the window region (separator holes with SepColor 4).
+    void SetRgn();
+    // Copies the bar image into the window's image and sets the layered style; refresh repaints.
+    void BarRedraw(bool refresh);
+    // Scrolls a row wider than the screen while the pointer rests on the left or right screen edge.
+    void BarMoveLeftRight();
+    static bool MouseOnBorder(bool right);
+    // The pointer is not left of the window and not below its height (the right gap counts).
+    bool MouseOnBar() const;
+    // Asks the windows along the line from (x1, y1) to (x2, y2) to repaint; how many were asked.
+    int RepaintWindowsUnder(int x1, int y1, int x2, int y2, int step) const;
+    // The window background from LineColor; the window's image is cleared to it.
+    void SetBarBackColor();
+    // Applies the opacity to the layered window and remembers it.
+    void SetAlphaValue(int alpha);
+    // Hands the region to the window, which owns it from then on.
+    void ApplyWindowRegion(UniqueRegion region);
+    // WM_PAINT: the window's image, the background colour where the image ends.
+    void PaintBar(HDC dc, const RECT& area) const;
+    void OnDisplayChange();
+    void OnNonClientMetricsChange();
+    // The bar's cache writer for a save: the bar image as barPath once it has been built, only
+    // while the bar is on the screen, no button is pressed, the program is not ending and the
+    // screen has more than 16 colours. The menu icon strip (menuPath) is the menus' to write.
+    void WriteCacheImages(const std::wstring& barPath, const std::wstring& menuPath);
+    // Copies a valid cached bar image of exactly BarWidth x BarHeight into the bar image.
+    bool LoadCachedBar(const std::wstring& iniPath);
+
+    // --- pictures (frm_buttons_pictures.cpp) ---
+    // Separators: the SepColor choice, with a light grey for transparent ones.
+    COLORREF SeparatorColor() const;
+    // The folder of item icon pictures: "Icons" in the program folder.
+    std::wstring IconFolder() const;
+    // Records the colour depth and makes the working surfaces and templates anew.
+    void CreateBitmapHDCs();
+    // Draws the template strip in the current colours.
+    void ButBmpCreate();
+    // Cuts the templates for the current height out of the strip.
+    void CreateButBitmaps();
+    // Loads the six built-in bitmaps of the program into their surfaces.
+    void LoadAllResBMPs();
+    void DrawSep(std::int32_t i);
+    void DrawEmptyButton(std::int32_t i);
+    // Opaque 16 x 16 copy from (sourceX, 0) of the source into slot i's icon place.
+    void Blt2hBar(std::int32_t i, HDC source, int sourceX);
+    // The source's square at (0, 0) through the mask square beside it at (16, 0).
+    void Blt_IconWithMask2hBar(std::int32_t i, HDC source);
+    // Built-in icon cell (0-based) through its mask.
+    void Blt_hIntIcons2hBar(std::int32_t i, std::int32_t cell);
+    // The main-menu slot's icon and every item's icon, into the bar image.
+    void DrawBarIcons();
+    // The pressed look of slot i (a separator is only marked pressed).
+    void ButtonDrawPress(std::int32_t i);
+    // Puts back the exact pixels PressedIndex had before it was drawn pressed.
+    void ButtonDrawUnPress();
+    // The flat-mode hover frame of slot i, drawn (raise) or erased.
+    void RaiseButton(std::int32_t i, bool raise);
+    // Erases the hover frame once the pointer has left the bar (flat mode only).
+    void Try4UnRaise();
+    // Shows the insertion marker before slot MarkerTarget (the end marker past the main-menu slot).
+    void MarkerSet();
+    void MarkerRemove();
+    // Asks the bar window to repaint the area (all of it for null) from its image now.
+    void RepaintBar(const RECT* area = nullptr) const;
+
+    // --- show and hide (frm_buttons_show_hide.cpp) ---
+    // Builds the bar and shows it for the first time, at the screen's top edge.
+    void FirstShow();
+    // The position timer: saves pending settings and keeps the bar in shape.
+    void SaveQikoINI_in1s();
+    // Marks the settings as changed; the position timer writes them a second later.
+    void RequestSave();
+    // Fast (200 ms) and one-second intervals start the timer anew; slow (5 s) only changes it.
+    void TimPosSetFast();
+    void TimPosSetOneSecond();
+    void TimPosSetSlow();
+    void StopBarTimers();
+    // Restarts the reduce delay (unless the bar is busy) and makes sure the position timer runs.
+    void StartBarTimers();
+    // Layered windows (fading, a transparent line) exist on this system.
+    bool LayeredAvailable() const;
+    void timPos_Timer();
+    void timAutoreduce_Timer();
+    void timCheckHole_Timer();
+    // Hides the bar to the one-pixel line, sliding one pixel per 7 ms with SoftRed.
+    void ReduceNow();
+    // Moves the window at once to the reduced position: top -BarHeight, height BarHeight + 1.
+    void reduceTo1();
+    // Brings a reduced or faded bar back to top 0; startTimers restarts the bar timers after.
+    void scrollRestore(bool startTimers);
+    // Fades the opacity in to 255 or out to the faded opacity of TransparencyIdx, in 10 ms steps.
+    void FadeNow(bool fadeIn);
+    // Opens the hole at the pointer (window coordinates), growing it when none was open.
+    void CreateHole(int x, int y);
+    // Gives the window its bar region back.
+    void RemoveHole();
+    // Makes the bar (and with TaskbarTop the taskbar) topmost unless a fullscreen program, a menu
+    // or a window that must stay uncovered is in the way.
+    void KeepOnTopCheck();
+    // Gives up the topmost state the keep-on-top check took, behind the foreground window.
+    void DropFromTop();
+    // A window was created or activated somewhere: the fullscreen watch, and when the foreground
+    // changed, the topmost state and the placement that go with it.
+    void BarForegroundChange();
+    // A mouse move at (x, y) in window coordinates: with Hole on and the point changed, the hole
+    // timer is armed at its idle interval.
+    void ArmHoleOnMove(int x, int y);
+    // Puts the bar on top of the other topmost windows without activating it.
+    void MakeBarTopmost();
+    // The same, and with TaskbarTop the taskbar too.
+    void MakeBarAndTaskbarTopmost();
+    // The fullscreen watch changed AutoRed and LineColor: the derived flags, the colour and the
+    // place follow them.
+    void OnFullscreenBesideBarChanged();
+
+    // --- mouse (frm_buttons_mouse.cpp); x and y in window pixels ---
+    void Form_MouseDown(unsigned button, unsigned shift, int x, int y);
+    void Form_MouseMove(unsigned buttons, unsigned shift, int x, int y);
+    void Form_MouseUp(unsigned button, unsigned shift, int x, int y);
+    void butPress(std::int32_t i);
+    void butUnPress(std::int32_t i, int y, bool newInstance);
+    // Runs item i of the buttons list; newInstance starts the program even where the item would
+    // activate a running one.
+    void ExecuteButton(std::int32_t i, bool newInstance);
+    void btnMouseMove(std::int32_t i, int x, int y);
+    // Ends the hover states as if the pointer had left the bar.
+    void SimMouseMoveOutSide();
+    // Flat mode: gives up the hover capture and forgets the raised slot.
+    void ReleaseCaptureNow();
+    // Watches the pointer while a slot is pressed or the hover frame is up.
+    void timPointerWatch_Timer();
+
+    // --- clicks that lead away from running an item (frm_buttons_popups.cpp) ---
+    // A Ctrl, Shift or middle press on item slot i: the item editor (left button) or the button
+    // context menu (right, middle); the slot is drawn pressed meanwhile.
+    void ButtonModifierClick(std::int32_t i, unsigned button);
+    // Removes slot i from the bar and from the buttons list; the settings are saved a second later.
+    void Button_Remove(std::int32_t i);
+    // The popup timer: on while a popup menu of the bar is open.
+    void EnableClosePopup(bool on);
+    bool ClosePopupEnabled() const noexcept { return m_closePopupOn; }
+    void timClosePopup_Timer();
+
+    // --- the stacking after a click (bar_stacking.cpp) ---
+    // Keeps the taskbar below the bar when TaskbarTop asks for it, then hands the foreground
+    // back to the user's program.
+    void SetLastFGWin();
+    // The bar as the owner of the executor's failure boxes.
+    LaunchOwner BarLaunchOwner();
+
+    // Settled when the bar is built; device pixels.
+    std::int32_t BarHeight = 20;    // 20, 21 or 19
+    std::int32_t IconTop = 2;       // y of the 16 x 16 icon in a slot
+    std::int32_t ButWidth = 22;     // width of a button slot: 21 flat, 22 raised
+    std::int32_t BarWidth = 22;     // width of the bar image
+    std::int32_t ScrollOffset = 0;  // pixels of the bar image hidden left of the window
+    std::int32_t BarTopY = 0;       // top of the shown bar: 0, or below a taskbar docked at the top
+
+    BarWindowRect BarRect;                 // the window rectangle as the layout last read it
+    std::int32_t AppliedBarRight = 0;      // right gap the bar is laid out with
+    std::int32_t PendingBarRight = 0;      // right gap being applied by BarResize
+    std::int32_t ScreenWidth = 0;          // screen width last read
+    std::int32_t LastScreenHeight = 0;     // screen height last seen; 0: lay the bar out anew
+    bool MetricsChanged = false;           // the non-client metrics changed since the position timer looked
+    bool BarBuilt = false;                 // the bar image has been built
+    int BarOpacity = 255;                  // the bar's current opacity, 0 ... 255
+    COLORREF BarBackColor = RGB(0, 0, 0);  // window background: the reduced line, LineColor
+    // The region the layout computed, unshifted, and the one the window owns now (shifted by
+    // ScrollOffset). Both null while the window has no region.
+    UniqueRegion BarRegion;
+    HRGN WindowRegion = nullptr;
+
+    // Surfaces of BmpDCs, freed by it.
+    HDC hBar = nullptr;          // the composed row: BarWidth x 21
+    HDC hButStrip = nullptr;     // template strip, 168 x 21
+    HDC hButNormal = nullptr;    // normal button template for the current height, 22 x 21
+    HDC hButPressed = nullptr;   // pressed button template, 22 x 21
+    HDC hSepTemplate = nullptr;  // separator template, 12 x 21
+    HDC hPressSave = nullptr;    // a slot's look before it was drawn pressed, 22 x 21
+    HDC hPressWork = nullptr;    // the pressed look being composed, 22 x 21
+    HDC hMarkerSave = nullptr;   // what the insertion marker covers, 22 x 21
+    HDC hIntIcons = nullptr;     // "II": 200 built-in icons
+    HDC hIntMasks = nullptr;     // "IM": their masks, white = transparent
+    HDC hSmallIcons = nullptr;   // "SI": the menus' 16 icons
+    HDC hSmallMasks = nullptr;   // "SM": their masks
+    HDC hMarkerT = nullptr;      // "T": insertion marker, black on white
+    HDC hMarkerM = nullptr;      // "M": end marker, black on white
+    // What the window shows, copied to it by WM_PAINT.
+    HDC WindowImage() const noexcept { return m_windowImage; }
+
+    int BitmapDepth = 0;             // colour depth when CreateBitmapHDCs last ran
+    std::int32_t PressedIndex = -1;  // bar button held down, -1 for none
+    bool DrawnPressed = false;       // the pressed look is on screen
+    std::int32_t RaisedIndex = -1;   // slot with the flat-mode hover frame, -1 none
+    std::int32_t MarkerIndex = -1;   // slot where the insertion marker is shown, -1 none
+    std::int32_t MarkerTarget = -1;  // slot the drag wants the marker at (set by the drop target)
+
+    bool MadeTopmost = false;      // the keep-on-top check made the bar topmost
+    bool FgWasFullscreen = false;  // the foreground window was fullscreen at the last foreground change
+
+    bool HoverCapture = false;            // flat mode: the bar holds the capture to see the pointer leave
+    bool ButtonDragActive = false;        // a button of the bar is being dragged
+    bool DragStarted = false;             // the held button has started a drag
+    ULONGLONG LastDragOverTick = 0;       // when something was last dragged over the bar
+    bool HotkeyPressedSinceMove = false;  // a global hotkey came since the last mouse move
+    bool MenuReleased = false;            // all mouse buttons were up once since a popup menu opened
+    std::int32_t MouseDownSlot = -1;      // slot of the last left press that pressed a button
+    POINT MouseDownPoint{-1, -1};         // where that press was; (-1, -1) when not set
+
+    BarTooltip BarTip;  // the bar's tooltip, made when the option asks for it
+
 private:
     static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;
     static LRESULT CALLBACK NotifyWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;
@@ -58,6 +308,45 @@ private:
     LRESULT OnEndSession(WPARAM wp);
     LRESULT OnDestroy();
     LRESULT OnShellHook(WPARAM wp, LPARAM lp);
+    // WM_MOUSEACTIVATE: the bar stays inactive unless Shift or Ctrl is held.
+    LRESULT OnMouseActivate(WPARAM wp, LPARAM lp);
+
+    const clsItems& Buttons() const { return m_state.Lists[kButtonList]; }
+
+    // layout
+    void EnsureWindowImage(int width);
+    bool BelongsToNtvdm(HWND wnd) const;
+    void WriteBarImage(const std::wstring& path);
+    void DrawAllSlots();
+    void ScrollWhileOnEdge(bool right, std::int32_t screenWidth, std::int32_t rightmost);
+    bool LayeredWanted() const;
+    // pictures
+    // The button face: the forced colour of the settings, else the system's.
+    COLORREF BarFaceColor() const;
+    COLORREF PaintColor(StripPaint paint) const;
+    bool DrawPictureFile(std::int32_t i, const std::wstring& path);
+    void DrawBuiltInIcon(std::int32_t i, std::int32_t number);
+    int WindowX(int barX) const noexcept { return barX - ScrollOffset; }
+    // show and hide
+    void StartPosTimer(UINT interval);
+    bool PointerOverBar() const;
+    bool DialogLoaded() const;
+    void RelayoutAfterScreenChange();
+    void ColourCheck();
+    void SaveStep();
+    void SetHoleRegion(const HoleBox& box);
+    POINT PointerInWindow() const;
+    // mouse
+    bool InsideWindow(int x, int y) const;
+    std::int32_t SlotUnder(int x);
+    void ApplyTooltipStep(const TooltipStep& step);
+    void WatchPointer();
+    HoverInput HoverFor(std::int32_t i) const;
+    void TrackHoverFrame(unsigned buttons, int x, int y);
+    void HandleBarMouseMessage(UINT msg, WPARAM wp, LPARAM lp);
+    // popups
+    void ButtonContextMenu();
+    void EditButtonItem();
 
     BarHost& m_host;
     ProgramState& m_state;
@@ -67,8 +356,32 @@ private:
     UINT m_shellHookMsg = 0;
     unsigned long m_notifications = 0;
     HWND m_lastNotified = nullptr;
-};
 
-// The one bar object, for code that runs without a window message of its own (timer procedures,
-// the callback timer table, the program's handlers); null while no bar window exists.
-frmButtons* TheBar() noexcept;
+    SlotTableCache m_slots;
+    HDC m_windowImage = nullptr;
+    int m_windowImageWidth = 0;
+    // The built-in icons with their transparent pixels made black, cut once, so that drawing one
+    // through its mask takes two copies and no temporary surface.
+    HDC m_intIconsCut = nullptr;
+
+    FullscreenOverride m_fullscreenOverride;
+    UINT m_posInterval = 1000;
+    bool m_posRunning = false;
+    bool m_reducing = false;
+    bool m_restoring = false;
+    // Lays the bar out once more on the tick after a re-layout: a display change may still settle.
+    bool m_relayoutAgain = false;
+    // The foreground window is fullscreen, as the position timer last saw it.
+    bool m_fgFullscreen = false;
+    HWND m_lastForeground = nullptr;
+    HoleState m_hole;
+    UINT m_holeInterval = kHoleIdleIntervalMs;
+    bool m_haveMovePoint = false;
+    POINT m_lastMovePoint{};
+
+    ClickFilters m_filters;
+    POINT m_lastHandled{kOutsideMove, kOutsideMove};  // screen point of the last move handled
+
+    bool m_closePopupOn = false;
+    bool m_inClosePopup = false;
+};

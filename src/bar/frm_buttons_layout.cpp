@@ -24,18 +24,6 @@
 #include "core/settings_store.h"
 #include "win/window_utils.h"
 
-BarWindowRect BarRect;
-std::int32_t AppliedBarRight = 0;
-std::int32_t PendingBarRight = 0;
-std::int32_t ScreenWidth = 0;
-std::int32_t LastScreenHeight = 0;
-bool MetricsChanged = false;
-bool BarBuilt = false;
-int BarOpacity = 255;
-COLORREF BarBackColor = RGB(0, 0, 0);
-UniqueRegion BarRegion;
-HRGN WindowRegion = nullptr;
-
 namespace {
 
 // One row more than the highest bar: the reduced window's last row is the line.
@@ -44,20 +32,20 @@ constexpr int kSetBarPosAttempts = 10;
 // Far enough below the bar that the windows found there are the ones it uncovers.
 constexpr int kBelowBarY = 22;
 
-int g_windowImageWidth = 0;
+}  // namespace
 
-void EnsureWindowImage(int width) {
-    if (hBarWindowImage && g_windowImageWidth >= width) return;
+void frmButtons::EnsureWindowImage(int width) {
+    if (m_windowImage && m_windowImageWidth >= width) return;
     const int newWidth = std::max({width, GetScreenWidth(), 1});
-    if (hBarWindowImage) BmpDCs.DeleteBDC(hBarWindowImage);
-    hBarWindowImage = BmpDCs.CreateBDC(newWidth, kWindowImageHeight);
-    g_windowImageWidth = hBarWindowImage ? newWidth : 0;
-    FillSolid(hBarWindowImage, 0, 0, g_windowImageWidth, kWindowImageHeight, BarBackColor);
+    if (m_windowImage) BmpDCs.DeleteBDC(m_windowImage);
+    m_windowImage = BmpDCs.CreateBDC(newWidth, kWindowImageHeight);
+    m_windowImageWidth = m_windowImage ? newWidth : 0;
+    FillSolid(m_windowImage, 0, 0, m_windowImageWidth, kWindowImageHeight, BarBackColor);
 }
 
 // Windows of the virtual DOS machine get no paint message (they cannot take one posted).
-bool BelongsToNtvdm(HWND wnd) {
-    if (!IsWin2000) return false;
+bool frmButtons::BelongsToNtvdm(HWND wnd) const {
+    if (!m_state.Sys.IsWin2000) return false;
     DWORD pid = 0;
     GetWindowThreadProcessId(wnd, &pid);
     if (pid == 0) return false;
@@ -71,6 +59,8 @@ bool BelongsToNtvdm(HWND wnd) {
     return tail == L"NTVDM.EXE";
 }
 
+namespace {
+
 std::int64_t FileTimeOf(const std::wstring& path, bool& ok) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     ok = GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) != 0;
@@ -78,8 +68,10 @@ std::int64_t FileTimeOf(const std::wstring& path, bool& ok) {
            data.ftLastWriteTime.dwLowDateTime;
 }
 
+}  // namespace
+
 // The bar image as a cache file; only rows 0 ... BarHeight - 1 are the bar.
-void WriteBarImage(const std::wstring& path) {
+void frmButtons::WriteBarImage(const std::wstring& path) {
     if (BarWidth > kMaxCachedBarWidth) {
         // An image left from a narrower bar would only be read to be refused.
         DeleteFileW(path.c_str());
@@ -88,17 +80,19 @@ void WriteBarImage(const std::wstring& path) {
     if (const auto pixels = ReadDcPixels(hBar, 0, 0, BarWidth, BarHeight)) WriteCachedBitmap(path, *pixels);
 }
 
-void DrawAllSlots() {
-    const std::int32_t count = Lists[kButtonList].Count();
+void frmButtons::DrawAllSlots() {
+    const std::int32_t count = m_state.Lists[kButtonList].Count();
     for (std::int32_t i = 0; i < count; ++i) {
         if (IsSeparatorItem(i))
             DrawSep(i);
-        else if (!Opt.ButFlat)
+        else if (!m_state.Opt.ButFlat)
             DrawEmptyButton(i);
     }
-    if (!Opt.ButFlat) DrawEmptyButton(count);
+    if (!m_state.Opt.ButFlat) DrawEmptyButton(count);
     DrawBarIcons();
 }
+
+namespace {
 
 UniqueRegion CopyShifted(HRGN region, int dx) {
     UniqueRegion copy(CreateRectRgn(0, 0, 0, 0));
@@ -121,14 +115,16 @@ UniqueRegion JoinRegions(std::vector<UniqueRegion> parts) {
     return std::move(parts.front());
 }
 
+}  // namespace
+
 // One pixel per 3 ms while the pointer rests on the edge: leftwards the window grows back to
 // the screen's width, rightwards it shrinks once the row's end has come in.
-void ScrollWhileOnEdge(bool right, std::int32_t screenWidth, std::int32_t rightmost) {
-    if (Opt.ToolTip) Hide_ToolTip(BarTip);
-    const bool lowerPriority = Opt.ProcessPrio == 1;
+void frmButtons::ScrollWhileOnEdge(bool right, std::int32_t screenWidth, std::int32_t rightmost) {
+    if (m_state.Opt.ToolTip) Hide_ToolTip(BarTip);
+    const bool lowerPriority = m_state.Opt.ProcessPrio == 1;
     if (lowerPriority) SetProcessPriority(true);
-    if (!BarBusy) {
-        BarBusy = true;
+    if (!m_state.BarBusy) {
+        m_state.BarBusy = true;
         do {
             const DWORD begin = AnimationClockMs();
             if (right) {
@@ -146,56 +142,81 @@ void ScrollWhileOnEdge(bool right, std::int32_t screenWidth, std::int32_t rightm
             BarRedraw(true);
             WaitUntilElapsed(begin, 3);
         } while (MouseOnBorder(right) && (right ? ScrollOffset < rightmost : ScrollOffset > 0));
-        BarBusy = false;
+        m_state.BarBusy = false;
     }
     if (lowerPriority) SetProcessPriority(false);
 }
 
-bool LayeredWanted() {
-    return IsWin2000 && (Opt.AutoRed == 2 || (Opt.LineTransparent && Opt.AutoRed == 1));
+bool frmButtons::LayeredWanted() const {
+    return m_state.Sys.IsWin2000 &&
+           (m_state.Opt.AutoRed == 2 || (m_state.Opt.LineTransparent && m_state.Opt.AutoRed == 1));
 }
 
-}  // namespace
+bool frmButtons::IsSeparatorItem(std::int32_t i) const {
+    const clsItems& buttons = Buttons();
+    return i >= 0 && i < buttons.Count() && IsBarSeparatorText(buttons.At(i).Desc);
+}
 
-void RefreshBarRect() {
+std::int32_t frmButtons::ButtonWidth(std::int32_t i) const {
+    return SlotWidth(Buttons(), ButWidth, i);
+}
+
+std::int32_t frmButtons::ButtonLeft(std::int32_t i) {
+    return SlotLeft(m_slots, Buttons(), ButWidth, i);
+}
+
+std::int32_t frmButtons::ButtonRight(std::int32_t i) {
+    return ButtonLeft(i + 1) - 1;
+}
+
+std::int32_t frmButtons::BarContentWidth() {
+    return RowWidth(m_slots, Buttons(), ButWidth);
+}
+
+std::int32_t frmButtons::ButtonAt(std::int32_t x) {
+    return SlotAt(m_slots, Buttons(), ButWidth, ScrollOffset, x);
+}
+
+void frmButtons::RefreshBarRect() {
     RECT rc;
-    if (!BarWnd || !GetWindowRect(BarWnd, &rc)) return;
+    if (!m_wnd || !GetWindowRect(m_wnd, &rc)) return;
     BarRect = {rc.top, rc.left, rc.right - rc.left, rc.bottom - rc.top};
 }
 
-void PlaceBar(int left, int top, int width, int height) {
-    if (!BarWnd) return;
-    SetWindowPos(BarWnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+void frmButtons::PlaceBar(int left, int top, int width, int height) {
+    if (!m_wnd) return;
+    SetWindowPos(m_wnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     RefreshBarRect();
 }
 
-void SetBarBackColor() {
-    BarBackColor = MappedColor(Opt.LineColor);
+void frmButtons::SetBarBackColor() {
+    BarBackColor = MappedColor(m_state.Opt.LineColor);
     EnsureWindowImage(BarRect.width);
-    FillSolid(hBarWindowImage, 0, 0, g_windowImageWidth, kWindowImageHeight, BarBackColor);
+    FillSolid(m_windowImage, 0, 0, m_windowImageWidth, kWindowImageHeight, BarBackColor);
 }
 
-void SetAlphaValue(int alpha) {
+void frmButtons::SetAlphaValue(int alpha) {
     alpha = std::clamp(alpha, 0, 255);
-    if (IsWin2000 && BarWnd) SetLayeredWindowAttributes(BarWnd, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
+    if (m_state.Sys.IsWin2000 && m_wnd)
+        SetLayeredWindowAttributes(m_wnd, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
     BarOpacity = alpha;
 }
 
-void ApplyWindowRegion(UniqueRegion region) {
-    if (!BarWnd || !region) return;
+void frmButtons::ApplyWindowRegion(UniqueRegion region) {
+    if (!m_wnd || !region) return;
     HRGN handle = region.release();
     // Once applied, the window owns the region and frees it when it is replaced.
-    if (SetWindowRgn(BarWnd, handle, TRUE))
+    if (SetWindowRgn(m_wnd, handle, TRUE))
         WindowRegion = handle;
     else
         DeleteObject(handle);
 }
 
-std::int32_t getNewBarRight() {
-    return RightGapFor(Opt.ForcedBarRight, GetSystemMetrics(SM_CXSIZE));
+std::int32_t frmButtons::getNewBarRight() const {
+    return RightGapFor(m_state.Opt.ForcedBarRight, GetSystemMetrics(SM_CXSIZE));
 }
 
-bool LoadCachedBar(const std::wstring& iniPath) {
+bool frmButtons::LoadCachedBar(const std::wstring& iniPath) {
     if (!hBar) return false;
     const std::wstring path = BarCachePathOf(iniPath);
     bool iniOk = false, imageOk = false;
@@ -212,37 +233,38 @@ bool LoadCachedBar(const std::wstring& iniPath) {
     return BitBlt(hBar, 0, 0, BarWidth, BarHeight, dc.get(), 0, 0, SRCCOPY) != 0;
 }
 
-void BarCreate(bool& tryCache) {
+void frmButtons::BarCreate(bool& tryCache) {
     RefreshBarRect();
-    Opt.ButH_id = SettledButHId(Opt.ButH_id);
-    IconTop = IconTopFor(Opt.ButH_id);
-    BarHeight = BarHeightFor(Opt.ButH_id);
-    ButWidth = ButWidthFor(Opt.ButFlat);
+    m_state.Opt.ButH_id = SettledButHId(m_state.Opt.ButH_id);
+    IconTop = IconTopFor(m_state.Opt.ButH_id);
+    BarHeight = BarHeightFor(m_state.Opt.ButH_id);
+    ButWidth = ButWidthFor(m_state.Opt.ButFlat);
     SetBarBackColor();
     CreateButBitmaps();
     BarWidth = BarContentWidth();
     BmpDCs.NewBarSurface(hBar, BarWidth);
-    const COLORREF face = FaceColor(Opt.ForcedColor3DFace);
+    const COLORREF face = BarFaceColor();
     FillSolid(hBar, 0, 0, BarWidth, BarHeight, face);
 
     const int depth = GetColorDepth();
-    if (depth != Opt.LastBitsPerPixel || static_cast<std::int32_t>(face) != Opt.LastColor3DFace) {
-        Opt.LastBitsPerPixel = depth;
-        Opt.LastColor3DFace = static_cast<std::int32_t>(face);
+    if (depth != m_state.Opt.LastBitsPerPixel ||
+        static_cast<std::int32_t>(face) != m_state.Opt.LastColor3DFace) {
+        m_state.Opt.LastBitsPerPixel = depth;
+        m_state.Opt.LastColor3DFace = static_cast<std::int32_t>(face);
         tryCache = false;
         RequestSave();
     }
-    const bool fromCache = tryCache && BarWidth <= kMaxCachedBarWidth && LoadCachedBar(IniPath);
+    const bool fromCache = tryCache && BarWidth <= kMaxCachedBarWidth && LoadCachedBar(m_state.IniPath);
     if (!fromCache) DrawAllSlots();
-    if (Opt.SepColor == 4) SetRgn();
+    if (m_state.Opt.SepColor == 4) SetRgn();
     BarBuilt = true;
     // A drawn image is written to the cache with the next save.
     if (!fromCache) RequestSave();
     PressedIndex = -1;
 }
 
-void BarResize(std::int32_t delta) {
-    if (!BarWnd) return;
+void frmButtons::BarResize(std::int32_t delta) {
+    if (!m_wnd) return;
     RefreshBarRect();
     const std::int32_t s = GetScreenWidth();
     ScreenWidth = s;
@@ -252,13 +274,13 @@ void BarResize(std::int32_t delta) {
     ScrollOffset = span.scrollOffset;
     const int height = BarRect.top < 0 ? BarHeight + 1 : BarHeight;
     SetRgn();
-    if (BarWnd) MoveWindow(BarWnd, span.left, BarRect.top, span.width, height, TRUE);
+    if (m_wnd) MoveWindow(m_wnd, span.left, BarRect.top, span.width, height, TRUE);
     RefreshBarRect();
     BarRedraw(true);
     AppliedBarRight = PendingBarRight;
 }
 
-void HBarResize(std::int32_t newWidth) {
+void frmButtons::HBarResize(std::int32_t newWidth) {
     if (newWidth <= 0 || BarWidth <= 0) return;
     HDC fresh = nullptr;
     BmpDCs.NewBarSurface(fresh, newWidth);
@@ -271,8 +293,8 @@ void HBarResize(std::int32_t newWidth) {
     BarWidth = newWidth;
 }
 
-void SetBarRight() {
-    if (!BarWnd) return;
+void frmButtons::SetBarRight() {
+    if (!m_wnd) return;
     const std::int32_t s = GetScreenWidth();
     const std::int32_t r = getNewBarRight();
     if (BarWidth + r >= s) {
@@ -291,13 +313,13 @@ void SetBarRight() {
     AppliedBarRight = r;
 }
 
-void setBarPos() {
-    if (!BarWnd) return;
+void frmButtons::setBarPos() {
+    if (!m_wnd) return;
     BarTopY = 0;
     std::int32_t s = GetScreenWidth();
     const POINT probe{s - BarWidth, 0};
     HWND top = GetAncestor(WindowFromPoint(probe), GA_ROOT);
-    if (top && top != BarWnd && IsShellBarWindow(top)) {
+    if (top && top != m_wnd && IsShellBarWindow(top)) {
         APPBARDATA bar{sizeof bar};
         // Only a taskbar along the top edge pushes the bar down; a menu at the top says nothing
         // about a taskbar elsewhere.
@@ -310,11 +332,11 @@ void setBarPos() {
         s = GetScreenWidth();
         RefreshBarRect();
         const BarSpan span = PlacedSpan(BarWidth, s, getNewBarRight());
-        const bool hidden =
-            Opt.AutoRed == 1 || (Opt.AutoRed == 2 && IsWin2000 && BarOpacity == kAlphaOfTransparency[3]);
+        const bool hidden = m_state.Opt.AutoRed == 1 || (m_state.Opt.AutoRed == 2 && m_state.Sys.IsWin2000 &&
+                                                         BarOpacity == kAlphaOfTransparency[3]);
         if (hidden) {
             PlaceBar(span.left, -BarHeight, span.width, BarHeight + 1);
-            if (Opt.LineTransparent) SetAlphaValue(kAlphaOfTransparency[3]);
+            if (m_state.Opt.LineTransparent) SetAlphaValue(kAlphaOfTransparency[3]);
         } else {
             PlaceBar(span.left, BarTopY, span.width, BarHeight);
         }
@@ -324,15 +346,15 @@ void setBarPos() {
     }
 }
 
-void SetRgn() {
-    if (!BarWnd) return;
-    const std::int32_t end = ButtonLeft(Lists[kButtonList].Count() + 1);
+void frmButtons::SetRgn() {
+    if (!m_wnd) return;
+    const std::int32_t end = ButtonLeft(m_state.Lists[kButtonList].Count() + 1);
     UniqueRegion region;
-    if (Opt.SepColor == 4) {
+    if (m_state.Opt.SepColor == 4) {
         std::vector<UniqueRegion> parts;
         // The line of the reduced bar stays whole under the holes.
         parts.emplace_back(CreateRectRgn(0, BarHeight, end, BarHeight + 1));
-        for (const XRange& run : RegionRuns(Lists[kButtonList], ButWidth))
+        for (const XRange& run : RegionRuns(m_state.Lists[kButtonList], ButWidth))
             parts.emplace_back(CreateRectRgn(run.left, 0, run.right, BarHeight));
         region = JoinRegions(std::move(parts));
     } else if (WindowRegion) {
@@ -346,44 +368,44 @@ void SetRgn() {
     ApplyWindowRegion(std::move(applied));
 }
 
-void BarRedraw(bool refresh) {
-    if (!BarWnd) return;
+void frmButtons::BarRedraw(bool refresh) {
+    if (!m_wnd) return;
     EnsureWindowImage(BarRect.width);
-    if (hBar && hBarWindowImage)
-        BitBlt(hBarWindowImage, 0, 0, BarRect.width, BarHeight, hBar, ScrollOffset, 0, SRCCOPY);
-    if (Opt.SepColor == 4 && BarRegion) {
+    if (hBar && m_windowImage)
+        BitBlt(m_windowImage, 0, 0, BarRect.width, BarHeight, hBar, ScrollOffset, 0, SRCCOPY);
+    if (m_state.Opt.SepColor == 4 && BarRegion) {
         ApplyWindowRegion(CopyShifted(BarRegion.get(), -ScrollOffset));
         RepaintWindowsUnder(BarRect.left, kBelowBarY, BarRect.left + BarRect.width, kBelowBarY, 8 * ButWidth);
     }
-    const LONG_PTR ex = GetWindowLongPtrW(BarWnd, GWL_EXSTYLE);
+    const LONG_PTR ex = GetWindowLongPtrW(m_wnd, GWL_EXSTYLE);
     if (LayeredWanted()) {
-        if (!(ex & WS_EX_LAYERED)) SetWindowLongPtrW(BarWnd, GWL_EXSTYLE, ex | WS_EX_LAYERED);
-        SetLayeredWindowAttributes(BarWnd, 0, static_cast<BYTE>(BarOpacity), LWA_ALPHA);
+        if (!(ex & WS_EX_LAYERED)) SetWindowLongPtrW(m_wnd, GWL_EXSTYLE, ex | WS_EX_LAYERED);
+        SetLayeredWindowAttributes(m_wnd, 0, static_cast<BYTE>(BarOpacity), LWA_ALPHA);
     } else if (ex & WS_EX_LAYERED) {
-        SetWindowLongPtrW(BarWnd, GWL_EXSTYLE, ex & ~static_cast<LONG_PTR>(WS_EX_LAYERED));
+        SetWindowLongPtrW(m_wnd, GWL_EXSTYLE, ex & ~static_cast<LONG_PTR>(WS_EX_LAYERED));
     }
     if (refresh) RepaintBar();
 }
 
-bool MouseOnBorder(bool right) {
+bool frmButtons::MouseOnBorder(bool right) {
     POINT pt;
     if (!GetCursorPos(&pt)) return false;
     return pt.x == (right ? GetScreenWidth() - 1 : 0);
 }
 
-bool MouseOnBar() {
+bool frmButtons::MouseOnBar() const {
     POINT pt;
     if (!GetCursorPos(&pt)) return false;
     return pt.x >= BarRect.left && pt.y <= BarRect.height;
 }
 
-int RepaintWindowsUnder(int x1, int y1, int x2, int y2, int step) {
+int frmButtons::RepaintWindowsUnder(int x1, int y1, int x2, int y2, int step) const {
     return WalkRepaintPoints(
         x1, y1, x2, y2, step,
         [](std::int32_t x, std::int32_t y) {
             return reinterpret_cast<std::uintptr_t>(WindowFromPoint({x, y}));
         },
-        [](std::uintptr_t id) {
+        [this](std::uintptr_t id) {
             HWND wnd = reinterpret_cast<HWND>(id);
             PostMessageW(wnd, WM_NCPAINT, 1, 0);
             if (!BelongsToNtvdm(wnd)) PostMessageW(wnd, WM_PAINT, 0, 0);
@@ -391,8 +413,8 @@ int RepaintWindowsUnder(int x1, int y1, int x2, int y2, int step) {
         });
 }
 
-void BarMoveLeftRight() {
-    if (!BarWnd) return;
+void frmButtons::BarMoveLeftRight() {
+    if (!m_wnd) return;
     OneMsTimerResolution resolution;
     Sleep(20);
     RefreshBarRect();
@@ -404,14 +426,14 @@ void BarMoveLeftRight() {
     if (MouseOnBorder(true) && ScrollOffset < rightmost) ScrollWhileOnEdge(true, s, rightmost);
 }
 
-void PaintBar(HDC dc, const RECT& area) {
-    const int right = std::min<int>(area.right, g_windowImageWidth);
+void frmButtons::PaintBar(HDC dc, const RECT& area) const {
+    const int right = std::min<int>(area.right, m_windowImageWidth);
     const int bottom = std::min<int>(area.bottom, kWindowImageHeight);
-    if (hBarWindowImage && right > area.left && bottom > area.top)
-        BitBlt(dc, area.left, area.top, right - area.left, bottom - area.top, hBarWindowImage, area.left,
+    if (m_windowImage && right > area.left && bottom > area.top)
+        BitBlt(dc, area.left, area.top, right - area.left, bottom - area.top, m_windowImage, area.left,
                area.top, SRCCOPY);
     // Beyond the image: the background, as an empty window would show it.
-    if (!hBarWindowImage) {
+    if (!m_windowImage) {
         FillSolid(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, BarBackColor);
         return;
     }
@@ -421,20 +443,21 @@ void PaintBar(HDC dc, const RECT& area) {
         FillSolid(dc, area.left, bottom, right - area.left, area.bottom - bottom, BarBackColor);
 }
 
-void OnDisplayChange() {
+void frmButtons::OnDisplayChange() {
     LastScreenHeight = 0;
     TimPosSetFast();
 }
 
-void OnNonClientMetricsChange() {
+void frmButtons::OnNonClientMetricsChange() {
     // The caption buttons may have changed width, and with them the right gap.
     if (BarBuilt) SetBarRight();
     MetricsChanged = true;
     TimPosSetFast();
 }
 
-void WriteCacheImages(const std::wstring& barPath, const std::wstring& menuPath) {
+void frmButtons::WriteCacheImages(const std::wstring& barPath, const std::wstring& menuPath) {
     // A pressed slot, a hidden window or a 16-colour screen would be cached as it looks now.
-    if (!BarWnd || !IsWindowVisible(BarWnd) || Exiting || PressedIndex != -1 || GetColorDepth() <= 4) return;
+    if (!m_wnd || !IsWindowVisible(m_wnd) || m_state.Exiting || PressedIndex != -1 || GetColorDepth() <= 4)
+        return;
     if (BarBuilt && hBar && BarWidth > 0) WriteBarImage(barPath);
 }

@@ -21,30 +21,11 @@
 #include "launch/execute.h"
 #include "win/window_utils.h"
 
-bool HoverCapture = false;
-bool ButtonDragActive = false;
-bool DragStarted = false;
-ULONGLONG LastDragOverTick = 0;
-bool HotkeyPressedSinceMove = false;
-bool MenuReleased = false;
-std::int32_t MouseDownSlot = -1;
-POINT MouseDownPoint{-1, -1};
-
 namespace {
 
-ClickFilters g_filters;
-
-std::int32_t ButtonCount() { return Lists[kButtonList].Count(); }
-
-bool Held(int vk) { return GetKeyState(vk) < 0; }
-
-// The pointer lies on the bar window (the line of a reduced bar included).
-bool InsideWindow(int x, int y) {
-    return x >= 0 && y >= 0 && x < BarRect.width && y < BarRect.height;
+bool Held(int vk) {
+    return GetKeyState(vk) < 0;
 }
-
-// The slot under window x; -1 left of the window, where ButtonAt would answer the first slot.
-std::int32_t SlotUnder(int x) { return x < 0 ? -1 : ButtonAt(x); }
 
 // A hotkey's modifiers may still count as held for this thread after the hotkey fired.
 void ResetKeyboardState() {
@@ -55,68 +36,17 @@ void ResetKeyboardState() {
     SetKeyboardState(kept);
 }
 
-void ApplyTooltipStep(const TooltipStep& step) {
-    switch (step.action) {
-        case TooltipStep::Action::Hide:
-            Hide_ToolTip(BarTip);
-            break;
-        case TooltipStep::Action::SwitchOff:
-            ActivateTooltip(BarTip.window, false);
-            break;
-        case TooltipStep::Action::Show:
-            SetTooltipText(BarTip.window, step.text);
-            // A tooltip that was off ignored the move that brought the pointer here.
-            RelayPointerToTooltip(BarTip.window, BarWnd);
-            break;
-        case TooltipStep::Action::None:
-            break;
-    }
-}
-
-// While a slot is pressed or the hover frame is up, the pointer is also watched from a timer:
-// a capture held by a window without the foreground is not honoured everywhere, and then the
-// moves and the release outside the bar would never arrive.
-constexpr UINT kPointerWatchMs = 20;
-POINT g_lastHandled{kOutsideMove, kOutsideMove};  // screen point of the last move handled
-
-void WatchPointer() {
-    if (BarWnd) SetTimer(BarWnd, kTimPointerWatch, kPointerWatchMs, nullptr);
-}
-
 unsigned HeldButtons() {
     // GetAsyncKeyState reads the physical buttons; swapped buttons map back to the logical ones.
     const bool swapped = GetSystemMetrics(SM_SWAPBUTTON) != 0;
     const bool first = GetAsyncKeyState(VK_LBUTTON) < 0, second = GetAsyncKeyState(VK_RBUTTON) < 0;
-    return ((swapped ? second : first) ? kLeftButton : 0u) | ((swapped ? first : second) ? kRightButton : 0u) |
+    return ((swapped ? second : first) ? kLeftButton : 0u) |
+           ((swapped ? first : second) ? kRightButton : 0u) |
            (GetAsyncKeyState(VK_MBUTTON) < 0 ? kMiddleButton : 0u);
 }
 
-unsigned HeldShift() { return (Held(VK_SHIFT) ? kShiftKey : 0u) | (Held(VK_CONTROL) ? kCtrlKey : 0u); }
-
-HoverInput HoverFor(std::int32_t i) { return HoverInput{RaisedIndex, i, PressedIndex, DrawnPressed}; }
-
-// Flat mode: the frame follows the pointer and the capture tells when it leaves.
-void TrackHoverFrame(unsigned buttons, int x, int y) {
-    if (!BarWnd) return;
-    const bool over = InsideWindow(x, y);
-    if (!HoverCapture) {
-        SetCapture(BarWnd);
-        HoverCapture = true;
-        WatchPointer();
-        // The same move already places the frame: a single move must not leave the slot bare.
-    } else if (GetCapture() != BarWnd && over) {
-        SetCapture(BarWnd);
-    }
-    const clsItems& buttonsList = Lists[kButtonList];
-    if (over) {
-        const HoverChange change = HoverOverBar(buttonsList, HoverFor(ButtonAt(x)));
-        if (change.unraise >= 0) RaiseButton(change.unraise, false);
-        if (change.raise >= 0) RaiseButton(change.raise, true);
-    } else if (buttons == kNoButton) {
-        const std::int32_t gone = HoverLeftBar(buttonsList, HoverFor(-1));
-        if (gone >= 0) RaiseButton(gone, false);
-        ReleaseCaptureNow();
-    }
+unsigned HeldShift() {
+    return (Held(VK_SHIFT) ? kShiftKey : 0u) | (Held(VK_CONTROL) ? kCtrlKey : 0u);
 }
 
 unsigned ShiftFrom(WPARAM wp) {
@@ -128,25 +58,90 @@ unsigned ButtonsFrom(WPARAM wp) {
            ((wp & MK_MBUTTON) ? kMiddleButton : 0u);
 }
 
+// While a slot is pressed or the hover frame is up, the pointer is also watched from a timer:
+// a capture held by a window without the foreground is not honoured everywhere, and then the
+// moves and the release outside the bar would never arrive.
+constexpr UINT kPointerWatchMs = 20;
+
 }  // namespace
 
-void Form_MouseDown(unsigned button, unsigned shift, int x, int y) {
+// The pointer lies on the bar window (the line of a reduced bar included).
+bool frmButtons::InsideWindow(int x, int y) const {
+    return x >= 0 && y >= 0 && x < BarRect.width && y < BarRect.height;
+}
+
+// The slot under window x; -1 left of the window, where ButtonAt would answer the first slot.
+std::int32_t frmButtons::SlotUnder(int x) {
+    return x < 0 ? -1 : ButtonAt(x);
+}
+
+void frmButtons::ApplyTooltipStep(const TooltipStep& step) {
+    switch (step.action) {
+        case TooltipStep::Action::Hide:
+            Hide_ToolTip(BarTip);
+            break;
+        case TooltipStep::Action::SwitchOff:
+            ActivateTooltip(BarTip.window, false);
+            break;
+        case TooltipStep::Action::Show:
+            SetTooltipText(BarTip.window, step.text);
+            // A tooltip that was off ignored the move that brought the pointer here.
+            RelayPointerToTooltip(BarTip.window, m_wnd);
+            break;
+        case TooltipStep::Action::None:
+            break;
+    }
+}
+
+void frmButtons::WatchPointer() {
+    if (m_wnd) SetTimer(m_wnd, kTimPointerWatch, kPointerWatchMs, nullptr);
+}
+
+HoverInput frmButtons::HoverFor(std::int32_t i) const {
+    return HoverInput{RaisedIndex, i, PressedIndex, DrawnPressed};
+}
+
+// Flat mode: the frame follows the pointer and the capture tells when it leaves.
+void frmButtons::TrackHoverFrame(unsigned buttons, int x, int y) {
+    if (!m_wnd) return;
+    const bool over = InsideWindow(x, y);
+    if (!HoverCapture) {
+        SetCapture(m_wnd);
+        HoverCapture = true;
+        WatchPointer();
+        // The same move already places the frame: a single move must not leave the slot bare.
+    } else if (GetCapture() != m_wnd && over) {
+        SetCapture(m_wnd);
+    }
+    const clsItems& buttonsList = m_state.Lists[kButtonList];
+    if (over) {
+        const HoverChange change = HoverOverBar(buttonsList, HoverFor(ButtonAt(x)));
+        if (change.unraise >= 0) RaiseButton(change.unraise, false);
+        if (change.raise >= 0) RaiseButton(change.raise, true);
+    } else if (buttons == kNoButton) {
+        const std::int32_t gone = HoverLeftBar(buttonsList, HoverFor(-1));
+        if (gone >= 0) RaiseButton(gone, false);
+        ReleaseCaptureNow();
+    }
+}
+
+void frmButtons::Form_MouseDown(unsigned button, unsigned shift, int x, int y) {
     if (x == -1 && y == -1) return;
-    if (IsNT4) SetLastFGWin();
-    if (!g_filters.AcceptPress(GetTickCount64())) return;
-    if (Opt.ToolTip) Hide_ToolTip(BarTip);
+    if (m_state.Sys.IsNT4) SetLastFGWin();
+    if (!m_filters.AcceptPress(GetTickCount64())) return;
+    if (m_state.Opt.ToolTip) Hide_ToolTip(BarTip);
     if (PressedIndex != -1 || y > BarHeight) return;
     const std::int32_t i = SlotUnder(x);
-    const std::int32_t count = ButtonCount();
+    const std::int32_t count = Buttons().Count();
     if (i < 0) return;
-    if (Opt.ButFlat && !(i >= count && Opt.FixMnuProblem)) SetLastFGWin();
-    if (IsWin95 && WindowClassName(TheBar()->Host().Foreground().Last()) == L"tty") {
-        TheBar()->Host().Foreground().SetLast(CurrentForeground());
+    if (m_state.Opt.ButFlat && !(i >= count && m_state.Opt.FixMnuProblem)) SetLastFGWin();
+    if (m_state.Sys.IsWin95 && WindowClassName(m_host.Foreground().Last()) == L"tty") {
+        m_host.Foreground().SetLast(CurrentForeground());
         DoEvents();
     }
     const bool modifier = (shift & (kShiftKey | kCtrlKey)) != 0 || button == kMiddleButton;
     MouseDownPoint = {-1, -1};
-    if (Opt.ProcessPrio == 1) SetProcessPriority(true);
+    if (m_state.Opt.ProcessPrio == 1) SetProcessPriority(true);
     if (i < count && modifier) {
         ButtonModifierClick(i, button);
     } else if (i >= count) {
@@ -162,22 +157,22 @@ void Form_MouseDown(unsigned button, unsigned shift, int x, int y) {
     }
 }
 
-void Form_MouseUp(unsigned button, unsigned shift, int x, int y) {
+void frmButtons::Form_MouseUp(unsigned button, unsigned shift, int x, int y) {
     if (ClosePopupEnabled()) return;
     // While the item editor edits a button, its slot stays as the editor left it.
     HWND dialog = ActiveDialogWindow();
-    const bool editing = dialog && dialog != BarWnd && WindowText(dialog) == Text(TextId::EditItemTitle, IsEnglish);
+    const bool editing = dialog && dialog != m_wnd && WindowText(dialog) == Text(TextId::EditItemTitle, m_state.IsEnglish);
     if (!editing) butUnPress(SlotUnder(x), y, button == kRightButton || (shift & kShiftKey) != 0);
-    if (Opt.ProcessPrio == 1) SetProcessPriority(false);
+    if (m_state.Opt.ProcessPrio == 1) SetProcessPriority(false);
 }
 
-void Form_MouseMove(unsigned buttons, unsigned shift, int x, int y) {
-    if (!BarWnd) return;
+void frmButtons::Form_MouseMove(unsigned buttons, unsigned shift, int x, int y) {
+    if (!m_wnd) return;
     const bool simulated = x == kOutsideMove;
-    if (!simulated) GetCursorPos(&g_lastHandled);
+    if (!simulated) GetCursorPos(&m_lastHandled);
     ArmHoleOnMove(x, y);
     MakeBarTopmost();
-    if (Opt.ProcessPrio == 1) SetProcessPriority(true);
+    if (m_state.Opt.ProcessPrio == 1) SetProcessPriority(true);
     if (HotkeyPressedSinceMove) {
         HotkeyPressedSinceMove = false;
         ResetKeyboardState();
@@ -189,127 +184,132 @@ void Form_MouseMove(unsigned buttons, unsigned shift, int x, int y) {
         return;
     }
     if (y == BarHeight && GetTickCount64() - LastDragOverTick > 100) scrollRestore(true);
-    if (Opt.AutoRed == 2 && LayeredAvailable() && !simulated && BarOpacity < 255) FadeNow(true);
+    if (m_state.Opt.AutoRed == 2 && LayeredAvailable() && !simulated && BarOpacity < 255) FadeNow(true);
     if (!ButtonDragActive) {
         // A drag of the pressed button starts here once the bar is a drag source.
-        if (buttons == kNoButton && PressedIndex >= 0 && PressedIndex < ButtonCount()) {
+        if (buttons == kNoButton && PressedIndex >= 0 && PressedIndex < Buttons().Count()) {
             ButtonDrawUnPress();
             DragStarted = false;
         }
-        if (!BarBusy) btnMouseMove(InsideWindow(x, y) ? ButtonAt(x) : -1, x, y);
+        if (!m_state.BarBusy) btnMouseMove(InsideWindow(x, y) ? ButtonAt(x) : -1, x, y);
     }
-    if (Opt.ButFlat) TrackHoverFrame(buttons, x, y);
+    if (m_state.Opt.ButFlat) TrackHoverFrame(buttons, x, y);
     HWND fg = CurrentForeground();
-    if (fg && fg != TheBar()->Host().Foreground().Last() && fg != BarWnd && !IsOwnWindow(fg)) TheBar()->Host().Foreground().SetLast(fg);
+    if (fg && fg != m_host.Foreground().Last() && fg != m_wnd && !IsOwnWindow(fg)) m_host.Foreground().SetLast(fg);
 }
 
-void butPress(std::int32_t i) {
+void frmButtons::butPress(std::int32_t i) {
     ButtonDrawPress(i);
     WatchPointer();
-    if (Opt.ToolTip) Hide_ToolTip(BarTip);
+    if (m_state.Opt.ToolTip) Hide_ToolTip(BarTip);
 }
 
-void butUnPress(std::int32_t i, int y, bool newInstance) {
+void frmButtons::butUnPress(std::int32_t i, int y, bool newInstance) {
     ButtonDrawUnPress();
     RefreshBarRect();
-    if (ReleaseRunsSlot(i, y, BarRect.height, PressedIndex, ButtonCount())) {
+    if (ReleaseRunsSlot(i, y, BarRect.height, PressedIndex, Buttons().Count())) {
         PressedIndex = -1;
-        if (g_filters.AcceptRun(GetTickCount64())) ExecuteButton(i, newInstance);
+        if (m_filters.AcceptRun(GetTickCount64())) ExecuteButton(i, newInstance);
     }
     PressedIndex = -1;
     StartBarTimers();
 }
 
-void ExecuteButton(std::int32_t i, bool newInstance) {
+void frmButtons::ExecuteButton(std::int32_t i, bool newInstance) {
     Hide_ToolTip(BarTip);
     // Its text comes back only once the pointer has been over another slot.
     BarTip.activated = i;
-    if (frmButtons* bar = TheBar()) bar->Host().RunSlot(i, newInstance);
+    m_host.RunSlot(i, newInstance);
     Try4UnRaise();
     StartBarTimers();
 }
 
-void btnMouseMove(std::int32_t i, int x, int y) {
+void frmButtons::btnMouseMove(std::int32_t i, int x, int y) {
     if (PressedIndex == -1) {
         if (BarRect.left == 0) BarMoveLeftRight();
-        if (Opt.ToolTip) ApplyTooltipStep(StepTooltip(BarTip, Lists[kButtonList], i, IsEnglish));
+        if (m_state.Opt.ToolTip)
+            ApplyTooltipStep(StepTooltip(BarTip, m_state.Lists[kButtonList], i, m_state.IsEnglish));
         return;
     }
-    const bool inside =
-        PointerOnPressedSlot(x + ScrollOffset, y, ButtonLeft(PressedIndex), ButtonRight(PressedIndex), BarHeight);
+    const bool inside = PointerOnPressedSlot(x + ScrollOffset, y, ButtonLeft(PressedIndex),
+                                             ButtonRight(PressedIndex), BarHeight);
     if (DrawnPressed && !inside)
         ButtonDrawUnPress();
     else if (!DrawnPressed && inside)
         ButtonDrawPress(PressedIndex);
 }
 
-void timPointerWatch_Timer() {
-    if (!BarWnd) return;
+void frmButtons::timPointerWatch_Timer() {
+    if (!m_wnd) return;
     if (PressedIndex == -1 && !HoverCapture) {
-        KillTimer(BarWnd, kTimPointerWatch);
+        KillTimer(m_wnd, kTimPointerWatch);
         return;
     }
     POINT screen{};
     if (!GetCursorPos(&screen)) return;
     POINT client = screen;
-    ScreenToClient(BarWnd, &client);
+    ScreenToClient(m_wnd, &client);
     RefreshBarRect();
     // Over the window its own messages tell everything.
     if (InsideWindow(client.x, client.y)) return;
     const unsigned held = HeldButtons();
-    if (screen.x != g_lastHandled.x || screen.y != g_lastHandled.y)
+    if (screen.x != m_lastHandled.x || screen.y != m_lastHandled.y)
         Form_MouseMove(held, HeldShift(), client.x, client.y);
     else if (held == kNoButton && PressedIndex != -1)
         Form_MouseUp(kLeftButton, HeldShift(), client.x, client.y);
 }
 
-void SimMouseMoveOutSide() { Form_MouseMove(kNoButton, kNoShift, kOutsideMove, kOutsideMove); }
+void frmButtons::SimMouseMoveOutSide() {
+    Form_MouseMove(kNoButton, kNoShift, kOutsideMove, kOutsideMove);
+}
 
-void ReleaseCaptureNow() {
-    if (!Opt.ButFlat || !HoverCapture) return;
+void frmButtons::ReleaseCaptureNow() {
+    if (!m_state.Opt.ButFlat || !HoverCapture) return;
     HoverCapture = false;  // first, so that the capture change it causes is not taken for a loss
-    if (BarWnd && GetCapture() == BarWnd) ReleaseCapture();
+    if (m_wnd && GetCapture() == m_wnd) ReleaseCapture();
     RaisedIndex = -1;
 }
 
-LRESULT OnMouseActivate(HWND wnd, WPARAM wp, LPARAM lp) {
-    if (IsWin95 && !GetForegroundWindow()) {
-        HWND last = TheBar()->Host().Foreground().Last();
+LRESULT frmButtons::OnMouseActivate(WPARAM wp, LPARAM lp) {
+    if (m_state.Sys.IsWin95 && !GetForegroundWindow()) {
+        HWND last = m_host.Foreground().Last();
         if (last && !IsIconic(last)) ForceForeground(last);
     }
     if (Held(VK_SHIFT) || Held(VK_CONTROL)) {
-        ForceForeground(wnd);
-        return DefWindowProcW(wnd, WM_MOUSEACTIVATE, wp, lp);
+        ForceForeground(m_wnd);
+        return DefWindowProcW(m_wnd, WM_MOUSEACTIVATE, wp, lp);
     }
     return MA_NOACTIVATE;
 }
 
-bool HandleBarMouseMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+void frmButtons::HandleBarMouseMessage(UINT msg, WPARAM wp, LPARAM lp) {
     const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
     switch (msg) {
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN: {
             // Like a form's mouse handling: the press keeps the pointer's messages until release.
-            if (GetCapture() != wnd) SetCapture(wnd);
-            const unsigned button =
-                msg == WM_LBUTTONDOWN ? kLeftButton : msg == WM_RBUTTONDOWN ? kRightButton : kMiddleButton;
+            if (GetCapture() != m_wnd) SetCapture(m_wnd);
+            const unsigned button = msg == WM_LBUTTONDOWN   ? kLeftButton
+                                    : msg == WM_RBUTTONDOWN ? kRightButton
+                                                            : kMiddleButton;
             Form_MouseDown(button, ShiftFrom(wp), x, y);
-            return true;
+            return;
         }
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:
         case WM_MBUTTONUP: {
-            const unsigned button =
-                msg == WM_LBUTTONUP ? kLeftButton : msg == WM_RBUTTONUP ? kRightButton : kMiddleButton;
+            const unsigned button = msg == WM_LBUTTONUP   ? kLeftButton
+                                    : msg == WM_RBUTTONUP ? kRightButton
+                                                          : kMiddleButton;
             Form_MouseUp(button, ShiftFrom(wp), x, y);
-            if (ButtonsFrom(wp) == kNoButton && !HoverCapture && GetCapture() == wnd) ReleaseCapture();
-            return true;
+            if (ButtonsFrom(wp) == kNoButton && !HoverCapture && GetCapture() == m_wnd) ReleaseCapture();
+            return;
         }
         case WM_MOUSEMOVE:
             Form_MouseMove(ButtonsFrom(wp), ShiftFrom(wp), x, y);
-            return true;
+            return;
         default:
-            return false;
+            return;
     }
 }

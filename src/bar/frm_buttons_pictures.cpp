@@ -15,28 +15,6 @@
 #include "core/options.h"
 #include "core/program_state.h"
 
-HDC hBar = nullptr;
-HDC hBarWindowImage = nullptr;
-HDC hButStrip = nullptr;
-HDC hButNormal = nullptr;
-HDC hButPressed = nullptr;
-HDC hSepTemplate = nullptr;
-HDC hPressSave = nullptr;
-HDC hPressWork = nullptr;
-HDC hMarkerSave = nullptr;
-HDC hIntIcons = nullptr;
-HDC hIntMasks = nullptr;
-HDC hSmallIcons = nullptr;
-HDC hSmallMasks = nullptr;
-HDC hMarkerT = nullptr;
-HDC hMarkerM = nullptr;
-
-int BitmapDepth = 0;
-bool DrawnPressed = false;
-std::int32_t RaisedIndex = -1;
-std::int32_t MarkerIndex = -1;
-std::int32_t MarkerTarget = -1;
-
 namespace {
 
 constexpr int kSlotSurfaceWidth = 22;
@@ -44,17 +22,18 @@ constexpr int kMarkerHeight = 20;  // the marker pictures are 22 x 20
 // Raster operation "destination AND NOT source".
 constexpr DWORD kAndNotSource = 0x00220326;
 
-// The built-in icons with their transparent pixels made black, cut once, so that drawing one
-// through its mask takes two copies and no temporary surface: a bar of 200 icons is built
-// dozens of times faster under Wine.
-HDC g_intIconsCut = nullptr;
+}  // namespace
 
-COLORREF PaintColor(StripPaint paint) {
+COLORREF frmButtons::BarFaceColor() const {
+    return FaceColor(m_state.Opt.ForcedColor3DFace);
+}
+
+COLORREF frmButtons::PaintColor(StripPaint paint) const {
     switch (paint) {
         case StripPaint::Shadow:
             return GetSysColor(COLOR_BTNSHADOW);
         case StripPaint::Face:
-            return FaceColor(Opt.ForcedColor3DFace);
+            return BarFaceColor();
         case StripPaint::Highlight:
             return GetSysColor(COLOR_BTNHIGHLIGHT);
         case StripPaint::DarkShadow:
@@ -69,7 +48,7 @@ COLORREF PaintColor(StripPaint paint) {
 
 // Draws a picture of a file into slot i the way icon pictures are meant: with its mask when
 // it has one beside it, opaque otherwise.
-bool DrawPictureFile(std::int32_t i, const std::wstring& path) {
+bool frmButtons::DrawPictureFile(std::int32_t i, const std::wstring& path) {
     auto picture = PictureDc::Load(path);
     if (!picture) return false;
     if (picture->width() >= 2 * kIconSize)
@@ -79,16 +58,9 @@ bool DrawPictureFile(std::int32_t i, const std::wstring& path) {
     return true;
 }
 
-void DrawBuiltInIcon(std::int32_t i, std::int32_t number) {
+void frmButtons::DrawBuiltInIcon(std::int32_t i, std::int32_t number) {
     if (number >= 1 && number <= kBuiltInIconCount) Blt_hIntIcons2hBar(i, number - 1);
 }
-
-// The window image's x of bar-image x.
-int WindowX(int barX) {
-    return barX - ScrollOffset;
-}
-
-}  // namespace
 
 PictureDc::PictureDc(UniqueMemDc dc, UniqueBitmap bitmap, int width, int height) noexcept
     : m_dc(std::move(dc)),
@@ -137,15 +109,15 @@ COLORREF MappedColor(std::int32_t index) {
 }
 
 // Transparent separators are holes; the grey only shows while no region cuts them out.
-COLORREF SeparatorColor() {
-    return Opt.SepColor == 4 ? RGB(190, 191, 192) : MappedColor(Opt.SepColor);
+COLORREF frmButtons::SeparatorColor() const {
+    return m_state.Opt.SepColor == 4 ? RGB(190, 191, 192) : MappedColor(m_state.Opt.SepColor);
 }
 
-std::wstring IconFolder() {
-    return AppPath + L"\\Icons";
+std::wstring frmButtons::IconFolder() const {
+    return m_state.AppPath + L"\\Icons";
 }
 
-void CreateBitmapHDCs() {
+void frmButtons::CreateBitmapHDCs() {
     BitmapDepth = GetColorDepth();
     BmpDCs.NewBarSurface(hPressSave, kSlotSurfaceWidth);
     BmpDCs.NewBarSurface(hPressWork, kSlotSurfaceWidth);
@@ -155,12 +127,12 @@ void CreateBitmapHDCs() {
     BmpDCs.NewBarSurface(hSepTemplate, kSeparatorWidth);
 }
 
-void ButBmpCreate() {
+void frmButtons::ButBmpCreate() {
     if (hButStrip) BmpDCs.DeleteBDC(hButStrip);
     hButStrip = BmpDCs.CreateBDC(kStripWidth, kStripHeight);
     if (!hButStrip) return;
-    const std::int32_t butWidth = ButWidthFor(Opt.ButFlat);
-    for (const StripStep& step : TemplateStripSteps(butWidth, Opt.SepColor == 0)) {
+    const std::int32_t butWidth = ButWidthFor(m_state.Opt.ButFlat);
+    for (const StripStep& step : TemplateStripSteps(butWidth, m_state.Opt.SepColor == 0)) {
         const COLORREF color = PaintColor(step.paint);
         if (step.box) {
             const int x = std::min(step.x1, step.x2), y = std::min(step.y1, step.y2);
@@ -176,9 +148,9 @@ void ButBmpCreate() {
     }
 }
 
-void CreateButBitmaps() {
+void frmButtons::CreateButBitmaps() {
     if (!hButStrip) return;
-    const StripCells cells = StripCellsFor(Opt.ButH_id, BarHeight);
+    const StripCells cells = StripCellsFor(m_state.Opt.ButH_id, BarHeight);
     if (hButNormal)
         BitBlt(hButNormal, 0, 0, kSlotSurfaceWidth, BarHeight, hButStrip, cells.normalX, 0, SRCCOPY);
     if (hButPressed)
@@ -201,16 +173,17 @@ bool LoadResBMP(HDC& surface, const wchar_t* name) {
     return true;
 }
 
-void LoadAllResBMPs() {
+void frmButtons::LoadAllResBMPs() {
     LoadResBMP(hIntIcons, L"II");
     LoadResBMP(hIntMasks, L"IM");
-    if (g_intIconsCut) BmpDCs.DeleteBDC(g_intIconsCut);
-    g_intIconsCut = nullptr;
+    // Cut once here: a bar of 200 icons is built dozens of times faster under Wine.
+    if (m_intIconsCut) BmpDCs.DeleteBDC(m_intIconsCut);
+    m_intIconsCut = nullptr;
     BITMAP info{};
     if (hIntIcons && hIntMasks && GetObjectW(GetCurrentObject(hIntIcons, OBJ_BITMAP), sizeof info, &info) &&
-        (g_intIconsCut = BmpDCs.CreateBDC(info.bmWidth, info.bmHeight)) != nullptr) {
-        BitBlt(g_intIconsCut, 0, 0, info.bmWidth, info.bmHeight, hIntIcons, 0, 0, SRCCOPY);
-        BitBlt(g_intIconsCut, 0, 0, info.bmWidth, info.bmHeight, hIntMasks, 0, 0, kAndNotSource);
+        (m_intIconsCut = BmpDCs.CreateBDC(info.bmWidth, info.bmHeight)) != nullptr) {
+        BitBlt(m_intIconsCut, 0, 0, info.bmWidth, info.bmHeight, hIntIcons, 0, 0, SRCCOPY);
+        BitBlt(m_intIconsCut, 0, 0, info.bmWidth, info.bmHeight, hIntMasks, 0, 0, kAndNotSource);
     }
     LoadResBMP(hSmallIcons, L"SI");
     LoadResBMP(hSmallMasks, L"SM");
@@ -218,46 +191,46 @@ void LoadAllResBMPs() {
     LoadResBMP(hMarkerM, L"M");
 }
 
-void DrawSep(std::int32_t i) {
+void frmButtons::DrawSep(std::int32_t i) {
     if (hBar && hSepTemplate)
         BitBlt(hBar, ButtonLeft(i), 0, kSeparatorWidth, BarHeight, hSepTemplate, 0, 0, SRCCOPY);
 }
 
-void DrawEmptyButton(std::int32_t i) {
+void frmButtons::DrawEmptyButton(std::int32_t i) {
     if (!hBar) return;
-    if (Opt.ButFlat)
-        FillSolid(hBar, ButtonLeft(i), 0, ButWidth, BarHeight - 1, FaceColor(Opt.ForcedColor3DFace));
+    if (m_state.Opt.ButFlat)
+        FillSolid(hBar, ButtonLeft(i), 0, ButWidth, BarHeight - 1, BarFaceColor());
     else if (hButNormal)
         BitBlt(hBar, ButtonLeft(i), 0, ButWidth, BarHeight, hButNormal, 0, 0, SRCCOPY);
 }
 
-void Blt2hBar(std::int32_t i, HDC source, int sourceX) {
+void frmButtons::Blt2hBar(std::int32_t i, HDC source, int sourceX) {
     if (hBar && source)
         BitBlt(hBar, ButtonLeft(i) + 2, IconTop, kIconSize, kIconSize, source, sourceX, 0, SRCCOPY);
 }
 
-void Blt_IconWithMask2hBar(std::int32_t i, HDC source) {
+void frmButtons::Blt_IconWithMask2hBar(std::int32_t i, HDC source) {
     if (hBar && source)
         BmpDCs.BltMasked(hBar, ButtonLeft(i) + 2, IconTop, kIconSize, kIconSize, source, 0, 0, source,
                          kIconSize, 0);
 }
 
-void Blt_hIntIcons2hBar(std::int32_t i, std::int32_t cell) {
+void frmButtons::Blt_hIntIcons2hBar(std::int32_t i, std::int32_t cell) {
     const auto pos = BuiltInIconCell(cell + 1);
     if (!hBar || !pos || !hIntIcons || !hIntMasks) return;
     const int x = ButtonLeft(i) + 2;
-    if (!g_intIconsCut) {
+    if (!m_intIconsCut) {
         BmpDCs.BltMasked(hBar, x, IconTop, kIconSize, kIconSize, hIntIcons, pos->x, pos->y, hIntMasks, pos->x,
                          pos->y);
         return;
     }
     // The same pixels as BltMasked: the bar kept where the mask is white, the icon elsewhere.
     BitBlt(hBar, x, IconTop, kIconSize, kIconSize, hIntMasks, pos->x, pos->y, SRCAND);
-    BitBlt(hBar, x, IconTop, kIconSize, kIconSize, g_intIconsCut, pos->x, pos->y, SRCPAINT);
+    BitBlt(hBar, x, IconTop, kIconSize, kIconSize, m_intIconsCut, pos->x, pos->y, SRCPAINT);
 }
 
-void DrawBarIcons() {
-    const clsItems& buttons = Lists[kButtonList];
+void frmButtons::DrawBarIcons() {
+    const clsItems& buttons = Buttons();
     const std::int32_t count = buttons.Count();
     const std::wstring folder = IconFolder() + L"\\";
     if (!DrawPictureFile(count, folder + L"QikoMainMenu.bmp")) DrawBuiltInIcon(count, kMainMenuIconNumber);
@@ -272,80 +245,80 @@ void DrawBarIcons() {
     }
 }
 
-void RepaintBar(const RECT* area) {
-    if (!BarWnd) return;
-    InvalidateRect(BarWnd, area, FALSE);
-    UpdateWindow(BarWnd);
+void frmButtons::RepaintBar(const RECT* area) const {
+    if (!m_wnd) return;
+    InvalidateRect(m_wnd, area, FALSE);
+    UpdateWindow(m_wnd);
 }
 
-void ButtonDrawPress(std::int32_t i) {
+void frmButtons::ButtonDrawPress(std::int32_t i) {
     if (IsSeparatorItem(i)) {
         DrawnPressed = true;
         PressedIndex = i;
         return;
     }
-    if (!hBarWindowImage || !hPressSave || !hPressWork) return;
+    if (!m_windowImage || !hPressSave || !hPressWork) return;
     const int x = ButtonLeft(i), wx = WindowX(x);
-    BitBlt(hPressSave, 0, 0, ButWidth, BarHeight, hBarWindowImage, wx, 0, SRCCOPY);
+    BitBlt(hPressSave, 0, 0, ButWidth, BarHeight, m_windowImage, wx, 0, SRCCOPY);
     if (hButPressed) BitBlt(hPressWork, 0, 0, ButWidth, BarHeight, hButPressed, 0, 0, SRCCOPY);
     // The icon moves one pixel right and down, as if pushed in.
-    BitBlt(hPressWork, 3, IconTop + 1, kIconSize, kIconSize, hBarWindowImage, wx + 2, IconTop, SRCCOPY);
+    BitBlt(hPressWork, 3, IconTop + 1, kIconSize, kIconSize, m_windowImage, wx + 2, IconTop, SRCCOPY);
     PressedIndex = i;
-    BitBlt(hBarWindowImage, wx, 0, ButWidth, BarHeight, hPressWork, 0, 0, SRCCOPY);
+    BitBlt(m_windowImage, wx, 0, ButWidth, BarHeight, hPressWork, 0, 0, SRCCOPY);
     const RECT slot{wx, 0, wx + ButWidth, BarHeight};
     RepaintBar(&slot);
     if (hBar) BitBlt(hBar, x, 0, ButWidth, BarHeight, hPressWork, 0, 0, SRCCOPY);
     DrawnPressed = true;
 }
 
-void ButtonDrawUnPress() {
+void frmButtons::ButtonDrawUnPress() {
     if (PressedIndex >= 0 && IsSeparatorItem(PressedIndex)) {
         DrawnPressed = false;
         return;
     }
     if (PressedIndex < 0 || !hPressSave) return;
     const int x = ButtonLeft(PressedIndex), wx = WindowX(x);
-    if (hBarWindowImage) BitBlt(hBarWindowImage, wx, 0, ButWidth, BarHeight, hPressSave, 0, 0, SRCCOPY);
+    if (m_windowImage) BitBlt(m_windowImage, wx, 0, ButWidth, BarHeight, hPressSave, 0, 0, SRCCOPY);
     if (hBar) BitBlt(hBar, x, 0, ButWidth, BarHeight, hPressSave, 0, 0, SRCCOPY);
     RepaintBar();
     POINT pt{};
-    if (Opt.ButFlat && GetCursorPos(&pt) && WindowFromPoint(pt) != BarWnd) {
+    if (m_state.Opt.ButFlat && GetCursorPos(&pt) && WindowFromPoint(pt) != m_wnd) {
         // A hover frame saved with the slot must not stay behind once the pointer is gone.
-        Draw3DFrame(hBar, x, 0, x + ButWidth - 1, BarHeight - 1, kFrameFlat, FaceColor(Opt.ForcedColor3DFace));
-        Draw3DFrame(hBarWindowImage, wx, 0, wx + ButWidth - 1, BarHeight - 1, kFrameFlat, FaceColor(Opt.ForcedColor3DFace));
+        Draw3DFrame(hBar, x, 0, x + ButWidth - 1, BarHeight - 1, kFrameFlat, BarFaceColor());
+        Draw3DFrame(m_windowImage, wx, 0, wx + ButWidth - 1, BarHeight - 1, kFrameFlat, BarFaceColor());
         RepaintBar();
     }
     DrawnPressed = false;
 }
 
-void RaiseButton(std::int32_t i, bool raise) {
+void frmButtons::RaiseButton(std::int32_t i, bool raise) {
     const int left = ButtonLeft(i), right = ButtonRight(i);
     const int style = raise ? kFrameRaised : kFrameFlat;
-    Draw3DFrame(hBar, left, 0, right, BarHeight - 1, style, FaceColor(Opt.ForcedColor3DFace));
-    Draw3DFrame(hBarWindowImage, WindowX(left), 0, WindowX(right), BarHeight - 1, style, FaceColor(Opt.ForcedColor3DFace));
+    Draw3DFrame(hBar, left, 0, right, BarHeight - 1, style, BarFaceColor());
+    Draw3DFrame(m_windowImage, WindowX(left), 0, WindowX(right), BarHeight - 1, style, BarFaceColor());
     RepaintBar();
     RaisedIndex = raise ? i : -1;
 }
 
-void Try4UnRaise() {
-    if (!Opt.ButFlat || MouseOnBar()) return;
+void frmButtons::Try4UnRaise() {
+    if (!m_state.Opt.ButFlat || MouseOnBar()) return;
     if (RaisedIndex >= 0) RaiseButton(RaisedIndex, false);
     // The hover capture only served to hear the pointer leave.
     ReleaseCaptureNow();
 }
 
-void MarkerSet() {
+void frmButtons::MarkerSet() {
     const std::int32_t t = MarkerTarget;
-    const std::int32_t count = Lists[kButtonList].Count();
-    if (t < 0 || t > count + 1 || !hBarWindowImage) return;
+    const std::int32_t count = m_state.Lists[kButtonList].Count();
+    if (t < 0 || t > count + 1 || !m_windowImage) return;
     int mx = MarkerLeft(ButtonLeft(t), ButWidth);
     HDC picture = t > count ? hMarkerM : hMarkerT;
     if (hMarkerSave && hBar) BitBlt(hMarkerSave, 0, 0, ButWidth, BarHeight, hBar, mx, 0, SRCCOPY);
     if (t == 0) {
         mx = -10;
-    } else if (Opt.SepColor == 4) {
-        if (const auto shift = MarkerHoleShift(Lists[kButtonList], t)) {
-            const int h = BarHeight, e = IsNT ? 7 : 8;
+    } else if (m_state.Opt.SepColor == 4) {
+        if (const auto shift = MarkerHoleShift(m_state.Lists[kButtonList], t)) {
+            const int h = BarHeight, e = m_state.Sys.IsNT ? 7 : 8;
             const std::array<POINT, 8> outline{
                 {{1, 0}, {7, 0}, {5, 2}, {5, h - 4}, {e, h - 1}, {0, h - 1}, {3, h - 4}, {3, 2}}};
             UniqueRegion marker(CreatePolygonRgn(outline.data(), static_cast<int>(outline.size()), WINDING));
@@ -360,18 +333,18 @@ void MarkerSet() {
     }
     if (picture) {
         const int wx = WindowX(mx);
-        BitBlt(hBarWindowImage, wx, 0, ButWidth, std::min<int>(BarHeight, kMarkerHeight), picture, 0, 0,
+        BitBlt(m_windowImage, wx, 0, ButWidth, std::min<int>(BarHeight, kMarkerHeight), picture, 0, 0,
                SRCAND);
         // A lower bar would cut off the marker's foot; it is drawn again higher up.
         if (BarHeight < clsBmpDC::kBarSurfaceHeight)
-            BitBlt(hBarWindowImage, wx, 16, ButWidth, 3, picture, 0, 17, SRCAND);
+            BitBlt(m_windowImage, wx, 16, ButWidth, 3, picture, 0, 17, SRCAND);
     }
     RepaintBar();
     MarkerIndex = t;
 }
 
-void MarkerRemove() {
-    if (Opt.SepColor == 4 && BarRegion) {
+void frmButtons::MarkerRemove() {
+    if (m_state.Opt.SepColor == 4 && BarRegion) {
         UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
         if (region && CombineRgn(region.get(), BarRegion.get(), nullptr, RGN_COPY) != ERROR) {
             OffsetRgn(region.get(), -ScrollOffset, 0);
@@ -379,9 +352,9 @@ void MarkerRemove() {
         }
     }
     if (MarkerIndex < 0) return;
-    if (hBarWindowImage && hMarkerSave)
-        BitBlt(hBarWindowImage, WindowX(MarkerLeft(ButtonLeft(MarkerIndex), ButWidth)), 0, ButWidth,
-               BarHeight, hMarkerSave, 0, 0, SRCCOPY);
+    if (m_windowImage && hMarkerSave)
+        BitBlt(m_windowImage, WindowX(MarkerLeft(ButtonLeft(MarkerIndex), ButWidth)), 0, ButWidth, BarHeight,
+               hMarkerSave, 0, 0, SRCCOPY);
     RepaintBar();
     MarkerIndex = -1;
 }

@@ -18,43 +18,40 @@
 
 namespace {
 
-bool g_closePopupOn = false;
-bool g_inClosePopup = false;
-
 bool AnyMouseButtonDown() {
     return GetAsyncKeyState(VK_LBUTTON) < 0 || GetAsyncKeyState(VK_RBUTTON) < 0 ||
            GetAsyncKeyState(VK_MBUTTON) < 0;
 }
 
+}  // namespace
+
 // The button context menu's place: the menus bring it, and ExecPopupBut for its commands.
-void ButtonContextMenu() {
+void frmButtons::ButtonContextMenu() {
     StopBarTimers();
-    if (IsNT4 && BarWnd) ForceForeground(BarWnd);
+    if (m_state.Sys.IsNT4 && m_wnd) ForceForeground(m_wnd);
     ReleaseCaptureNow();
-    if (BarWnd && GetCapture() == BarWnd) ReleaseCapture();
+    if (m_wnd && GetCapture() == m_wnd) ReleaseCapture();
     EnableClosePopup(true);
     // The context menu is shown at the pointer here and its command carried out.
     EnableClosePopup(false);
     MakeBarAndTaskbarTopmost();
     if (IsOwnWindow(CurrentForeground())) SetLastFGWin();
-    BarBusy = false;
+    m_state.BarBusy = false;
     StartBarTimers();
 }
 
 // The item editor's place: it edits the pressed slot's item once it exists.
-void EditButtonItem() {
+void frmButtons::EditButtonItem() {
     StopBarTimers();
     // The global hotkeys are withdrawn here, the item editor edits the item, and the hotkeys
     // are set up again.
     if (IsOwnWindow(CurrentForeground())) SetLastFGWin();
 }
 
-}  // namespace
-
-void ButtonModifierClick(std::int32_t i, unsigned button) {
+void frmButtons::ButtonModifierClick(std::int32_t i, unsigned button) {
     const std::int32_t widthBefore = BarContentWidth();
     ButtonDrawPress(i);
-    BarBusy = true;
+    m_state.BarBusy = true;
     if (button != kLeftButton)
         ButtonContextMenu();
     else
@@ -67,13 +64,13 @@ void ButtonModifierClick(std::int32_t i, unsigned button) {
         BarResize(0);
     }
     PressedIndex = -1;
-    BarBusy = false;
-    if (frmButtons* bar = TheBar(); SavePending && bar) bar->Host().SaveNow();
+    m_state.BarBusy = false;
+    if (m_state.SavePending) m_host.SaveNow();
     StartBarTimers();
 }
 
-void Button_Remove(std::int32_t i) {
-    clsItems& buttons = Lists[kButtonList];
+void frmButtons::Button_Remove(std::int32_t i) {
+    clsItems& buttons = m_state.Lists[kButtonList];
     if (i < 0 || i >= buttons.Count()) return;
     // The hotkey registration of the removed slot is withdrawn here once hotkeys exist.
     const std::int32_t w = ButtonWidth(i), x = ButtonLeft(i);
@@ -86,31 +83,29 @@ void Button_Remove(std::int32_t i) {
     RequestSave();
 }
 
-void EnableClosePopup(bool on) {
-    g_closePopupOn = on;
+void frmButtons::EnableClosePopup(bool on) {
+    m_closePopupOn = on;
     if (on) MenuReleased = false;
-    if (!BarWnd) return;
+    if (!m_wnd) return;
     if (on)
-        SetTimer(BarWnd, kTimClosePopup, kClosePopupMs, nullptr);
+        SetTimer(m_wnd, kTimClosePopup, kClosePopupMs, nullptr);
     else
-        KillTimer(BarWnd, kTimClosePopup);
+        KillTimer(m_wnd, kTimClosePopup);
 }
 
-bool ClosePopupEnabled() { return g_closePopupOn; }
-
-void timClosePopup_Timer() {
-    if (g_inClosePopup || !BarWnd) return;
-    g_inClosePopup = true;
-    KillTimer(BarWnd, kTimClosePopup);
+void frmButtons::timClosePopup_Timer() {
+    if (m_inClosePopup || !m_wnd) return;
+    m_inClosePopup = true;
+    KillTimer(m_wnd, kTimClosePopup);
     if (!AnyMouseButtonDown()) {
         MenuReleased = true;
     } else if (MenuReleased && WindowClassName(WindowUnderCursor()) != L"#32768") {
         // A click outside the menu: the menu of a window without the foreground stays open
         // otherwise.
-        if (frmButtons* bar = TheBar()) bar->Host().Foreground().SetLast(CurrentForeground());
-        SetFocus(BarWnd);
+        m_host.Foreground().SetLast(CurrentForeground());
+        SetFocus(m_wnd);
         EndMenu();
     }
-    if (g_closePopupOn) SetTimer(BarWnd, kTimClosePopup, kClosePopupMs, nullptr);
-    g_inClosePopup = false;
+    if (m_closePopupOn) SetTimer(m_wnd, kTimClosePopup, kClosePopupMs, nullptr);
+    m_inClosePopup = false;
 }

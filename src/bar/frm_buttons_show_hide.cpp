@@ -25,9 +25,6 @@
 #include "win/win_handles.h"
 #include "win/window_utils.h"
 
-bool MadeTopmost = false;
-bool FgWasFullscreen = false;
-
 namespace {
 
 constexpr UINT kPosNormal = 1000;
@@ -39,79 +36,41 @@ constexpr DWORD kHoleGrowStepMs = 2;
 // Tall enough for the reduced window of every bar height, its line included.
 constexpr int kHoleRegionHeight = 22;
 
-UINT g_posInterval = kPosNormal;
-bool g_posRunning = false;
-bool g_reducing = false;
-bool g_restoring = false;
-// Lays the bar out once more on the tick after a re-layout: a display change may still settle.
-bool g_relayoutAgain = false;
-// The foreground window is fullscreen, as the position timer last saw it.
-bool g_fgFullscreen = false;
-HWND g_lastForeground = nullptr;
-HoleState g_hole;
-UINT g_holeInterval = kHoleIdleIntervalMs;
-bool g_haveMovePoint = false;
-POINT g_lastMovePoint{};
-
 // High priority for an animation; "Always High" keeps it afterwards.
 class HighPriorityWhile {
 public:
-    HighPriorityWhile() noexcept { SetProcessPriority(true); }
+    explicit HighPriorityWhile(const Options& options) noexcept : m_options(options) {
+        SetProcessPriority(true);
+    }
     ~HighPriorityWhile() {
-        if (Opt.ProcessPrio == 0 || Opt.ProcessPrio == 1) SetProcessPriority(false);
+        if (m_options.ProcessPrio == 0 || m_options.ProcessPrio == 1) SetProcessPriority(false);
     }
     HighPriorityWhile(const HighPriorityWhile&) = delete;
     HighPriorityWhile& operator=(const HighPriorityWhile&) = delete;
+
+private:
+    const Options& m_options;
 };
 
-// BarBusy for a slide; a nested use leaves it as the outer one set it.
+// The program's busy flag for a slide; a nested use leaves it as the outer one set it.
 class BusyWhile {
 public:
-    explicit BusyWhile(bool& flag) noexcept : m_flag(flag), m_wasBusy(BarBusy) {
+    BusyWhile(bool& flag, bool& barBusy) noexcept : m_flag(flag), m_barBusy(barBusy), m_wasBusy(barBusy) {
         m_flag = true;
-        BarBusy = true;
+        m_barBusy = true;
     }
     ~BusyWhile() {
         m_flag = false;
-        BarBusy = m_wasBusy;
+        m_barBusy = m_wasBusy;
     }
     BusyWhile(const BusyWhile&) = delete;
     BusyWhile& operator=(const BusyWhile&) = delete;
 
 private:
     bool& m_flag;
+    bool& m_barBusy;
     bool m_wasBusy;
 };
-
-void StartPosTimer(UINT interval) {
-    g_posInterval = interval;
-    g_posRunning = BarWnd && SetTimer(BarWnd, kTimPos, interval, nullptr) != 0;
-}
-
-bool PointerOverBar() {
-    POINT pt;
-    RECT rc;
-    if (!BarWnd || !GetCursorPos(&pt) || !GetWindowRect(BarWnd, &rc)) return false;
-    return PtInRect(&rc, pt) != 0;
-}
-
-// A dialog of the program (or a message box) exists; the bar then leaves the stacking alone.
-bool DialogLoaded() {
-    bool found = false;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND wnd, LPARAM lp) -> BOOL {
-            return Guarded(FALSE, [&]() -> BOOL {
-                if (wnd != BarWnd && WindowClassName(wnd) == L"#32770") {
-                    *reinterpret_cast<bool*>(lp) = true;
-                    return FALSE;
-                }
-                return TRUE;
-            });
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
 
 bool CoversWholeScreen(HWND wnd) {
     RECT rc;
@@ -119,34 +78,72 @@ bool CoversWholeScreen(HWND wnd) {
     return rc.left <= 0 && rc.top <= 0 && rc.right >= GetScreenWidth() && rc.bottom >= GetScreenHeight();
 }
 
-bool MustStayUncovered(HWND wnd) { return wnd && IsSpecialWindow(TopVisibleAncestor(wnd)); }
+bool MustStayUncovered(HWND wnd) {
+    return wnd && IsSpecialWindow(TopVisibleAncestor(wnd));
+}
 
 void MakeTopmost(HWND wnd) {
     SetWindowPos(wnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+}  // namespace
 
-void RelayoutAfterScreenChange() {
+void frmButtons::StartPosTimer(UINT interval) {
+    m_posInterval = interval;
+    m_posRunning = m_wnd && SetTimer(m_wnd, kTimPos, interval, nullptr) != 0;
+}
+
+bool frmButtons::PointerOverBar() const {
+    POINT pt;
+    RECT rc;
+    if (!m_wnd || !GetCursorPos(&pt) || !GetWindowRect(m_wnd, &rc)) return false;
+    return PtInRect(&rc, pt) != 0;
+}
+
+// A dialog of the program (or a message box) exists; the bar then leaves the stacking alone.
+bool frmButtons::DialogLoaded() const {
+    struct Search {
+        HWND bar;
+        bool found;
+    } search{m_wnd, false};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND wnd, LPARAM lp) -> BOOL {
+            return Guarded(FALSE, [&]() -> BOOL {
+                auto* s = reinterpret_cast<Search*>(lp);
+                if (wnd != s->bar && WindowClassName(wnd) == L"#32770") {
+                    s->found = true;
+                    return FALSE;
+                }
+                return TRUE;
+            });
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+void frmButtons::RelayoutAfterScreenChange() {
     const int height = GetScreenHeight();
-    if (!BarBuilt || (height == LastScreenHeight && !g_relayoutAgain)) return;
+    if (!BarBuilt || (height == LastScreenHeight && !m_relayoutAgain)) return;
     // A fullscreen program's mode change is left alone; its end is a change again.
-    if (!g_fgFullscreen) {
+    if (!m_fgFullscreen) {
         BarResize(0);
         setBarPos();
         TimPosSetSlow();
-        g_relayoutAgain = !g_relayoutAgain;
+        m_relayoutAgain = !m_relayoutAgain;
     }
     LastScreenHeight = height;
 }
 
-void ColourCheck() {
+void frmButtons::ColourCheck() {
     if (!BarBuilt) return;
     const bool faceChanged =
-        Opt.ForcedColor3DFace == -1 && Opt.LastColor3DFace != static_cast<std::int32_t>(GetSysColor(COLOR_BTNFACE));
+        m_state.Opt.ForcedColor3DFace == -1 &&
+        m_state.Opt.LastColor3DFace != static_cast<std::int32_t>(GetSysColor(COLOR_BTNFACE));
     const int depth = GetColorDepth();
-    if (depth == 4) LowColorSeen = true;
-    if (depth == Opt.LastBitsPerPixel && !faceChanged) return;
-    if ((faceChanged || (Opt.RefreshOnCDS && Opt.LastBitsPerPixel <= 8)) && !g_fgFullscreen) {
+    if (depth == 4) m_state.LowColorSeen = true;
+    if (depth == m_state.Opt.LastBitsPerPixel && !faceChanged) return;
+    if ((faceChanged || (m_state.Opt.RefreshOnCDS && m_state.Opt.LastBitsPerPixel <= 8)) && !m_fgFullscreen) {
         CreateBitmapHDCs();
         LoadAllResBMPs();
         ButBmpCreate();
@@ -154,25 +151,26 @@ void ColourCheck() {
         BarCreate(tryCache);
         BarResize(0);
         RequestSave();
-        Opt.LastBitsPerPixel = depth;
+        m_state.Opt.LastBitsPerPixel = depth;
     }
     TimPosSetSlow();
 }
 
-void SaveStep() {
+void frmButtons::SaveStep() {
     // Never while a button is held, the bar is busy or the pointer is on it, so that saving
     // cannot disturb a click; nor while a save waits in its message box, whose modal loop
     // keeps this timer running.
-    if (SavePending && TheBar() && !TheBar()->Host().SaveRunning() && PressedIndex == -1 && !BarBusy && !PointerOverBar()) {
+    if (m_state.SavePending && !m_host.SaveRunning() && PressedIndex == -1 && !m_state.BarBusy &&
+        !PointerOverBar()) {
         HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-        if (frmButtons* bar = TheBar()) bar->Host().SaveNow();
+        m_host.SaveNow();
         SetCursor(old);
         TimPosSetSlow();
     }
 }
 
-void SetHoleRegion(const HoleBox& box) {
-    if (!BarWnd || !BarRegion) return;
+void frmButtons::SetHoleRegion(const HoleBox& box) {
+    if (!m_wnd || !BarRegion) return;
     UniqueRegion shape(CreateRectRgn(0, 0, 0, 0));
     UniqueRegion ellipse(CreateEllipticRgn(box.left, box.top, box.right, box.bottom));
     if (!shape || !ellipse || CombineRgn(shape.get(), BarRegion.get(), nullptr, RGN_COPY) == ERROR) return;
@@ -182,84 +180,90 @@ void SetHoleRegion(const HoleBox& box) {
     ApplyWindowRegion(std::move(shape));
 }
 
-POINT PointerInWindow() {
+POINT frmButtons::PointerInWindow() const {
     POINT pt{};
     GetCursorPos(&pt);
-    ScreenToClient(BarWnd, &pt);
+    ScreenToClient(m_wnd, &pt);
     return pt;
 }
 
-}  // namespace
-
 // The fullscreen watch changed AutoRed and LineColor: the derived flags, the colour and the
 // place follow them. The file keeps the configured values.
-void OnFullscreenBesideBarChanged() {
-    Opt.LineTransparent = Opt.LineColor == 4 && LayeredAvailable();
-    Opt.UseLayered = Opt.AutoRed == 2 || Opt.LineTransparent;
-    if (!Opt.LineTransparent && BarOpacity != 255 && Opt.AutoRed != 2) SetAlphaValue(255);
+void frmButtons::OnFullscreenBesideBarChanged() {
+    m_state.Opt.LineTransparent = m_state.Opt.LineColor == 4 && LayeredAvailable();
+    m_state.Opt.UseLayered = m_state.Opt.AutoRed == 2 || m_state.Opt.LineTransparent;
+    if (!m_state.Opt.LineTransparent && BarOpacity != 255 && m_state.Opt.AutoRed != 2) SetAlphaValue(255);
     SetBarBackColor();
     setBarPos();
 }
 
-bool LayeredAvailable() { return IsWin2000; }
+bool frmButtons::LayeredAvailable() const {
+    return m_state.Sys.IsWin2000;
+}
 
-void FirstShow() {
-    if (!BarWnd) return;
+void frmButtons::FirstShow() {
+    if (!m_wnd) return;
     CreateBitmapHDCs();
     ButBmpCreate();
-    ButWidth = ButWidthFor(Opt.ButFlat);
+    ButWidth = ButWidthFor(m_state.Opt.ButFlat);
     bool tryCache = true;
     BarCreate(tryCache);
     BarResize(0);
-    if (Opt.UseLayered && LayeredAvailable())
-        SetWindowLongPtrW(BarWnd, GWL_EXSTYLE, GetWindowLongPtrW(BarWnd, GWL_EXSTYLE) | WS_EX_LAYERED);
-    if (Opt.AutoRed == 2 && LayeredAvailable()) {
-        SetAlphaValue(FadedOpacity(Opt.TransparencyIdx));
+    if (m_state.Opt.UseLayered && LayeredAvailable())
+        SetWindowLongPtrW(m_wnd, GWL_EXSTYLE, GetWindowLongPtrW(m_wnd, GWL_EXSTYLE) | WS_EX_LAYERED);
+    if (m_state.Opt.AutoRed == 2 && LayeredAvailable()) {
+        SetAlphaValue(FadedOpacity(m_state.Opt.TransparencyIdx));
         if (BarOpacity == kAlphaOfTransparency[3]) reduceTo1();
     }
     setBarPos();
-    SetWindowPos(BarWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SetWindowPos(m_wnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     BarRedraw(true);
-    if (Opt.AutoRed == 1) reduceTo1();
-    if (Opt.SepColor == 4) SetRgn();
-    StartPosTimer(g_posInterval);
+    if (m_state.Opt.AutoRed == 1) reduceTo1();
+    if (m_state.Opt.SepColor == 4) SetRgn();
+    StartPosTimer(m_posInterval);
 }
 
 // Changes are marked through RequestSave, which calls this; at start it only starts the timer.
-void SaveQikoINI_in1s() { TimPosSetOneSecond(); }
+void frmButtons::SaveQikoINI_in1s() {
+    TimPosSetOneSecond();
+}
 
-void RequestSave() {
-    SavePending = true;
+void frmButtons::RequestSave() {
+    m_state.SavePending = true;
     SaveQikoINI_in1s();
 }
 
-void TimPosSetFast() { StartPosTimer(kPosFast); }
-void TimPosSetOneSecond() { StartPosTimer(kPosNormal); }
+void frmButtons::TimPosSetFast() {
+    StartPosTimer(kPosFast);
+}
+void frmButtons::TimPosSetOneSecond() {
+    StartPosTimer(kPosNormal);
+}
 
-void TimPosSetSlow() {
+void frmButtons::TimPosSetSlow() {
     // Only the interval; a stopped timer stays stopped.
-    g_posInterval = kPosSlow;
-    if (g_posRunning) StartPosTimer(kPosSlow);
+    m_posInterval = kPosSlow;
+    if (m_posRunning) StartPosTimer(kPosSlow);
 }
 
-void StopBarTimers() {
-    if (!BarWnd) return;
-    KillTimer(BarWnd, kTimAutoreduce);
-    KillTimer(BarWnd, kTimPos);
-    g_posRunning = false;
+void frmButtons::StopBarTimers() {
+    if (!m_wnd) return;
+    KillTimer(m_wnd, kTimAutoreduce);
+    KillTimer(m_wnd, kTimPos);
+    m_posRunning = false;
 }
 
-void StartBarTimers() {
-    if (!BarWnd) return;
-    KillTimer(BarWnd, kTimAutoreduce);
-    if (!BarBusy) SetTimer(BarWnd, kTimAutoreduce, kAutoreduceMs, nullptr);
-    if (!g_posRunning) StartPosTimer(g_posInterval);
+void frmButtons::StartBarTimers() {
+    if (!m_wnd) return;
+    KillTimer(m_wnd, kTimAutoreduce);
+    if (!m_state.BarBusy) SetTimer(m_wnd, kTimAutoreduce, kAutoreduceMs, nullptr);
+    if (!m_posRunning) StartPosTimer(m_posInterval);
 }
 
-void timPos_Timer() {
-    KeepWorkingSet(IsNT);
-    g_fgFullscreen = IsFullscreenApp(CurrentForeground());
-    if (UpdateFullscreenUnderBar(BarWnd)) OnFullscreenBesideBarChanged();
+void frmButtons::timPos_Timer() {
+    KeepWorkingSet(m_state.Sys.IsNT);
+    m_fgFullscreen = IsFullscreenApp(CurrentForeground());
+    if (UpdateFullscreenUnderBar(m_wnd, m_fullscreenOverride, m_state.Opt)) OnFullscreenBesideBarChanged();
     if (MetricsChanged) {
         MetricsChanged = false;
         // The menus are rebuilt here for the new metrics once they exist.
@@ -270,35 +274,35 @@ void timPos_Timer() {
     SaveStep();
 }
 
-void timAutoreduce_Timer() {
-    if (!BarWnd) return;
+void frmButtons::timAutoreduce_Timer() {
+    if (!m_wnd) return;
     // A held capture is a press or a drag in progress.
-    if (GetCapture() == BarWnd || MouseOnBar() || ButtonDragActive) return;
-    KillTimer(BarWnd, kTimAutoreduce);
+    if (GetCapture() == m_wnd || MouseOnBar() || ButtonDragActive) return;
+    KillTimer(m_wnd, kTimAutoreduce);
     // The button run last may show its tooltip again next time.
     BarTip.activated = -1;
     // Leaving the bar ends a run of clicks that steps through a program's windows.
-    if (frmButtons* bar = TheBar()) bar->Host().PointerLeft();
-    if (Opt.AutoRed == 1) {
+    m_host.PointerLeft();
+    if (m_state.Opt.AutoRed == 1) {
         ReduceNow();
-    } else if (Opt.AutoRed == 2 && LayeredAvailable()) {
+    } else if (m_state.Opt.AutoRed == 2 && LayeredAvailable()) {
         FadeNow(false);
         if (BarOpacity == kAlphaOfTransparency[3]) reduceTo1();
     }
-    if (Opt.ProcessPrio == 1) SetProcessPriority(false);
+    if (m_state.Opt.ProcessPrio == 1) SetProcessPriority(false);
     KeepOnTopCheck();
 }
 
-void ReduceNow() {
-    if (!BarWnd || g_reducing || GetAsyncKeyState(VK_MENU) < 0) return;
+void frmButtons::ReduceNow() {
+    if (!m_wnd || m_reducing || GetAsyncKeyState(VK_MENU) < 0) return;
     {
-        BusyWhile busy(g_reducing);
-        if (Opt.ToolTip) Hide_ToolTip(BarTip);
+        BusyWhile busy(m_reducing, m_state.BarBusy);
+        if (m_state.Opt.ToolTip) Hide_ToolTip(BarTip);
         Try4UnRaise();
         RefreshBarRect();
-        if (BarRect.top == 0 && Opt.SoftRed) {
+        if (BarRect.top == 0 && m_state.Opt.SoftRed) {
             OneMsTimerResolution resolution;
-            HighPriorityWhile priority;
+            HighPriorityWhile priority(m_state.Opt);
             for (std::int32_t top : SoftReduceTops(BarHeight)) {
                 const DWORD begin = AnimationClockMs();
                 PlaceBar(BarRect.left, top, BarRect.width, BarRect.height);
@@ -312,35 +316,36 @@ void ReduceNow() {
     KeepOnTopCheck();
 }
 
-void reduceTo1() {
-    if (!BarWnd) return;
+void frmButtons::reduceTo1() {
+    if (!m_wnd) return;
     RefreshBarRect();
     PlaceBar(BarRect.left, -BarHeight, BarRect.width, BarHeight + 1);
-    if (Opt.LineTransparent && BarOpacity != kAlphaOfTransparency[3]) SetAlphaValue(kAlphaOfTransparency[3]);
+    if (m_state.Opt.LineTransparent && BarOpacity != kAlphaOfTransparency[3])
+        SetAlphaValue(kAlphaOfTransparency[3]);
 }
 
-void scrollRestore(bool startTimers) {
-    if (!BarWnd || g_restoring) return;
+void frmButtons::scrollRestore(bool startTimers) {
+    if (!m_wnd || m_restoring) return;
     {
-        BusyWhile busy(g_restoring);
+        BusyWhile busy(m_restoring, m_state.BarBusy);
         RefreshBarRect();
-        if (Opt.AutoRed == 1 && BarRect.top < 0) {
-            if (Opt.SoftRed) {
+        if (m_state.Opt.AutoRed == 1 && BarRect.top < 0) {
+            if (m_state.Opt.SoftRed) {
                 OneMsTimerResolution resolution;
-                HighPriorityWhile priority;
+                HighPriorityWhile priority(m_state.Opt);
                 PlaceBar(BarRect.left, BarRect.top, BarRect.width, BarHeight);
-                if (Opt.LineTransparent) SetAlphaValue(255);
+                if (m_state.Opt.LineTransparent) SetAlphaValue(255);
                 for (std::int32_t top : SoftRestoreTops(BarRect.top)) {
                     const DWORD begin = AnimationClockMs();
                     PlaceBar(BarRect.left, top, BarRect.width, BarHeight);
-                    UpdateWindow(BarWnd);
+                    UpdateWindow(m_wnd);
                     WaitUntilElapsed(begin, kSlideStepMs);
                 }
             } else {
                 PlaceBar(BarRect.left, 0, BarRect.width, BarHeight);
-                if (Opt.LineTransparent) SetAlphaValue(255);
+                if (m_state.Opt.LineTransparent) SetAlphaValue(255);
             }
-        } else if (Opt.AutoRed == 2 && LayeredAvailable() && BarOpacity < 255) {
+        } else if (m_state.Opt.AutoRed == 2 && LayeredAvailable() && BarOpacity < 255) {
             PlaceBar(BarRect.left, 0, BarRect.width, BarHeight);
             FadeNow(true);
         }
@@ -348,13 +353,13 @@ void scrollRestore(bool startTimers) {
     if (startTimers) StartBarTimers();
 }
 
-void FadeNow(bool fadeIn) {
-    const std::int32_t faded = FadedOpacity(Opt.TransparencyIdx);
+void frmButtons::FadeNow(bool fadeIn) {
+    const std::int32_t faded = FadedOpacity(m_state.Opt.TransparencyIdx);
     const std::int32_t start = fadeIn ? faded : 255;
     const std::int32_t target = fadeIn ? 255 : faded;
     if (target == BarOpacity) return;
     OneMsTimerResolution resolution;
-    HighPriorityWhile priority;
+    HighPriorityWhile priority(m_state.Opt);
     const auto steps = FadeSteps(start, target);
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const DWORD begin = AnimationClockMs();
@@ -363,14 +368,14 @@ void FadeNow(bool fadeIn) {
     }
 }
 
-void CreateHole(int x, int y) {
-    if (!BarWnd) return;
-    if (Opt.SepColor != 4 || !BarRegion) {
+void frmButtons::CreateHole(int x, int y) {
+    if (!m_wnd) return;
+    if (m_state.Opt.SepColor != 4 || !BarRegion) {
         UniqueRegion whole(CreateRectRgn(0, 0, GetScreenWidth() + ScrollOffset, kHoleRegionHeight));
         if (!whole) return;
         BarRegion = std::move(whole);
     }
-    const bool wasOpen = g_hole.open;
+    const bool wasOpen = m_hole.open;
     if (wasOpen) {
         SetHoleRegion(HoleEllipseBox(x, y, kHoleFullHeight));
     } else {
@@ -382,74 +387,74 @@ void CreateHole(int x, int y) {
             WaitUntilElapsed(begin, kHoleGrowStepMs);
         }
     }
-    g_hole.open = true;
+    m_hole.open = true;
 }
 
-void RemoveHole() {
-    if (!BarWnd || !BarRegion) return;
+void frmButtons::RemoveHole() {
+    if (!m_wnd || !BarRegion) return;
     UniqueRegion copy = CopyRegion(BarRegion.get());
     if (!copy) return;
     OffsetRgn(copy.get(), -ScrollOffset, 0);
     ApplyWindowRegion(std::move(copy));
 }
 
-void timCheckHole_Timer() {
-    if (!BarWnd) return;
+void frmButtons::timCheckHole_Timer() {
+    if (!m_wnd) return;
     HoleTickInput in;
     HWND active = ActiveDialogWindow();
-    in.otherWindowActive = active && active != BarWnd;
+    in.otherWindowActive = active && active != m_wnd;
     const POINT pt = PointerInWindow();
     in.x = pt.x;
     in.y = pt.y;
     in.shiftHeld = GetAsyncKeyState(VK_SHIFT) < 0;
-    in.intervalMs = g_holeInterval;
-    const bool wasOpen = g_hole.open;
-    const HoleTickAction act = HoleTick(g_hole, in);
+    in.intervalMs = m_holeInterval;
+    const bool wasOpen = m_hole.open;
+    const HoleTickAction act = HoleTick(m_hole, in);
     if (act.removeHole) RemoveHole();
     if (act.createHole) {
         // CreateHole grows a new hole or moves an open one; it reads the state before the tick.
-        g_hole.open = wasOpen;
+        m_hole.open = wasOpen;
         CreateHole(in.x, in.y);
     }
     if (act.stopTimer) {
-        KillTimer(BarWnd, kTimCheckHole);
-        g_holeInterval = kHoleIdleIntervalMs;
-    } else if (act.newIntervalMs != 0 && act.newIntervalMs != g_holeInterval) {
-        g_holeInterval = act.newIntervalMs;
-        SetTimer(BarWnd, kTimCheckHole, g_holeInterval, nullptr);
+        KillTimer(m_wnd, kTimCheckHole);
+        m_holeInterval = kHoleIdleIntervalMs;
+    } else if (act.newIntervalMs != 0 && act.newIntervalMs != m_holeInterval) {
+        m_holeInterval = act.newIntervalMs;
+        SetTimer(m_wnd, kTimCheckHole, m_holeInterval, nullptr);
     }
 }
 
-void KeepOnTopCheck() {
-    if (!BarWnd) return;
+void frmButtons::KeepOnTopCheck() {
+    if (!m_wnd) return;
     HWND fg = CurrentForeground();
     if (IsFullscreenApp(fg) || IsMenuOrToolbarOpen() || MustStayUncovered(WindowUnderCursor())) return;
-    if (Opt.TaskbarTop && !CoversWholeScreen(fg)) {
+    if (m_state.Opt.TaskbarTop && !CoversWholeScreen(fg)) {
         HWND taskbar = FindTaskbar();
         if (taskbar && !IsWindowUncovered(taskbar)) MakeTopmost(taskbar);
     }
-    if (!IsWindowUncovered(BarWnd)) MakeTopmost(BarWnd);
+    if (!IsWindowUncovered(m_wnd)) MakeTopmost(m_wnd);
     MadeTopmost = true;
 }
 
-void DropFromTop() {
-    if (!BarWnd || !MadeTopmost) return;
-    SetWindowPos(BarWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+void frmButtons::DropFromTop() {
+    if (!m_wnd || !MadeTopmost) return;
+    SetWindowPos(m_wnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     RefreshBarRect();
     HWND at = GetAncestor(WindowFromPoint(POINT{BarRect.left + 1, 5}), GA_ROOT);
     HWND fg = GetForegroundWindow();
-    if (at == BarWnd && fg && fg != BarWnd)
-        SetWindowPos(BarWnd, fg, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (at == m_wnd && fg && fg != m_wnd)
+        SetWindowPos(m_wnd, fg, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     MadeTopmost = false;
 }
 
-void BarForegroundChange() {
-    if (!BarWnd || !BarBuilt) return;
-    if (UpdateFullscreenUnderBar(BarWnd)) OnFullscreenBesideBarChanged();
+void frmButtons::BarForegroundChange() {
+    if (!m_wnd || !BarBuilt) return;
+    if (UpdateFullscreenUnderBar(m_wnd, m_fullscreenOverride, m_state.Opt)) OnFullscreenBesideBarChanged();
     if (DialogLoaded()) return;
     HWND fg = CurrentForeground();
-    if (fg == g_lastForeground) return;
-    g_lastForeground = fg;
+    if (fg == m_lastForeground) return;
+    m_lastForeground = fg;
     const bool fullscreen = IsFullscreenApp(fg);
     if (!fullscreen) {
         if (FgWasFullscreen) setBarPos();
@@ -461,25 +466,25 @@ void BarForegroundChange() {
     }
     FgWasFullscreen = fullscreen;
     // Another window took the pointer's place: the hover frame must not stay behind.
-    if (Opt.ButFlat && HoverCapture && WindowUnderCursor() != BarWnd) SimMouseMoveOutSide();
+    if (m_state.Opt.ButFlat && HoverCapture && WindowUnderCursor() != m_wnd) SimMouseMoveOutSide();
 }
 
-void ArmHoleOnMove(int x, int y) {
-    if (!BarWnd) return;
-    if (Opt.Hole && (!g_haveMovePoint || g_lastMovePoint.x != x || g_lastMovePoint.y != y)) {
-        g_holeInterval = kHoleIdleIntervalMs;
-        SetTimer(BarWnd, kTimCheckHole, g_holeInterval, nullptr);
+void frmButtons::ArmHoleOnMove(int x, int y) {
+    if (!m_wnd) return;
+    if (m_state.Opt.Hole && (!m_haveMovePoint || m_lastMovePoint.x != x || m_lastMovePoint.y != y)) {
+        m_holeInterval = kHoleIdleIntervalMs;
+        SetTimer(m_wnd, kTimCheckHole, m_holeInterval, nullptr);
     }
-    g_haveMovePoint = true;
-    g_lastMovePoint = {x, y};
+    m_haveMovePoint = true;
+    m_lastMovePoint = {x, y};
 }
 
-void MakeBarTopmost() {
-    if (BarWnd) MakeTopmost(BarWnd);
+void frmButtons::MakeBarTopmost() {
+    if (m_wnd) MakeTopmost(m_wnd);
 }
 
-void MakeBarAndTaskbarTopmost() {
-    if (Opt.TaskbarTop)
+void frmButtons::MakeBarAndTaskbarTopmost() {
+    if (m_state.Opt.TaskbarTop)
         if (HWND taskbar = FindTaskbar()) MakeTopmost(taskbar);
     MakeBarTopmost();
 }

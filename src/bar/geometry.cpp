@@ -4,15 +4,6 @@
 #include <cmath>
 
 #include "bar/bar_height.h"
-#include "core/lists.h"
-#include "core/program_state.h"
-
-std::int32_t BarHeight = 20;
-std::int32_t IconTop = 2;
-std::int32_t ButWidth = 22;
-std::int32_t BarWidth = 22;
-std::int32_t ScrollOffset = 0;
-std::int32_t BarTopY = 0;
 
 std::int32_t SettledButHId(std::int32_t butHId) {
     return butHId >= 0 && butHId <= 2 ? butHId : 0;
@@ -58,66 +49,30 @@ std::int32_t SlotTable::At(std::int64_t x) const noexcept {
     return static_cast<std::int32_t>(std::upper_bound(first, last, x) - first);
 }
 
-namespace {
-
-// One row is kept: the bar asks about its buttons list only.
-struct KeptTable {
-    std::uint64_t revision = 0;
-    std::int32_t butWidth = 0;
-    std::optional<SlotTable> table;
-};
-KeptTable g_kept;
-std::uint64_t g_tableBuilds = 0;
-
-}  // namespace
-
-const SlotTable& SlotTableOf(const clsItems& items, std::int32_t butWidth) {
-    if (!g_kept.table || g_kept.revision != items.Revision() || g_kept.butWidth != butWidth) {
-        g_kept.table.emplace(items.Count(), butWidth,
-                             [&](std::int32_t i) { return SlotWidth(items, butWidth, i); });
-        g_kept.revision = items.Revision();
-        g_kept.butWidth = butWidth;
-        ++g_tableBuilds;
+const SlotTable& SlotTableCache::Of(const clsItems& items, std::int32_t butWidth) {
+    if (!m_table || m_items != &items || m_revision != items.Revision() || m_butWidth != butWidth) {
+        m_table.emplace(items.Count(), butWidth,
+                        [&](std::int32_t i) { return SlotWidth(items, butWidth, i); });
+        m_items = &items;
+        m_revision = items.Revision();
+        m_butWidth = butWidth;
+        ++m_builds;
     }
-    return *g_kept.table;
+    return *m_table;
 }
 
-std::uint64_t SlotTableBuilds() {
-    return g_tableBuilds;
+std::int32_t SlotLeft(SlotTableCache& cache, const clsItems& items, std::int32_t butWidth, std::int32_t i) {
+    return cache.Of(items, butWidth).Left(i);
 }
 
-std::int32_t SlotLeft(const clsItems& items, std::int32_t butWidth, std::int32_t i) {
-    return SlotTableOf(items, butWidth).Left(i);
-}
-
-std::int32_t RowWidth(const clsItems& items, std::int32_t butWidth) {
-    return SlotTableOf(items, butWidth).Width();
+std::int32_t RowWidth(SlotTableCache& cache, const clsItems& items, std::int32_t butWidth) {
+    return cache.Of(items, butWidth).Width();
 }
 
 // Runs on every mouse move over a row of any length.
-std::int32_t SlotAt(const clsItems& items, std::int32_t butWidth, std::int32_t scrollOffset, std::int32_t x) {
-    return SlotTableOf(items, butWidth).At(static_cast<std::int64_t>(x) + scrollOffset);
-}
-
-bool IsSeparatorItem(std::int32_t i) {
-    const clsItems& buttons = Lists[kButtonList];
-    return i >= 0 && i < buttons.Count() && IsBarSeparatorText(buttons.At(i).Desc);
-}
-
-std::int32_t ButtonWidth(std::int32_t i) {
-    return SlotWidth(Lists[kButtonList], ButWidth, i);
-}
-std::int32_t ButtonLeft(std::int32_t i) {
-    return SlotLeft(Lists[kButtonList], ButWidth, i);
-}
-std::int32_t ButtonRight(std::int32_t i) {
-    return ButtonLeft(i + 1) - 1;
-}
-std::int32_t BarContentWidth() {
-    return RowWidth(Lists[kButtonList], ButWidth);
-}
-std::int32_t ButtonAt(std::int32_t x) {
-    return SlotAt(Lists[kButtonList], ButWidth, ScrollOffset, x);
+std::int32_t SlotAt(SlotTableCache& cache, const clsItems& items, std::int32_t butWidth,
+                    std::int32_t scrollOffset, std::int32_t x) {
+    return cache.Of(items, butWidth).At(static_cast<std::int64_t>(x) + scrollOffset);
 }
 
 std::int32_t RightGapFor(std::int32_t forcedBarRight, std::int32_t captionButtonWidth) {
@@ -173,7 +128,8 @@ std::vector<XRange> RegionRuns(const clsItems& items, std::int32_t butWidth) {
     while (first < count && isSep(first)) ++first;
     std::vector<XRange> runs;
     std::int32_t runStart = 0;
-    std::int32_t left = SlotLeft(items, butWidth, first);
+    // The leading separators stand before the first run's start.
+    std::int32_t left = first * kSeparatorWidth;
     bool previousSep = false;
     for (std::int32_t i = first; i <= count; ++i) {
         const bool sep = isSep(i);

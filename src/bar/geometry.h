@@ -11,14 +11,6 @@
 
 #include "core/clsItems.h"
 
-// Settled when the bar is built; device pixels.
-extern std::int32_t BarHeight;     // 20, 21 or 19
-extern std::int32_t IconTop;       // y of the 16 x 16 icon in a slot
-extern std::int32_t ButWidth;      // width of a button slot: 21 flat, 22 raised
-extern std::int32_t BarWidth;      // width of the bar image
-extern std::int32_t ScrollOffset;  // pixels of the bar image hidden left of the window
-extern std::int32_t BarTopY;       // top of the shown bar: 0, or below a taskbar docked at the top
-
 inline constexpr std::int32_t kSeparatorWidth = 12;
 inline constexpr std::int32_t kIconSize = 16;
 // The built-in icon of the main-menu slot.
@@ -58,26 +50,32 @@ private:
 
 // Slots of a row of items followed by the main-menu slot (index items.Count()).
 std::int32_t SlotWidth(const clsItems& items, std::int32_t butWidth, std::int32_t i);
-// The row's table, summed again only when the list or the button width changed since it was
-// last asked for; valid until the next call.
-const SlotTable& SlotTableOf(const clsItems& items, std::int32_t butWidth);
-// How many times SlotTableOf has summed a row: the layout's work, counted without a clock.
-std::uint64_t SlotTableBuilds();
+
+// One row's slot table, summed again only when the list or the button width changed since it
+// was last asked for. The bar keeps one for its buttons list.
+class SlotTableCache {
+public:
+    // Valid until the next call.
+    const SlotTable& Of(const clsItems& items, std::int32_t butWidth);
+    // How many times a row was summed: the layout's work, counted without a clock.
+    std::uint64_t Builds() const noexcept { return m_builds; }
+
+private:
+    std::uint64_t m_revision = 0;
+    std::int32_t m_butWidth = 0;
+    const clsItems* m_items = nullptr;
+    std::optional<SlotTable> m_table;
+    std::uint64_t m_builds = 0;
+};
+
 // Sum of the widths of slots 0 ... i-1; slots past the main-menu slot count butWidth each.
-std::int32_t SlotLeft(const clsItems& items, std::int32_t butWidth, std::int32_t i);
+std::int32_t SlotLeft(SlotTableCache& cache, const clsItems& items, std::int32_t butWidth, std::int32_t i);
 // Width of the whole row, the main-menu slot included.
-std::int32_t RowWidth(const clsItems& items, std::int32_t butWidth);
+std::int32_t RowWidth(SlotTableCache& cache, const clsItems& items, std::int32_t butWidth);
 // The first item slot whose right edge, shifted by the scroll offset, is at or right of x;
 // the main-menu slot's index when none is.
-std::int32_t SlotAt(const clsItems& items, std::int32_t butWidth, std::int32_t scrollOffset, std::int32_t x);
-
-// The same over the buttons list with the bar's current ButWidth and ScrollOffset.
-bool IsSeparatorItem(std::int32_t i);
-std::int32_t ButtonWidth(std::int32_t i);
-std::int32_t ButtonLeft(std::int32_t i);
-std::int32_t ButtonRight(std::int32_t i);
-std::int32_t BarContentWidth();
-std::int32_t ButtonAt(std::int32_t x);
+std::int32_t SlotAt(SlotTableCache& cache, const clsItems& items, std::int32_t butWidth,
+                    std::int32_t scrollOffset, std::int32_t x);
 
 // Pixels between the bar's right end and the screen's right edge: the forced value when it
 // is 1 or more, else room for three caption buttons and 4 pixels.

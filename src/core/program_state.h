@@ -44,21 +44,3 @@ struct ProgramState {
     bool ClosedManually = false;  // the user closed the bar
     bool BarBusy = false;         // a menu, an editor or an animation is in progress
 };
-
-// TRANSITIONAL (goes when every part is handed the state): the one instance and the old names
-// of its fields.
-ProgramState& TransitionalState();
-extern ItemLists& Lists;
-extern Item& CurItem;
-extern Options& Opt;
-extern bool& IsEnglish;
-extern std::wstring& AppPath;
-extern std::wstring& ExePath;
-extern std::wstring& IniPath;
-extern bool &IsNT, &IsNT4, &IsWin2000, &IsWinXP, &IsWin95, &ForegroundLock;
-extern bool& SavePending;
-extern bool& LowColorSeen;
-extern bool& Exiting;
-extern bool& ClosedManually;
-extern bool& BarBusy;
-extern std::int32_t PressedIndex;  // bar button held down, -1 for none

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,7 @@
 // foreground goes back to the user's program after such a box. Empty: boxes of their own.
 struct LaunchOwner {
     HWND window = nullptr;
-    void (*restoreForeground)() = nullptr;
+    std::function<void()> restoreForeground;
 };
 
 // Runs the program's items: starts their command lines, steps through the windows of running

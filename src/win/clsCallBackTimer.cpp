@@ -10,23 +10,8 @@ void clsCallBackTimer::Win32Timers::Stop(std::uintptr_t id) noexcept {
 }
 
 UINT_PTR clsCallBackTimer::CreateTimer(UINT intervalMs, TIMERPROC callback, void* context) noexcept {
-    if (!callback || m_table.Contains(Key(callback))) return 0;
-    if (context) {
-        try {
-            m_contexts.emplace_back(Key(callback), context);
-        } catch (...) {
-            return 0;  // out of memory: no timer without its context
-        }
-    }
-    const UINT_PTR id = m_table.CreateTimer(intervalMs, Key(callback));
-    if (!m_table.Contains(Key(callback)) && context) m_contexts.pop_back();
-    return id;
-}
-
-void* clsCallBackTimer::Context(TIMERPROC callback) const noexcept {
-    for (const auto& [key, context] : m_contexts)
-        if (key == Key(callback)) return context;
-    return nullptr;
+    if (!callback) return 0;
+    return m_table.CreateTimer(intervalMs, Key(callback), reinterpret_cast<std::uintptr_t>(context));
 }
 
 UINT_PTR clsCallBackTimer::ChangeInterval(TIMERPROC callback, UINT intervalMs) noexcept {
@@ -35,7 +20,6 @@ UINT_PTR clsCallBackTimer::ChangeInterval(TIMERPROC callback, UINT intervalMs) n
 
 void clsCallBackTimer::DeleteTimer(TIMERPROC callback) noexcept {
     m_table.DeleteTimer(Key(callback));
-    std::erase_if(m_contexts, [&](const auto& entry) { return entry.first == Key(callback); });
 }
 
 void clsCallBackTimer::DisableTimer(TIMERPROC callback) noexcept {

@@ -2,8 +2,6 @@
 #include <windows.h>
 
 #include <cstddef>
-#include <utility>
-#include <vector>
 
 #include "win/timer_table.h"
 
@@ -16,8 +14,8 @@ public:
     clsCallBackTimer(const clsCallBackTimer&) = delete;
     clsCallBackTimer& operator=(const clsCallBackTimer&) = delete;
 
-    // Starts a new timer; 0 and no change when the procedure already has one. The context is
-    // what the procedure works on (Context gives it back) until the timer is deleted.
+    // Starts a new timer; 0 and no change when the procedure already has one. The procedure
+    // finds its context through Context: the system hands a window-less timer nothing of its own.
     UINT_PTR CreateTimer(UINT intervalMs, TIMERPROC callback, void* context = nullptr) noexcept;
     // Restarts the procedure's timer with a new interval; the new id, 0 when absent.
     UINT_PTR ChangeInterval(TIMERPROC callback, UINT intervalMs) noexcept;
@@ -29,18 +27,17 @@ public:
     UINT_PTR EnableTimer(TIMERPROC callback) noexcept;
     UINT_PTR RestartTimer(TIMERPROC callback) noexcept { return EnableTimer(callback); }
     // Stops every timer, last entry first, and empties the table (shutdown).
-    void StopAll() noexcept {
-        m_table.StopAll();
-        m_contexts.clear();
-    }
-    // The context the procedure's timer was made with; null when none or absent.
-    void* Context(TIMERPROC callback) const noexcept;
+    void StopAll() noexcept { m_table.StopAll(); }
 
     std::size_t Count() const noexcept { return m_table.Count(); }
     bool Contains(TIMERPROC callback) const noexcept { return m_table.Contains(Key(callback)); }
     // The running timer's id; 0 when stopped or absent.
     UINT_PTR TimerId(TIMERPROC callback) const noexcept { return m_table.TimerId(Key(callback)); }
     UINT Interval(TIMERPROC callback) const noexcept { return m_table.Interval(Key(callback)); }
+    // What the procedure's timer was made with; null when absent.
+    void* Context(TIMERPROC callback) const noexcept {
+        return reinterpret_cast<void*>(m_table.Context(Key(callback)));
+    }
 
 private:
     class Win32Timers final : public TimerPlatform {
@@ -55,7 +52,6 @@ private:
     // Declared first: the table stops its timers through it when destroyed.
     Win32Timers m_platform;
     TimerTable m_table{m_platform};
-    std::vector<std::pair<std::uintptr_t, void*>> m_contexts;
 };
 
 // The program's one timer table; constant-initialised, so it is there before any code runs.

@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "core/options.h"
@@ -9,10 +10,11 @@
 #include "core/settings_store.h"
 
 // What a save is handed by its caller: the window its messages belong to and the writer of the
-// cached images beside the file (none: no images are written).
+// cached images beside the file (none: no images are written). The writer decides itself
+// whether its pictures are fit to be cached now.
 struct SaveContext {
     HWND owner = nullptr;
-    void (*writeCacheImages)(const std::wstring& barCachePath, const std::wstring& menuCachePath) = nullptr;
+    std::function<void(const std::wstring& barCachePath, const std::wstring& menuCachePath)> writeCacheImages;
 };
 
 // What the option reader needs to know about this machine and screen.

@@ -22,11 +22,12 @@ void TimerTable::Stop(Entry& entry) noexcept {
     if (entry.id != 0) m_platform.Stop(std::exchange(entry.id, 0));
 }
 
-std::uintptr_t TimerTable::CreateTimer(std::uint32_t intervalMs, std::uintptr_t key) noexcept {
+std::uintptr_t TimerTable::CreateTimer(std::uint32_t intervalMs, std::uintptr_t key,
+                                       std::uintptr_t context) noexcept {
     if (Find(key)) return 0;
     // The entry goes in before the timer starts, so a timer that fires at once finds itself.
     try {
-        m_entries.push_back({0, key, intervalMs});
+        m_entries.push_back({0, key, intervalMs, context});
     } catch (const std::bad_alloc&) {
         return 0;
     }
@@ -76,4 +77,9 @@ std::uintptr_t TimerTable::TimerId(std::uintptr_t key) const noexcept {
 std::uint32_t TimerTable::Interval(std::uintptr_t key) const noexcept {
     const Entry* entry = Find(key);
     return entry ? entry->intervalMs : 0;
+}
+
+std::uintptr_t TimerTable::Context(std::uintptr_t key) const noexcept {
+    const Entry* entry = Find(key);
+    return entry ? entry->context : 0;
 }

@@ -23,7 +23,9 @@ public:
     TimerTable& operator=(const TimerTable&) = delete;
 
     // Appends and starts a timer; 0 (and nothing changes) when the key is already in the table.
-    std::uintptr_t CreateTimer(std::uint32_t intervalMs, std::uintptr_t key) noexcept;
+    // The context is kept with the entry for the procedure to find (its object, its window).
+    std::uintptr_t CreateTimer(std::uint32_t intervalMs, std::uintptr_t key,
+                               std::uintptr_t context = 0) noexcept;
     // Stores the new interval and starts the timer afresh; the new id.
     std::uintptr_t ChangeInterval(std::uintptr_t key, std::uint32_t intervalMs) noexcept;
     // Stops the timer and removes its entry.
@@ -42,12 +44,15 @@ public:
     std::uintptr_t TimerId(std::uintptr_t key) const noexcept;
     // The interval last set for the key; 0 when absent.
     std::uint32_t Interval(std::uintptr_t key) const noexcept;
+    // The context the key's entry was made with; 0 when absent.
+    std::uintptr_t Context(std::uintptr_t key) const noexcept;
 
 private:
     struct Entry {
         std::uintptr_t id;
         std::uintptr_t key;
         std::uint32_t intervalMs;
+        std::uintptr_t context;
     };
     Entry* Find(std::uintptr_t key) noexcept;
     const Entry* Find(std::uintptr_t key) const noexcept;

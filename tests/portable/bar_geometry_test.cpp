@@ -39,18 +39,20 @@ TEST(BarSlots, StandWhereTheirWidthsPutThem) {
     for (const SlotCase& c : cases) {
         SCOPED_TRACE(Show(c.descs) + (c.flat ? " flat" : ""));
         const clsItems items = Row(c.descs);
+        SlotTableCache cache;
         const std::int32_t w = ButWidthFor(c.flat);
         for (std::size_t i = 0; i < c.lefts.size(); ++i)
-            EXPECT_EQ(SlotLeft(items, w, static_cast<std::int32_t>(i)), c.lefts[i]) << "slot " << i;
-        EXPECT_EQ(RowWidth(items, w), c.width);
+            EXPECT_EQ(SlotLeft(cache, items, w, static_cast<std::int32_t>(i)), c.lefts[i]) << "slot " << i;
+        EXPECT_EQ(RowWidth(cache, items, w), c.width);
         // One past the main-menu slot is its right end, where the region ends.
-        EXPECT_EQ(SlotLeft(items, w, items.Count() + 1), c.width);
+        EXPECT_EQ(SlotLeft(cache, items, w, items.Count() + 1), c.width);
         EXPECT_EQ(SlotWidth(items, w, items.Count()), w) << "the main-menu slot";
     }
 }
 
 TEST(BarSlots, ButtonAtFindsTheSlotUnderAWindowX) {
     const clsItems items = Row({L"A", L"-", L"B"});  // slots 0-21, 22-33, 34-55, main 56-77
+    SlotTableCache cache;
     struct Case {
         std::int32_t scroll, x, slot;
     } cases[] = {
@@ -58,8 +60,8 @@ TEST(BarSlots, ButtonAtFindsTheSlotUnderAWindowX) {
         {0, 56, 3}, {0, 77, 3}, {0, 500, 3}, {10, 11, 0}, {10, 12, 1}, {10, 45, 2}, {10, 46, 3},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SlotAt(items, 22, c.scroll, c.x), c.slot) << "scroll " << c.scroll << " x " << c.x;
-    EXPECT_EQ(SlotAt(Row({}), 22, 0, 3), 0) << "an empty row has only the main-menu slot";
+        EXPECT_EQ(SlotAt(cache, items, 22, c.scroll, c.x), c.slot) << "scroll " << c.scroll << " x " << c.x;
+    EXPECT_EQ(SlotAt(cache, Row({}), 22, 0, 3), 0) << "an empty row has only the main-menu slot";
 }
 
 // The slot positions by their definition: every slot's width summed from the row's start.
@@ -74,21 +76,21 @@ std::vector<std::int32_t> SummedLefts(const clsItems& items, std::int32_t butWid
     return lefts;
 }
 
-void ExpectLayoutAsDefined(const clsItems& items, std::int32_t butWidth) {
+void ExpectLayoutAsDefined(SlotTableCache& cache, const clsItems& items, std::int32_t butWidth) {
     const std::vector<std::int32_t> lefts = SummedLefts(items, butWidth);
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(lefts.size()); ++i)
-        ASSERT_EQ(SlotLeft(items, butWidth, i), lefts[static_cast<std::size_t>(i)]) << "slot " << i;
-    ASSERT_EQ(RowWidth(items, butWidth), lefts[static_cast<std::size_t>(items.Count()) + 1]);
+        ASSERT_EQ(SlotLeft(cache, items, butWidth, i), lefts[static_cast<std::size_t>(i)]) << "slot " << i;
+    ASSERT_EQ(RowWidth(cache, items, butWidth), lefts[static_cast<std::size_t>(items.Count()) + 1]);
     // Each slot's first and last pixel, and the pixel after it, with and without a scroll offset.
     for (std::int32_t i = 0; i < items.Count(); ++i) {
         const std::int32_t left = lefts[static_cast<std::size_t>(i)],
                            right = lefts[static_cast<std::size_t>(i) + 1] - 1;
-        ASSERT_EQ(SlotAt(items, butWidth, 0, left), i);
-        ASSERT_EQ(SlotAt(items, butWidth, 0, right), i);
-        ASSERT_EQ(SlotAt(items, butWidth, 7, right - 7), i);
-        ASSERT_EQ(SlotAt(items, butWidth, 7, right - 6), i + 1);
+        ASSERT_EQ(SlotAt(cache, items, butWidth, 0, left), i);
+        ASSERT_EQ(SlotAt(cache, items, butWidth, 0, right), i);
+        ASSERT_EQ(SlotAt(cache, items, butWidth, 7, right - 7), i);
+        ASSERT_EQ(SlotAt(cache, items, butWidth, 7, right - 6), i + 1);
     }
-    ASSERT_EQ(SlotAt(items, butWidth, 0, RowWidth(items, butWidth) + 100), items.Count());
+    ASSERT_EQ(SlotAt(cache, items, butWidth, 0, RowWidth(cache, items, butWidth) + 100), items.Count());
 }
 
 TEST(BarSlots, PositionsFollowEveryChangeOfTheList) {
@@ -98,6 +100,9 @@ TEST(BarSlots, PositionsFollowEveryChangeOfTheList) {
         it.Desc = separator ? L"-" : L"B" + std::to_wstring(random() % 100);
         return it;
     };
+    // One cache for every list here, as the bar keeps one: a list it did not sum last must not be
+    // answered from the other's table.
+    SlotTableCache cache;
     clsItems items;
     for (int i = 0; i < 40; ++i) items.AddItem(item(random() % 4 == 0));
     for (int step = 0; step < 300; ++step) {
@@ -129,16 +134,16 @@ TEST(BarSlots, PositionsFollowEveryChangeOfTheList) {
                 items.UpdateBegin();
                 items.AddItemAt(a, item(true));
                 items.RemoveItem(b);
-                ExpectLayoutAsDefined(items, 22);
+                ExpectLayoutAsDefined(cache, items, 22);
                 items.UpdateCancel();
                 break;
             case 7: {
                 // Replaced whole, and a list moved away from: both must be summed anew.
                 clsItems other = Row({L"-", L"x", L"-"});
-                ExpectLayoutAsDefined(other, 22);
+                ExpectLayoutAsDefined(cache, other, 22);
                 clsItems taken = std::move(other);
-                ExpectLayoutAsDefined(other, 22);
-                ExpectLayoutAsDefined(taken, 22);
+                ExpectLayoutAsDefined(cache, other, 22);
+                ExpectLayoutAsDefined(cache, taken, 22);
                 if (random() % 8 == 0) items = taken;
                 break;
             }
@@ -147,8 +152,8 @@ TEST(BarSlots, PositionsFollowEveryChangeOfTheList) {
                 break;
         }
         // One button width throughout: a change of width alone would sum the row anew.
-        ExpectLayoutAsDefined(items, 22);
-        if (step % 50 == 49) ExpectLayoutAsDefined(items, 21);
+        ExpectLayoutAsDefined(cache, items, 22);
+        if (step % 50 == 49) ExpectLayoutAsDefined(cache, items, 21);
     }
 }
 
@@ -156,18 +161,18 @@ TEST(BarSlots, ALongRowIsSummedOnceForAllItsQueries) {
     std::vector<std::wstring> descs;
     for (int i = 0; i < 5000; ++i) descs.push_back(i % 10 == 9 ? L"-" : L"B");
     clsItems items = Row(descs);
-    const std::uint64_t before = SlotTableBuilds();
+    SlotTableCache cache;
     // What building and showing the bar asks: every slot's place, the width, the slot under the
     // pointer along the whole row.
-    std::int64_t sum = RowWidth(items, 22);
-    for (std::int32_t i = 0; i <= items.Count() + 1; ++i) sum += SlotLeft(items, 22, i);
-    for (std::int32_t x = 0; x < RowWidth(items, 22); x += 5) sum += SlotAt(items, 22, 0, x);
-    EXPECT_EQ(SlotTableBuilds() - before, 1u);
+    std::int64_t sum = RowWidth(cache, items, 22);
+    for (std::int32_t i = 0; i <= items.Count() + 1; ++i) sum += SlotLeft(cache, items, 22, i);
+    for (std::int32_t x = 0; x < RowWidth(cache, items, 22); x += 5) sum += SlotAt(cache, items, 22, 0, x);
+    EXPECT_EQ(cache.Builds(), 1u);
     EXPECT_GT(sum, 0);
     items.SetDesc(0, L"-");
-    EXPECT_EQ(SlotLeft(items, 22, 1), kSeparatorWidth);
-    EXPECT_EQ(SlotLeft(items, 22, items.Count()), 4499 * 22 + 501 * kSeparatorWidth);
-    EXPECT_EQ(SlotTableBuilds() - before, 2u);
+    EXPECT_EQ(SlotLeft(cache, items, 22, 1), kSeparatorWidth);
+    EXPECT_EQ(SlotLeft(cache, items, 22, items.Count()), 4499 * 22 + 501 * kSeparatorWidth);
+    EXPECT_EQ(cache.Builds(), 2u);
 }
 
 TEST(BarSlots, TableAsksEachSlotsWidthOnce) {

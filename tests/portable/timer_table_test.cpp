@@ -52,6 +52,25 @@ TEST(TimerTable, CreateTwiceKeepsTheFirstTimerAndAnswersZero) {
     EXPECT_EQ(timers.running.at(id).key, kA);
 }
 
+// A procedure finds its object through the context it was made with, whatever happened to
+// its timer since; a second create does not replace it.
+TEST(TimerTable, ContextStaysWithItsEntryUntilTheEntryGoes) {
+    FakeTimers timers;
+    TimerTable table(timers);
+    table.CreateTimer(10, kA, 0x1234);
+    table.CreateTimer(10, kB);
+    EXPECT_EQ(table.CreateTimer(20, kA, 0x9999), 0u);
+    table.ChangeInterval(kA, 50);
+    table.DisableTimer(kA);
+    table.EnableTimer(kA);
+    EXPECT_EQ(table.Context(kA), 0x1234u);
+    EXPECT_EQ(table.Context(kB), 0u);
+    table.DeleteTimer(kA);
+    EXPECT_EQ(table.Context(kA), 0u);
+    table.CreateTimer(10, kA, 0x5678);
+    EXPECT_EQ(table.Context(kA), 0x5678u) << "a new entry takes its own context";
+}
+
 TEST(TimerTable, DeletingTheFirstOfThreeLeavesTheOthersRunning) {
     FakeTimers timers;
     TimerTable table(timers);

@@ -99,8 +99,8 @@ protected:
         DeleteFileW(m_program.state.IniPath.c_str());
     }
     HWND bar = nullptr;
-    // The bar still reads the state through its old names, so the program is handed that one.
-    Program m_program{TransitionalState()};
+    ProgramState m_state;
+    Program m_program{m_state};
     std::unique_ptr<frmButtons> m_bar;  // gone before the host it was made for
 };
 

@@ -22,6 +22,7 @@
 #include "core/lists.h"
 #include "core/options.h"
 #include "core/program_state.h"
+#include "bar/bar_host.h"
 #include "core/settings_store.h"
 #include "../temp_folder.h"
 
@@ -137,18 +138,23 @@ COLORREF PaintColor(StripPaint paint, COLORREF face, COLORREF separator) {
     }
 }
 
-// The window paints itself the way the bar does: from the bar's window image.
-LRESULT CALLBACK PaintLikeTheBar(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-    if (msg == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(wnd, &ps);
-        PaintBar(dc, ps.rcPaint);
-        EndPaint(wnd, &ps);
-        return 0;
-    }
-    if (msg == WM_ERASEBKGND) return 1;
-    return DefWindowProcW(wnd, msg, wp, lp);
-}
+// The bar asks nothing of a program here: its start sequence and its clicks lead nowhere.
+class NoProgram final : public BarHost {
+public:
+    bool Created(frmButtons&) override { return true; }
+    void Closing() override {}
+    void Hotkey(WPARAM, LPARAM) override {}
+    void Activated() override {}
+    void WindowNotification(HWND, bool) override {}
+    void RunSlot(int, bool) override {}
+    void SaveNow() override {}
+    ForegroundHistory& Foreground() override { return m_foreground; }
+    bool SaveRunning() const override { return false; }
+    void PointerLeft() override {}
+
+private:
+    ForegroundHistory m_foreground;
+};
 
 struct Slot {
     std::wstring desc;
@@ -158,51 +164,25 @@ struct Slot {
 class BarPictures : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedOptions = Opt;
-        Opt = Options{};
-        Opt.ForcedColor3DFace = -1;
-        savedAppPath = AppPath;
-        savedIniPath = IniPath;
-        AppPath = folder.path();
-        IniPath = folder / L"qiko.ini";
+        state.Opt.ForcedColor3DFace = -1;
+        state.AppPath = folder.path();
+        state.IniPath = folder / L"qiko.ini";
         CreateDirectoryW(IconsPath().c_str(), nullptr);
-        Lists[kButtonList].Clear();
-        ScrollOffset = 0;
-        PressedIndex = -1;
-        static const ATOM cls = [] {
-            WNDCLASSW wc{};
-            wc.lpfnWndProc = PaintLikeTheBar;
-            wc.hInstance = GetModuleHandleW(nullptr);
-            wc.lpszClassName = L"QikoBarPicturesTest";
-            return RegisterClassW(&wc);
-        }();
-        ASSERT_NE(cls, 0);
-        // Where the real bar waits before its first show: above the screen.
-        window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"QikoBarPicturesTest", L"bar",
-                                 WS_POPUP, 0, -23, GetSystemMetrics(SM_CXSCREEN), 22, nullptr, nullptr,
-                                 GetModuleHandleW(nullptr), nullptr);
+        ASSERT_TRUE(frmButtons::RegisterClasses(GetModuleHandleW(nullptr)));
+        // The real bar window, where it waits before its first show: above the screen.
+        window = bar.Create(GetModuleHandleW(nullptr));
         ASSERT_NE(window, nullptr);
         ShowWindow(window, SW_SHOWNOACTIVATE);
-        BarWnd = window;
-        RefreshBarRect();
-        LoadAllResBMPs();
-        ASSERT_NE(hIntIcons, nullptr) << "the built-in bitmaps are resources of the program";
+        bar.RefreshBarRect();
+        bar.LoadAllResBMPs();
+        ASSERT_NE(bar.hIntIcons, nullptr) << "the built-in bitmaps are resources of the program";
     }
     void TearDown() override {
-        MarkerIndex = -1;
-        MarkerTarget = -1;
-        RaisedIndex = -1;
-        DrawnPressed = false;
-        PressedIndex = -1;
-        BarRegion.reset();
-        WindowRegion = nullptr;
-        BarWnd = nullptr;
         DestroyWindow(window);
-        Lists[kButtonList].Clear();
-        ScrollOffset = 0;
-        Opt = savedOptions;
-        AppPath = savedAppPath;
-        IniPath = savedIniPath;
+        // The bar's end asks the thread to quit; later tests pump messages on it.
+        MSG quit;
+        while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
         WIN32_FIND_DATAW data;
         HANDLE find = FindFirstFileW((IconsPath() + L"\\*").c_str(), &data);
         if (find != INVALID_HANDLE_VALUE) {
@@ -217,23 +197,25 @@ protected:
 
     // The bar as the first show builds it, without the cache unless asked.
     void Build(const std::vector<Slot>& slots, bool tryCache = false) {
-        Lists[kButtonList].Clear();
+        state.Lists[kButtonList].Clear();
         for (const Slot& s : slots) {
             Item item;
             item.Desc = s.desc;
             item.Icon = s.icon;
-            Lists[kButtonList].AddItem(item);
+            state.Lists[kButtonList].AddItem(item);
         }
-        CreateBitmapHDCs();
-        ButBmpCreate();
-        ButWidth = ButWidthFor(Opt.ButFlat);
-        BarCreate(tryCache);
-        BarResize(0);
+        bar.CreateBitmapHDCs();
+        bar.ButBmpCreate();
+        bar.ButWidth = ButWidthFor(state.Opt.ButFlat);
+        bar.BarCreate(tryCache);
+        bar.BarResize(0);
     }
 
-    // Slot i of the bar image, BarHeight rows.
-    Picture SlotPicture(int i) const { return Read(hBar, ButtonLeft(i), 0, ButtonWidth(i), BarHeight); }
-    Picture StripCell(int x, int width) const { return Read(hButStrip, x, 0, width, BarHeight); }
+    // Slot i of the bar image, bar.BarHeight rows.
+    Picture SlotPicture(int i) {
+        return Read(bar.hBar, bar.ButtonLeft(i), 0, bar.ButtonWidth(i), bar.BarHeight);
+    }
+    Picture StripCell(int x, int width) const { return Read(bar.hButStrip, x, 0, width, bar.BarHeight); }
 
     // pic with the 16 x 16 icon place of a slot replaced by `icon`.
     static Picture WithIcon(Picture pic, const Picture& icon, int x, int y) {
@@ -245,17 +227,18 @@ protected:
     // Built-in icon n drawn over `under`: the mask's white keeps what was there.
     Picture BuiltIn(int n, const Picture& under) const {
         const auto cell = BuiltInIconCell(n);
-        Picture icon = Read(hIntIcons, cell->x, cell->y, kIconSize, kIconSize);
-        const Picture mask = Read(hIntMasks, cell->x, cell->y, kIconSize, kIconSize);
+        Picture icon = Read(bar.hIntIcons, cell->x, cell->y, kIconSize, kIconSize);
+        const Picture mask = Read(bar.hIntMasks, cell->x, cell->y, kIconSize, kIconSize);
         for (std::size_t k = 0; k < icon.pixels.size(); ++k)
             if (mask.pixels[k] == kWhite) icon.pixels[k] = under.pixels[k];
         return icon;
     }
 
     TempFolder folder{L"qiko-bar-pictures"};
+    ProgramState state;
+    NoProgram program;
+    frmButtons bar{program, state};
     HWND window = nullptr;
-    Options savedOptions;
-    std::wstring savedAppPath, savedIniPath;
 };
 
 struct StripCase {
@@ -277,16 +260,17 @@ TEST_F(BarPictures, TemplateStripIsDrawnPixelForPixelAsItsStepsSay) {
     for (const StripCase& c : cases) {
         SCOPED_TRACE("flat " + std::to_string(c.flat) + " SepColor " + std::to_string(c.sepColor) +
                      " forced face " + std::to_string(c.forcedFace));
-        Opt.ButFlat = c.flat;
-        Opt.SepColor = c.sepColor;
-        Opt.ForcedColor3DFace = c.forcedFace;
-        ButBmpCreate();
-        ASSERT_NE(hButStrip, nullptr);
+        state.Opt.ButFlat = c.flat;
+        state.Opt.SepColor = c.sepColor;
+        state.Opt.ForcedColor3DFace = c.forcedFace;
+        bar.ButBmpCreate();
+        ASSERT_NE(bar.hButStrip, nullptr);
         const std::vector<StripPaint> expected =
             PaintStrip(TemplateStripSteps(ButWidthFor(c.flat), c.sepColor == 0));
         const COLORREF separator = c.separator == CLR_INVALID ? GetSysColor(COLOR_BTNFACE) : c.separator;
         // A forced face is the colour value itself, as the settings file holds it.
-        const COLORREF face = c.forcedFace == -1 ? GetSysColor(COLOR_BTNFACE) : static_cast<COLORREF>(c.forcedFace);
+        const COLORREF face =
+            c.forcedFace == -1 ? GetSysColor(COLOR_BTNFACE) : static_cast<COLORREF>(c.forcedFace);
         const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), shadow = GetSysColor(COLOR_BTNSHADOW),
                        dark = GetSysColor(COLOR_3DDKSHADOW);
         // Points read off the drawing rules by hand, apart from the steps the code draws from:
@@ -295,20 +279,34 @@ TEST_F(BarPictures, TemplateStripIsDrawnPixelForPixelAsItsStepsSay) {
             int x, y;
             COLORREF want;
         } spots[] = {
-            {0, 0, light},   {5, 5, face},     {5, 19, dark},   {5, 20, light},   {20, 10, shadow},
-            {21, 10, dark},  {22, 5, shadow},  {30, 10, face},  {23, 19, light},  {65, 10, dark},
-            {66, 10, dark},  {88, 10, light},  {100, 5, face},  {109, 10, dark},  {140, 10, separator},
-            {150, 0, separator}, {167, 20, separator},
-            {137, 10, c.sepColor == 0 ? shadow : separator}, {138, 10, c.sepColor == 0 ? light : separator},
+            {0, 0, light},
+            {5, 5, face},
+            {5, 19, dark},
+            {5, 20, light},
+            {20, 10, shadow},
+            {21, 10, dark},
+            {22, 5, shadow},
+            {30, 10, face},
+            {23, 19, light},
+            {65, 10, dark},
+            {66, 10, dark},
+            {88, 10, light},
+            {100, 5, face},
+            {109, 10, dark},
+            {140, 10, separator},
+            {150, 0, separator},
+            {167, 20, separator},
+            {137, 10, c.sepColor == 0 ? shadow : separator},
+            {138, 10, c.sepColor == 0 ? light : separator},
         };
         for (const auto& spot : spots)
-            EXPECT_EQ(GetPixel(hButStrip, spot.x, spot.y), spot.want) << "at " << spot.x << "," << spot.y;
+            EXPECT_EQ(GetPixel(bar.hButStrip, spot.x, spot.y), spot.want) << "at " << spot.x << "," << spot.y;
         int wrong = 0;
         for (int y = 0; y < kStripHeight; ++y)
             for (int x = 0; x < kStripWidth; ++x) {
                 const COLORREF want =
                     PaintColor(expected[static_cast<std::size_t>(y * kStripWidth + x)], face, separator);
-                const COLORREF got = GetPixel(hButStrip, x, y);
+                const COLORREF got = GetPixel(bar.hButStrip, x, y);
                 if (got != want && ++wrong <= 5)
                     ADD_FAILURE() << "pixel " << x << "," << y << ": " << got << " not " << want;
             }
@@ -329,35 +327,35 @@ TEST_F(BarPictures, SlotsAreCutFromTheStripForTheirHeight) {
     ASSERT_TRUE(WriteBmp(IconsPath() + L"\\red.bmp", 16, 16, [](int, int) { return RGB(200, 0, 0); }));
     for (const Case& c : cases) {
         SCOPED_TRACE("ButH_id " + std::to_string(c.butHId));
-        Opt.ButH_id = c.butHId;
+        state.Opt.ButH_id = c.butHId;
         Build({{L"A", L"red.bmp"}, {L"-", L""}, {L"B", L""}});
-        EXPECT_EQ(BarHeight, c.height);
-        EXPECT_EQ(IconTop, c.iconTop);
-        EXPECT_EQ(Opt.ButH_id, c.butHId == 7 ? 0 : c.butHId);
+        EXPECT_EQ(bar.BarHeight, c.height);
+        EXPECT_EQ(bar.IconTop, c.iconTop);
+        EXPECT_EQ(state.Opt.ButH_id, c.butHId == 7 ? 0 : c.butHId);
         const Picture empty = SlotPicture(2);
         EXPECT_EQ(empty, StripCell(c.normalX, 22)) << FirstDifference(empty, StripCell(c.normalX, 22));
         EXPECT_EQ(SlotPicture(1), StripCell(c.separatorX, 12));
-        // The icon covers exactly its 16 x 16 place at IconTop.
+        // The icon covers exactly its 16 x 16 place at bar.IconTop.
         const Picture red(16, 16, std::vector<COLORREF>(256, RGB(200, 0, 0)));
         EXPECT_EQ(SlotPicture(0), WithIcon(StripCell(c.normalX, 22), red, 2, c.iconTop));
         // The window's last row is the reduced bar's line, in the background colour.
-        EXPECT_EQ(BarRect.height, c.height + 1);
-        EXPECT_EQ(GetPixel(hBarWindowImage, 5, c.height), GetSysColor(COLOR_BTNFACE));
+        EXPECT_EQ(bar.BarRect.height, c.height + 1);
+        EXPECT_EQ(GetPixel(bar.WindowImage(), 5, c.height), GetSysColor(COLOR_BTNFACE));
 
-        ButtonDrawPress(2);
+        bar.ButtonDrawPress(2);
         EXPECT_EQ(SlotPicture(2), StripCell(c.pressedX, 22))
             << "a pressed slot without icon is the pressed cell";
-        ButtonDrawUnPress();
-        PressedIndex = -1;
+        bar.ButtonDrawUnPress();
+        bar.PressedIndex = -1;
     }
 }
 
 TEST_F(BarPictures, FlatSlotsAreFaceWithSeparatorsStillCut) {
-    Opt.ButFlat = true;
-    Opt.ForcedColor3DFace = 0x00446688;
+    state.Opt.ButFlat = true;
+    state.Opt.ForcedColor3DFace = 0x00446688;
     Build({{L"A", L""}, {L"-", L""}, {L"B", L""}});
-    EXPECT_EQ(ButWidth, 21);
-    EXPECT_EQ(BarWidth, 75);
+    EXPECT_EQ(bar.ButWidth, 21);
+    EXPECT_EQ(bar.BarWidth, 75);
     const Picture face(21, 20, std::vector<COLORREF>(21 * 20, RGB(0x88, 0x66, 0x44)));
     EXPECT_EQ(SlotPicture(0), face) << "no frame, no icon";
     EXPECT_EQ(SlotPicture(1), StripCell(144, 12));
@@ -372,7 +370,7 @@ TEST_F(BarPictures, BuiltInIconsComeFromTheirCellsThroughTheirMasks) {
            {L"past the strip", L"**201"},
            {L"one", L"**1"}});
     const Picture normal = StripCell(0, 22);
-    const Picture under = Read(hButNormal, 2, IconTop, 16, 16);
+    const Picture under = Read(bar.hButNormal, 2, bar.IconTop, 16, 16);
     EXPECT_EQ(SlotPicture(0), WithIcon(normal, BuiltIn(100, under), 2, 2));
     EXPECT_EQ(SlotPicture(1), WithIcon(normal, BuiltIn(101, under), 2, 2));
     EXPECT_EQ(SlotPicture(2), normal) << "\"**x\" draws no icon";
@@ -411,81 +409,83 @@ TEST_F(BarPictures, IconFilesAreOpaqueUnlessTheyCarryTheirMask) {
 
 TEST_F(BarPictures, PressingMovesTheIconAndReleasingRestoresEveryPixel) {
     Build({{L"A", L"**24"}, {L"-", L""}, {L"B", L"**28"}});
-    const Picture beforeWindow = Read(hBarWindowImage, 0, 0, BarWidth, BarHeight);
-    const Picture beforeBar = Read(hBar, 0, 0, BarWidth, BarHeight);
-    const int x = ButtonLeft(2);
+    const Picture beforeWindow = Read(bar.WindowImage(), 0, 0, bar.BarWidth, bar.BarHeight);
+    const Picture beforeBar = Read(bar.hBar, 0, 0, bar.BarWidth, bar.BarHeight);
+    const int x = bar.ButtonLeft(2);
 
-    ButtonDrawPress(2);
-    EXPECT_EQ(PressedIndex, 2);
-    EXPECT_TRUE(DrawnPressed);
-    const Picture pressed = Read(hBarWindowImage, x, 0, 22, BarHeight);
+    bar.ButtonDrawPress(2);
+    EXPECT_EQ(bar.PressedIndex, 2);
+    EXPECT_TRUE(bar.DrawnPressed);
+    const Picture pressed = Read(bar.WindowImage(), x, 0, 22, bar.BarHeight);
     for (int j = 0; j < 16; ++j)
         for (int i = 0; i < 16; ++i)
-            ASSERT_EQ(pressed.at(3 + i, IconTop + 1 + j), beforeWindow.at(x + 2 + i, IconTop + j))
+            ASSERT_EQ(pressed.at(3 + i, bar.IconTop + 1 + j), beforeWindow.at(x + 2 + i, bar.IconTop + j))
                 << "icon pixel " << i << "," << j << " one right and one down";
     EXPECT_EQ(pressed.at(0, 5), GetSysColor(COLOR_BTNSHADOW)) << "sunken left edge";
-    EXPECT_EQ(Read(hBar, x, 0, 22, BarHeight), pressed) << "the bar image holds the pressed look too";
+    EXPECT_EQ(Read(bar.hBar, x, 0, 22, bar.BarHeight), pressed) << "the bar image holds the pressed look too";
 
-    ButtonDrawUnPress();
-    EXPECT_FALSE(DrawnPressed);
-    EXPECT_EQ(Read(hBarWindowImage, 0, 0, BarWidth, BarHeight), beforeWindow);
-    EXPECT_EQ(Read(hBar, 0, 0, BarWidth, BarHeight), beforeBar);
-    PressedIndex = -1;
+    bar.ButtonDrawUnPress();
+    EXPECT_FALSE(bar.DrawnPressed);
+    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, bar.BarWidth, bar.BarHeight), beforeWindow);
+    EXPECT_EQ(Read(bar.hBar, 0, 0, bar.BarWidth, bar.BarHeight), beforeBar);
+    bar.PressedIndex = -1;
 
-    ButtonDrawPress(1);
-    EXPECT_EQ(PressedIndex, 1) << "a separator is held";
-    EXPECT_EQ(Read(hBarWindowImage, 0, 0, BarWidth, BarHeight), beforeWindow)
+    bar.ButtonDrawPress(1);
+    EXPECT_EQ(bar.PressedIndex, 1) << "a separator is held";
+    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, bar.BarWidth, bar.BarHeight), beforeWindow)
         << "but nothing changes on screen";
-    ButtonDrawUnPress();
-    EXPECT_FALSE(DrawnPressed);
+    bar.ButtonDrawUnPress();
+    EXPECT_FALSE(bar.DrawnPressed);
 }
 
 TEST_F(BarPictures, FlatHoverFrameIsRaisedAndErasedAgain) {
-    Opt.ButFlat = true;
+    state.Opt.ButFlat = true;
     Build({{L"A", L""}, {L"B", L""}});
-    const Picture before = Read(hBarWindowImage, 0, 0, BarWidth, BarHeight);
-    RaiseButton(1, true);
-    EXPECT_EQ(RaisedIndex, 1);
-    const int left = ButtonLeft(1), right = ButtonRight(1);
-    EXPECT_EQ(GetPixel(hBarWindowImage, left, 5), GetSysColor(COLOR_BTNHIGHLIGHT));
-    EXPECT_EQ(GetPixel(hBarWindowImage, left + 5, 0), GetSysColor(COLOR_BTNHIGHLIGHT));
-    EXPECT_EQ(GetPixel(hBarWindowImage, right, 5), GetSysColor(COLOR_BTNSHADOW));
-    EXPECT_EQ(GetPixel(hBarWindowImage, left + 5, BarHeight - 1), GetSysColor(COLOR_BTNSHADOW));
-    EXPECT_EQ(GetPixel(hBar, right, 5), GetSysColor(COLOR_BTNSHADOW));
-    RaiseButton(1, false);
-    EXPECT_EQ(RaisedIndex, -1);
-    EXPECT_EQ(Read(hBarWindowImage, 0, 0, BarWidth, BarHeight), before);
+    const Picture before = Read(bar.WindowImage(), 0, 0, bar.BarWidth, bar.BarHeight);
+    bar.RaiseButton(1, true);
+    EXPECT_EQ(bar.RaisedIndex, 1);
+    const int left = bar.ButtonLeft(1), right = bar.ButtonRight(1);
+    EXPECT_EQ(GetPixel(bar.WindowImage(), left, 5), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(GetPixel(bar.WindowImage(), left + 5, 0), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(GetPixel(bar.WindowImage(), right, 5), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(GetPixel(bar.WindowImage(), left + 5, bar.BarHeight - 1), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(GetPixel(bar.hBar, right, 5), GetSysColor(COLOR_BTNSHADOW));
+    bar.RaiseButton(1, false);
+    EXPECT_EQ(bar.RaisedIndex, -1);
+    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, bar.BarWidth, bar.BarHeight), before);
 }
 
 TEST_F(BarPictures, RowWiderThanTheScreenShowsItsRightPartAndGrowsByRepeating) {
-    Opt.AutoRed = 1;  // placed reduced: only its line touches the screen
+    state.Opt.AutoRed = 1;  // placed reduced: only its line touches the screen
     std::vector<Slot> slots(80, Slot{L"x", L"**5"});
     slots[3] = {L"-", L""};
     Build(slots);
     const int s = GetSystemMetrics(SM_CXSCREEN), r = 3 * GetSystemMetrics(SM_CXSIZE) + 4;
-    ASSERT_GT(BarWidth, s);
-    setBarPos();
-    EXPECT_EQ(BarRect.left, 0);
-    EXPECT_EQ(BarRect.top, -BarHeight);
-    EXPECT_EQ(BarRect.height, BarHeight + 1);
-    EXPECT_EQ(BarRect.width, s - r);
-    EXPECT_EQ(ScrollOffset, BarWidth - (s - r));
-    EXPECT_EQ(Read(hBarWindowImage, 0, 0, 200, BarHeight), Read(hBar, ScrollOffset, 0, 200, BarHeight));
-    EXPECT_EQ(ButtonAt(BarRect.width - 1), Lists[kButtonList].Count())
+    ASSERT_GT(bar.BarWidth, s);
+    bar.setBarPos();
+    EXPECT_EQ(bar.BarRect.left, 0);
+    EXPECT_EQ(bar.BarRect.top, -bar.BarHeight);
+    EXPECT_EQ(bar.BarRect.height, bar.BarHeight + 1);
+    EXPECT_EQ(bar.BarRect.width, s - r);
+    EXPECT_EQ(bar.ScrollOffset, bar.BarWidth - (s - r));
+    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, 200, bar.BarHeight),
+              Read(bar.hBar, bar.ScrollOffset, 0, 200, bar.BarHeight));
+    EXPECT_EQ(bar.ButtonAt(bar.BarRect.width - 1), state.Lists[kButtonList].Count())
         << "the main-menu slot ends the window";
 
-    const int old = BarWidth;
-    const Picture image = Read(hBar, 0, 0, old, BarHeight);
-    HBarResize(old + 2 * ButWidth);
-    EXPECT_EQ(BarWidth, old + 2 * ButWidth);
-    EXPECT_EQ(Read(hBar, 0, 0, old, BarHeight), image);
-    EXPECT_EQ(Read(hBar, old, 0, 2 * ButWidth, BarHeight), Read(hBar, 0, 0, 2 * ButWidth, BarHeight));
+    const int old = bar.BarWidth;
+    const Picture image = Read(bar.hBar, 0, 0, old, bar.BarHeight);
+    bar.HBarResize(old + 2 * bar.ButWidth);
+    EXPECT_EQ(bar.BarWidth, old + 2 * bar.ButWidth);
+    EXPECT_EQ(Read(bar.hBar, 0, 0, old, bar.BarHeight), image);
+    EXPECT_EQ(Read(bar.hBar, old, 0, 2 * bar.ButWidth, bar.BarHeight),
+              Read(bar.hBar, 0, 0, 2 * bar.ButWidth, bar.BarHeight));
 }
 
 TEST_F(BarPictures, TransparentSeparatorsAreHolesTheMarkerBridges) {
-    Opt.SepColor = 4;
+    state.Opt.SepColor = 4;
     Build({{L"-", L""}, {L"A", L""}, {L"-", L""}, {L"B", L""}});
-    ASSERT_EQ(ScrollOffset, 0);
+    ASSERT_EQ(bar.ScrollOffset, 0);
     HRGN region = CreateRectRgn(0, 0, 0, 0);
     auto inRegion = [&](int x, int y) {
         EXPECT_NE(GetWindowRgn(window, region), ERROR);
@@ -495,99 +495,99 @@ TEST_F(BarPictures, TransparentSeparatorsAreHolesTheMarkerBridges) {
     EXPECT_TRUE(inRegion(20, 5));
     EXPECT_FALSE(inRegion(34, 5)) << "the second separator is a hole";
     EXPECT_FALSE(inRegion(45, 10));
-    EXPECT_TRUE(inRegion(40, BarHeight)) << "the line under the hole stays";
+    EXPECT_TRUE(inRegion(40, bar.BarHeight)) << "the line under the hole stays";
     EXPECT_TRUE(inRegion(46, 5));
     EXPECT_TRUE(inRegion(89, 5)) << "the main-menu slot's end";
     EXPECT_FALSE(inRegion(90, 5));
 
     // Before the separator the marker stands in its hole: its region is added there.
-    MarkerTarget = 2;
-    const Picture before = Read(hBarWindowImage, 0, 0, BarWidth, BarHeight);
-    MarkerSet();
-    EXPECT_EQ(MarkerIndex, 2);
-    const int mx = MarkerLeft(ButtonLeft(2), ButWidth);  // 23
+    bar.MarkerTarget = 2;
+    const Picture before = Read(bar.WindowImage(), 0, 0, bar.BarWidth, bar.BarHeight);
+    bar.MarkerSet();
+    EXPECT_EQ(bar.MarkerIndex, 2);
+    const int mx = MarkerLeft(bar.ButtonLeft(2), bar.ButWidth);  // 23
     EXPECT_TRUE(inRegion(mx + 11, 10)) << "the marker's stem shows through the hole";
-    EXPECT_EQ(GetPixel(hBarWindowImage, mx + 10, 10), kBlack) << "I-beam stem";
-    EXPECT_EQ(GetPixel(hBarWindowImage, mx + 8, 17), kBlack) << "the foot drawn up for a lower bar";
-    EXPECT_EQ(GetPixel(hBarWindowImage, mx + 2, 10), before.at(mx + 2, 10)) << "white leaves the bar";
-    MarkerRemove();
-    EXPECT_EQ(MarkerIndex, -1);
+    EXPECT_EQ(GetPixel(bar.WindowImage(), mx + 10, 10), kBlack) << "I-beam stem";
+    EXPECT_EQ(GetPixel(bar.WindowImage(), mx + 8, 17), kBlack) << "the foot drawn up for a lower bar";
+    EXPECT_EQ(GetPixel(bar.WindowImage(), mx + 2, 10), before.at(mx + 2, 10)) << "white leaves the bar";
+    bar.MarkerRemove();
+    EXPECT_EQ(bar.MarkerIndex, -1);
     EXPECT_FALSE(inRegion(mx + 11, 10));
-    EXPECT_EQ(Read(hBarWindowImage, 0, 0, BarWidth, BarHeight), before);
+    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, bar.BarWidth, bar.BarHeight), before);
     DeleteObject(region);
 }
 
 TEST_F(BarPictures, EndMarkerStandsBesideTheMainMenuSlot) {
     Build({{L"A", L""}});
-    const Picture before = Read(hBarWindowImage, 0, 0, BarWidth, BarHeight);
-    MarkerTarget = 2;  // past the main-menu slot
-    MarkerSet();
-    const int mx = MarkerLeft(ButtonLeft(2), ButWidth);
-    EXPECT_EQ(GetPixel(hBarWindowImage, mx + 1, BarHeight - 2), kBlack) << "the triangle's foot";
-    EXPECT_EQ(GetPixel(hBarWindowImage, mx + 11, 7), kBlack) << "its tip";
-    EXPECT_EQ(GetPixel(hBarWindowImage, mx + 15, 7), before.at(mx + 15, 7));
-    MarkerRemove();
-    EXPECT_EQ(Read(hBarWindowImage, 0, 0, BarWidth, BarHeight), before);
+    const Picture before = Read(bar.WindowImage(), 0, 0, bar.BarWidth, bar.BarHeight);
+    bar.MarkerTarget = 2;  // past the main-menu slot
+    bar.MarkerSet();
+    const int mx = MarkerLeft(bar.ButtonLeft(2), bar.ButWidth);
+    EXPECT_EQ(GetPixel(bar.WindowImage(), mx + 1, bar.BarHeight - 2), kBlack) << "the triangle's foot";
+    EXPECT_EQ(GetPixel(bar.WindowImage(), mx + 11, 7), kBlack) << "its tip";
+    EXPECT_EQ(GetPixel(bar.WindowImage(), mx + 15, 7), before.at(mx + 15, 7));
+    bar.MarkerRemove();
+    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, bar.BarWidth, bar.BarHeight), before);
 }
 
 TEST_F(BarPictures, CachedImageIsTakenOnlyWhenItBelongsToTheSettingsFile) {
     const std::vector<Slot> slots = {{L"A", L"**24"}, {L"-", L""}, {L"B", L"**28"}};
     Build(slots);
-    const Picture drawn = Read(hBar, 0, 0, BarWidth, BarHeight);
-    const std::wstring cache = BarCachePathOf(IniPath);
-    ASSERT_TRUE(WriteBmp(IniPath, 1, 1, [](int, int) { return kBlack; }));  // any settings file
+    const Picture drawn = Read(bar.hBar, 0, 0, bar.BarWidth, bar.BarHeight);
+    const std::wstring cache = BarCachePathOf(state.IniPath);
+    ASSERT_TRUE(WriteBmp(state.IniPath, 1, 1, [](int, int) { return kBlack; }));  // any settings file
 
-    WriteCacheImages(cache, L"");
+    bar.WriteCacheImages(cache, L"");
     ASSERT_EQ(ReadBmpFile(cache), drawn) << "the cache file is the bar image";
 
     // A cache file a pixel different from the drawn bar shows whether it was taken.
     auto plant = [&](FILETIME when, int width) {
-        ASSERT_TRUE(WriteBmp(cache, width, BarHeight, [&](int x, int y) {
+        ASSERT_TRUE(WriteBmp(cache, width, bar.BarHeight, [&](int x, int y) {
             return x == 5 && y == 5 ? RGB(1, 2, 3) : (x < drawn.width ? drawn.at(x, y) : kBlack);
         }));
         ASSERT_TRUE(SetWriteTime(cache, when));
     };
-    const FILETIME ini = WriteTime(IniPath);
+    const FILETIME ini = WriteTime(state.IniPath);
     struct Case {
         const char* what;
         FILETIME when;
         int width;
         bool taken;
     } cases[] = {
-        {"written with the settings", Later(ini, 3), BarWidth, true},
-        {"20 seconds older", Later(ini, -20), BarWidth, false},
-        {"10 seconds newer", Later(ini, 10), BarWidth, false},
-        {"another width", ini, BarWidth + 1, false},
+        {"written with the settings", Later(ini, 3), bar.BarWidth, true},
+        {"20 seconds older", Later(ini, -20), bar.BarWidth, false},
+        {"10 seconds newer", Later(ini, 10), bar.BarWidth, false},
+        {"another width", ini, bar.BarWidth + 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         plant(c.when, c.width);
         Build(slots, true);
-        EXPECT_EQ(GetPixel(hBar, 5, 5) == RGB(1, 2, 3), c.taken);
-        EXPECT_EQ(GetPixel(hBar, 6, 5), drawn.at(6, 5));
+        EXPECT_EQ(GetPixel(bar.hBar, 5, 5) == RGB(1, 2, 3), c.taken);
+        EXPECT_EQ(GetPixel(bar.hBar, 6, 5), drawn.at(6, 5));
     }
     DeleteFileW(cache.c_str());
     Build(slots, true);
-    EXPECT_EQ(Read(hBar, 0, 0, BarWidth, BarHeight), drawn) << "no cache: drawn";
+    EXPECT_EQ(Read(bar.hBar, 0, 0, bar.BarWidth, bar.BarHeight), drawn) << "no cache: drawn";
 }
 
 TEST_F(BarPictures, CacheIsNotWrittenWhileTheBarIsHiddenOrPressed) {
     Build({{L"A", L"**24"}});
-    const std::wstring cache = BarCachePathOf(IniPath);
-    ButtonDrawPress(0);
-    WriteCacheImages(cache, L"");
+    const std::wstring cache = BarCachePathOf(state.IniPath);
+    bar.ButtonDrawPress(0);
+    bar.WriteCacheImages(cache, L"");
     EXPECT_EQ(GetFileAttributesW(cache.c_str()), INVALID_FILE_ATTRIBUTES) << "pressed";
-    ButtonDrawUnPress();
-    PressedIndex = -1;
+    bar.ButtonDrawUnPress();
+    bar.PressedIndex = -1;
     ShowWindow(window, SW_HIDE);
-    WriteCacheImages(cache, L"");
+    bar.WriteCacheImages(cache, L"");
     EXPECT_EQ(GetFileAttributesW(cache.c_str()), INVALID_FILE_ATTRIBUTES) << "hidden";
     ShowWindow(window, SW_SHOWNOACTIVATE);
-    Exiting = true;
-    WriteCacheImages(cache, L"");
-    Exiting = false;
+    state.Exiting = true;
+    bar.WriteCacheImages(cache, L"");
+    state.Exiting = false;
     EXPECT_EQ(GetFileAttributesW(cache.c_str()), INVALID_FILE_ATTRIBUTES) << "exiting";
-    WriteCacheImages(cache, L"");
+    bar.WriteCacheImages(cache, L"");
     EXPECT_NE(GetFileAttributesW(cache.c_str()), INVALID_FILE_ATTRIBUTES);
     DeleteFileW(cache.c_str());
 }
@@ -596,12 +596,12 @@ TEST_F(BarPictures, RebuildingReplacesSurfacesInsteadOfAddingThem) {
     Build({{L"A", L"**24"}, {L"-", L""}});
     const std::size_t held = BmpDCs.Count();
     for (int k = 0; k < 3; ++k) {
-        LoadAllResBMPs();
+        bar.LoadAllResBMPs();
         Build({{L"A", L"**24"}, {L"-", L""}, {L"B", L"**2"}});
-        HBarResize(BarWidth + 22);
-        MarkerTarget = 1;
-        MarkerSet();
-        MarkerRemove();
+        bar.HBarResize(bar.BarWidth + 22);
+        bar.MarkerTarget = 1;
+        bar.MarkerSet();
+        bar.MarkerRemove();
     }
     EXPECT_EQ(BmpDCs.Count(), held);
 }
@@ -614,34 +614,35 @@ namespace {
 class BarScrollingAtTheEdge : public BarPictures {};
 
 TEST_F(BarScrollingAtTheEdge, WideRowScrollsWhileThePointerRestsOnAnEdge) {
-    Opt.AutoRed = 1;  // reduced: only the line is on the screen
+    state.Opt.AutoRed = 1;  // reduced: only the line is on the screen
     Build(std::vector<Slot>(70, Slot{L"x", L"**9"}));
-    setBarPos();
+    bar.setBarPos();
     const int s = GetSystemMetrics(SM_CXSCREEN), room = s - (3 * GetSystemMetrics(SM_CXSIZE) + 4);
-    const int rightmost = BarWidth - room;
-    ASSERT_EQ(ScrollOffset, rightmost);
-    ASSERT_EQ(BarRect.width, room);
+    const int rightmost = bar.BarWidth - room;
+    ASSERT_EQ(bar.ScrollOffset, rightmost);
+    ASSERT_EQ(bar.BarRect.width, room);
 
     // Left edge: scrolled to the row's start, the window widening to the whole screen.
     ASSERT_TRUE(SetCursorPos(0, 5));
-    BarMoveLeftRight();
-    EXPECT_EQ(ScrollOffset, 0);
-    EXPECT_EQ(BarRect.left, 0);
-    EXPECT_EQ(BarRect.width, s);
-    EXPECT_FALSE(BarBusy);
-    EXPECT_EQ(Read(hBarWindowImage, 0, 0, 100, BarHeight), Read(hBar, 0, 0, 100, BarHeight));
+    bar.BarMoveLeftRight();
+    EXPECT_EQ(bar.ScrollOffset, 0);
+    EXPECT_EQ(bar.BarRect.left, 0);
+    EXPECT_EQ(bar.BarRect.width, s);
+    EXPECT_FALSE(state.BarBusy);
+    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, 100, bar.BarHeight), Read(bar.hBar, 0, 0, 100, bar.BarHeight));
 
     // Right edge: back to the row's end, the right gap free again.
     ASSERT_TRUE(SetCursorPos(s - 1, 5));
-    BarMoveLeftRight();
-    EXPECT_EQ(ScrollOffset, rightmost);
-    EXPECT_EQ(BarRect.width, room);
-    EXPECT_EQ(Read(hBarWindowImage, 0, 0, 100, BarHeight), Read(hBar, rightmost, 0, 100, BarHeight));
+    bar.BarMoveLeftRight();
+    EXPECT_EQ(bar.ScrollOffset, rightmost);
+    EXPECT_EQ(bar.BarRect.width, room);
+    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, 100, bar.BarHeight),
+              Read(bar.hBar, rightmost, 0, 100, bar.BarHeight));
 
     // Away from the edges nothing moves.
     ASSERT_TRUE(SetCursorPos(s / 2, 300));
-    BarMoveLeftRight();
-    EXPECT_EQ(ScrollOffset, rightmost);
+    bar.BarMoveLeftRight();
+    EXPECT_EQ(bar.ScrollOffset, rightmost);
 }
 
 }  // namespace
@@ -649,31 +650,32 @@ TEST_F(BarScrollingAtTheEdge, WideRowScrollsWhileThePointerRestsOnAnEdge) {
 namespace {
 
 TEST_F(BarPictures, RemovingASlotClosesTheGapAndSavesTheListLater) {
-    Opt.AutoRed = 1;
+    state.Opt.AutoRed = 1;
     Build({{L"A", L"**5"}, {L"B", L"**6"}, {L"-", L""}, {L"C", L"**7"}});
-    const int oldWidth = BarWidth;
+    const int oldWidth = bar.BarWidth;
     const Picture separator = SlotPicture(2), c = SlotPicture(3), menu = SlotPicture(4);
     const Picture a = SlotPicture(0);
-    SavePending = false;
+    state.SavePending = false;
 
-    Button_Remove(1);
-    ASSERT_EQ(Lists[kButtonList].Count(), 3);
-    EXPECT_EQ(Lists[kButtonList].GetDesc(1), L"-");
-    EXPECT_EQ(Lists[kButtonList].GetDesc(2), L"C");
-    EXPECT_EQ(BarWidth, oldWidth - ButWidth);
+    bar.Button_Remove(1);
+    ASSERT_EQ(state.Lists[kButtonList].Count(), 3);
+    EXPECT_EQ(state.Lists[kButtonList].GetDesc(1), L"-");
+    EXPECT_EQ(state.Lists[kButtonList].GetDesc(2), L"C");
+    EXPECT_EQ(bar.BarWidth, oldWidth - bar.ButWidth);
     EXPECT_EQ(SlotPicture(0), a);
     EXPECT_EQ(SlotPicture(1), separator) << FirstDifference(SlotPicture(1), separator);
     EXPECT_EQ(SlotPicture(2), c) << FirstDifference(SlotPicture(2), c);
     EXPECT_EQ(SlotPicture(3), menu) << "the main-menu slot did not move up";
-    EXPECT_EQ(Read(hBarWindowImage, 0, 0, BarWidth, BarHeight), Read(hBar, 0, 0, BarWidth, BarHeight))
+    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, bar.BarWidth, bar.BarHeight),
+              Read(bar.hBar, 0, 0, bar.BarWidth, bar.BarHeight))
         << "the window does not show the new row";
-    EXPECT_TRUE(SavePending) << "the removal was not marked for saving";
+    EXPECT_TRUE(state.SavePending) << "the removal was not marked for saving";
 
     // Out of range: nothing happens.
-    Button_Remove(7);
-    Button_Remove(-1);
-    EXPECT_EQ(Lists[kButtonList].Count(), 3);
-    SavePending = false;
+    bar.Button_Remove(7);
+    bar.Button_Remove(-1);
+    EXPECT_EQ(state.Lists[kButtonList].Count(), 3);
+    state.SavePending = false;
 }
 
 }  // namespace

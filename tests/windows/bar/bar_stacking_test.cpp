@@ -4,7 +4,6 @@
 
 #include "../win/window_test_support.h"
 #include "core/options.h"
-#include "core/program_state.h"
 #include "win/window_utils.h"
 
 namespace {
@@ -54,56 +53,51 @@ TEST(RaiseBarAboveTaskbar, PutsTheTaskbarDirectlyBelowTheBar) {
 
 // --- The fullscreen override ---
 
-int g_fullscreenChanges = 0;
 // Topmost below the bar, so that other programs' windows at the top edge do not get in between.
 constexpr DWORD kAboveOthers = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
 
 class FullscreenUnderBar : public testing::Test {
 protected:
     void SetUp() override {
-        m_saved = Opt;
-        Opt.AutoRed = Opt.AutoRedSaved = 2;
-        Opt.LineColor = Opt.LineColorSaved = 4;
-        g_fullscreenChanges = 0;
+        m_options.AutoRed = m_options.AutoRedSaved = 2;
+        m_options.LineColor = m_options.LineColorSaved = 4;
         m_bar = MakeWindow({.style = WS_POPUP | WS_VISIBLE,
                             .exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
                             .rect = {100, 0, 300, 20}});
-        // The override's state lives for the whole run; let it see the empty screen first.
-        Update();
-        g_fullscreenChanges = 0;
     }
-    void TearDown() override { Opt = m_saved; }
     // The watch as the bar runs it, counting the changes it reports.
     bool Update() {
-        const bool changed = UpdateFullscreenUnderBar(m_bar.get());
-        if (changed) ++g_fullscreenChanges;
+        const bool changed = UpdateFullscreenUnderBar(m_bar.get(), m_override, m_options);
+        if (changed) ++m_changes;
         return changed;
     }
-    Options m_saved;
+    Options m_options;  // the bar's options, fresh for each test
+    FullscreenOverride m_override;
+    int m_changes = 0;
     TestWindow m_bar;
 };
 
 TEST_F(FullscreenUnderBar, ABlackLineWhileAFullscreenWindowLiesBesideTheBar) {
     ScreenSize s = CurrentScreenSize();
     EXPECT_FALSE(Update()) << "nothing beside the bar yet";
-    EXPECT_EQ(Opt.AutoRed, 2);
-    EXPECT_EQ(Opt.LineColor, 4);
+    EXPECT_EQ(m_options.AutoRed, 2);
+    EXPECT_EQ(m_options.LineColor, 4);
 
     TestWindow full = MakeWindow(
         {.style = WS_POPUP | WS_VISIBLE, .exStyle = kAboveOthers, .rect = {0, 0, s.width, s.height}});
     SetWindowZOrder(m_bar.get(), HWND_TOPMOST);
     EXPECT_TRUE(Update());
-    EXPECT_EQ(Opt.AutoRed, 1);
-    EXPECT_EQ(Opt.LineColor, 3);
-    EXPECT_EQ(g_fullscreenChanges, 1);
+    EXPECT_EQ(m_options.AutoRed, 1);
+    EXPECT_EQ(m_options.LineColor, 3);
+    EXPECT_EQ(m_changes, 1);
     EXPECT_FALSE(Update()) << "unchanged";
-    EXPECT_EQ(g_fullscreenChanges, 1);
+    EXPECT_EQ(m_changes, 1);
 
     full.reset();
     EXPECT_TRUE(Update());
-    EXPECT_EQ(Opt.AutoRed, 2);
-    EXPECT_EQ(Opt.LineColor, 4);
-    EXPECT_EQ(g_fullscreenChanges, 2);
+    EXPECT_EQ(m_options.AutoRed, 2);
+    EXPECT_EQ(m_options.LineColor, 4);
+    EXPECT_EQ(m_changes, 2);
 }
 
 TEST_F(FullscreenUnderBar, CaptionlessVideoCountsButDesktopsAndMaximizedWindowsDoNot) {
@@ -128,8 +122,8 @@ TEST_F(FullscreenUnderBar, CaptionlessVideoCountsButDesktopsAndMaximizedWindowsD
                                    .rect = {250, 0, 700, 300}});
     SetWindowZOrder(m_bar.get(), HWND_TOPMOST);
     EXPECT_TRUE(Update());
-    EXPECT_EQ(Opt.AutoRed, 1);
-    EXPECT_EQ(g_fullscreenChanges, 1);
+    EXPECT_EQ(m_options.AutoRed, 1);
+    EXPECT_EQ(m_changes, 1);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include "win/clsCallBackTimer.h"
-#include "bar/frm_buttons.h"
 #include "bar/timer_procs.h"
 
 #include <gtest/gtest.h>
@@ -139,11 +138,10 @@ TEST_F(CallBackTimer, ADestroyedTableStopsItsTimers) {
     EXPECT_EQ(g_fired, "");
 }
 
-TEST_F(CallBackTimer, DelayedUnloadClosesTheBarOnceAndRemovesItself) {
-    TestWindow bar;
+TEST_F(CallBackTimer, DelayedUnloadClosesTheBarItWasMadeForOnceAndRemovesItself) {
+    TestWindow bar, other;
     ASSERT_TRUE(bar.get());
-    BarWnd = bar.get();
-    ASSERT_NE(CallBackTimers.CreateTimer(kDelayedUnloadMs, DelayedUnload), 0u);
+    ASSERT_NE(CallBackTimers.CreateTimer(kDelayedUnloadMs, DelayedUnload, bar.get()), 0u);
 
     ASSERT_TRUE(PumpUntil([&] { return bar.closes() > 0; }, 3000));
     EXPECT_FALSE(CallBackTimers.Contains(DelayedUnload));
@@ -151,7 +149,7 @@ TEST_F(CallBackTimer, DelayedUnloadClosesTheBarOnceAndRemovesItself) {
     EXPECT_EQ(bar.lastCloseWParam(), 0u);
     PumpFor(100);
     EXPECT_EQ(bar.closes(), 1);
-    BarWnd = nullptr;
+    EXPECT_EQ(other.closes(), 0);
 }
 
 }  // namespace

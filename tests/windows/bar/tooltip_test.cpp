@@ -1,4 +1,3 @@
-#include "core/program_state.h"
 #include "bar/bar_tooltip.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +9,6 @@
 #include <vector>
 
 #include "../gdi_test_support.h"
-#include "core/options.h"
 
 namespace {
 
@@ -50,15 +48,7 @@ int TooltipsOwnedBy(HWND bar) {
     return search.second;
 }
 
-// Keeps the ToolTip option as the test found it.
-class Tooltip : public ::testing::Test {
-protected:
-    void SetUp() override { m_saved = Opt.ToolTip; }
-    void TearDown() override { Opt.ToolTip = m_saved; }
-
-private:
-    bool m_saved = false;
-};
+class Tooltip : public ::testing::Test {};
 
 TEST_F(Tooltip, CreateMakesAnOwnedTooltipWithOneBlankToolCoveringTheBar) {
     TestWindow bar;
@@ -97,25 +87,22 @@ TEST_F(Tooltip, SetTooltipTextReplacesTheTextOfTheOneTool) {
 TEST_F(Tooltip, SetTooltipMakesOneTooltipOnlyWhenTheOptionIsOn) {
     TestWindow bar;
     BarTooltip tooltip;
-    Opt.ToolTip = false;
-    SetTooltip(tooltip, bar.get());
+    SetTooltip(tooltip, bar.get(), false);
     EXPECT_EQ(tooltip.window, nullptr);
     EXPECT_EQ(TooltipsOwnedBy(bar.get()), 0);
 
-    Opt.ToolTip = true;
-    SetTooltip(tooltip, bar.get());
+    SetTooltip(tooltip, bar.get(), true);
     ASSERT_TRUE(tooltip.window);
     EXPECT_EQ(tooltip.slot, -2);
     HWND first = tooltip.window;
     tooltip.slot = 4;
-    SetTooltip(tooltip, bar.get());
+    SetTooltip(tooltip, bar.get(), true);
     EXPECT_EQ(tooltip.window, first);
     EXPECT_EQ(tooltip.slot, 4);
     EXPECT_EQ(TooltipsOwnedBy(bar.get()), 1);
 
     // Switching the option off keeps the tooltip; the bar just stops updating it.
-    Opt.ToolTip = false;
-    SetTooltip(tooltip, bar.get());
+    SetTooltip(tooltip, bar.get(), false);
     EXPECT_EQ(tooltip.window, first);
     EXPECT_TRUE(IsWindow(first));
 
@@ -124,19 +111,18 @@ TEST_F(Tooltip, SetTooltipMakesOneTooltipOnlyWhenTheOptionIsOn) {
 }
 
 TEST_F(Tooltip, GoesWithTheBarWindowAndIsMadeAgainForANewBar) {
-    Opt.ToolTip = true;
     BarTooltip tooltip;
     HWND old = nullptr;
     {
         TestWindow bar;
-        SetTooltip(tooltip, bar.get());
+        SetTooltip(tooltip, bar.get(), true);
         old = tooltip.window;
         ASSERT_TRUE(old);
     }
     EXPECT_FALSE(IsWindow(old));
 
     TestWindow bar;
-    SetTooltip(tooltip, bar.get());
+    SetTooltip(tooltip, bar.get(), true);
     ASSERT_TRUE(tooltip.window);
     EXPECT_TRUE(IsWindow(tooltip.window));
     EXPECT_EQ(GetWindow(tooltip.window, GW_OWNER), bar.get());
@@ -146,7 +132,6 @@ TEST_F(Tooltip, GoesWithTheBarWindowAndIsMadeAgainForANewBar) {
 class TooltipUnderThePointer : public Tooltip {
 protected:
     void SetUp() override {
-        Tooltip::SetUp();
         ShowWindow(bar.get(), SW_SHOWNOACTIVATE);
         SetWindowPos(bar.get(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         tip = CreateTooltip(bar.get());
@@ -166,10 +151,7 @@ protected:
         }
         return PumpUntil([this] { return IsWindowVisible(tip) != FALSE; }, timeoutMs);
     }
-    void TearDown() override {
-        SetCursorPos(1000, 700);
-        Tooltip::TearDown();
-    }
+    void TearDown() override { SetCursorPos(1000, 700); }
     TestWindow bar{100, 0, 300, 22, WS_EX_TOOLWINDOW};
     HWND tip = nullptr;
 };
