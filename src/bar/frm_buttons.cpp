@@ -180,7 +180,7 @@ LRESULT frmButtons::OnTimer(WPARAM id) {
             timClosePopup_Timer();
             break;
         case kTimPointerWatch:
-            timPointerWatch_Timer();
+            OnPointerWatchTimer();
             break;
         default:
             break;

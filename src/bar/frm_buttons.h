@@ -206,7 +206,7 @@ public:
     // Flat mode: gives up the hover capture and forgets the raised slot.
     void ReleaseCaptureNow();
     // Watches the pointer while a slot is pressed or the hover frame is up.
-    void timPointerWatch_Timer();
+    void OnPointerWatchTimer();
 
     // --- clicks that lead away from running an item (frm_buttons_popups.cpp) ---
     // A Ctrl, Shift or middle press on item slot i: the item editor (left button) or the button
@@ -250,19 +250,19 @@ public:
 
     // Surfaces of BmpDCs, freed by it.
     HDC hBar = nullptr;          // the composed row: BarWidth x 21
-    HDC hButStrip = nullptr;     // template strip, 168 x 21
-    HDC hButNormal = nullptr;    // normal button template for the current height, 22 x 21
-    HDC hButPressed = nullptr;   // pressed button template, 22 x 21
-    HDC hSepTemplate = nullptr;  // separator template, 12 x 21
-    HDC hPressSave = nullptr;    // a slot's look before it was drawn pressed, 22 x 21
-    HDC hPressWork = nullptr;    // the pressed look being composed, 22 x 21
-    HDC hMarkerSave = nullptr;   // what the insertion marker covers, 22 x 21
+    HDC m_buttonStrip = nullptr;     // template strip, 168 x 21
+    HDC m_normalButton = nullptr;    // normal button template for the current height, 22 x 21
+    HDC m_pressedButton = nullptr;   // pressed button template, 22 x 21
+    HDC m_separatorTemplate = nullptr;  // separator template, 12 x 21
+    HDC m_pressSave = nullptr;    // a slot's look before it was drawn pressed, 22 x 21
+    HDC m_pressWork = nullptr;    // the pressed look being composed, 22 x 21
+    HDC m_markerSave = nullptr;   // what the insertion marker covers, 22 x 21
     HDC hIntIcons = nullptr;     // "II": 200 built-in icons
     HDC hIntMasks = nullptr;     // "IM": their masks, white = transparent
-    HDC hSmallIcons = nullptr;   // "SI": the menus' 16 icons
-    HDC hSmallMasks = nullptr;   // "SM": their masks
-    HDC hMarkerT = nullptr;      // "T": insertion marker, black on white
-    HDC hMarkerM = nullptr;      // "M": end marker, black on white
+    HDC m_smallIcons = nullptr;   // "SI": the menus' 16 icons
+    HDC m_smallMasks = nullptr;   // "SM": their masks
+    HDC m_markerT = nullptr;      // "T": insertion marker, black on white
+    HDC m_markerM = nullptr;      // "M": end marker, black on white
     // What the window shows, copied to it by WM_PAINT.
     HDC WindowImage() const noexcept { return m_windowImage; }
 

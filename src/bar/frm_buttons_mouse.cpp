@@ -239,7 +239,7 @@ void frmButtons::btnMouseMove(std::int32_t i, int x, int y) {
         ButtonDrawPress(PressedIndex);
 }
 
-void frmButtons::timPointerWatch_Timer() {
+void frmButtons::OnPointerWatchTimer() {
     if (!m_wnd) return;
     if (PressedIndex == -1 && !HoverCapture) {
         KillTimer(m_wnd, kTimPointerWatch);

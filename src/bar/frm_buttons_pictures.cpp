@@ -119,44 +119,44 @@ std::wstring frmButtons::IconFolder() const {
 
 void frmButtons::CreateBitmapHDCs() {
     BitmapDepth = GetColorDepth();
-    BmpDCs.NewBarSurface(hPressSave, kSlotSurfaceWidth);
-    BmpDCs.NewBarSurface(hPressWork, kSlotSurfaceWidth);
-    BmpDCs.NewBarSurface(hMarkerSave, kSlotSurfaceWidth);
-    BmpDCs.NewBarSurface(hButNormal, kSlotSurfaceWidth);
-    BmpDCs.NewBarSurface(hButPressed, kSlotSurfaceWidth);
-    BmpDCs.NewBarSurface(hSepTemplate, kSeparatorWidth);
+    BmpDCs.NewBarSurface(m_pressSave, kSlotSurfaceWidth);
+    BmpDCs.NewBarSurface(m_pressWork, kSlotSurfaceWidth);
+    BmpDCs.NewBarSurface(m_markerSave, kSlotSurfaceWidth);
+    BmpDCs.NewBarSurface(m_normalButton, kSlotSurfaceWidth);
+    BmpDCs.NewBarSurface(m_pressedButton, kSlotSurfaceWidth);
+    BmpDCs.NewBarSurface(m_separatorTemplate, kSeparatorWidth);
 }
 
 void frmButtons::ButBmpCreate() {
-    if (hButStrip) BmpDCs.DeleteBDC(hButStrip);
-    hButStrip = BmpDCs.CreateBDC(kStripWidth, kStripHeight);
-    if (!hButStrip) return;
+    if (m_buttonStrip) BmpDCs.DeleteBDC(m_buttonStrip);
+    m_buttonStrip = BmpDCs.CreateBDC(kStripWidth, kStripHeight);
+    if (!m_buttonStrip) return;
     const std::int32_t butWidth = ButWidthFor(m_state.Opt.ButFlat);
     for (const StripStep& step : TemplateStripSteps(butWidth, m_state.Opt.SepColor == 0)) {
         const COLORREF color = PaintColor(step.paint);
         if (step.box) {
             const int x = std::min(step.x1, step.x2), y = std::min(step.y1, step.y2);
-            FillSolid(hButStrip, x, y, std::abs(step.x2 - step.x1) + 1, std::abs(step.y2 - step.y1) + 1,
+            FillSolid(m_buttonStrip, x, y, std::abs(step.x2 - step.x1) + 1, std::abs(step.y2 - step.y1) + 1,
                       color);
             continue;
         }
         UniquePen pen(CreatePen(PS_SOLID, 1, color));
         if (!pen) continue;
-        SelectGuard keep(hButStrip, pen.get());
-        MoveToEx(hButStrip, step.x1, step.y1, nullptr);
-        LineTo(hButStrip, step.x2, step.y2);
+        SelectGuard keep(m_buttonStrip, pen.get());
+        MoveToEx(m_buttonStrip, step.x1, step.y1, nullptr);
+        LineTo(m_buttonStrip, step.x2, step.y2);
     }
 }
 
 void frmButtons::CreateButBitmaps() {
-    if (!hButStrip) return;
+    if (!m_buttonStrip) return;
     const StripCells cells = StripCellsFor(m_state.Opt.ButH_id, BarHeight);
-    if (hButNormal)
-        BitBlt(hButNormal, 0, 0, kSlotSurfaceWidth, BarHeight, hButStrip, cells.normalX, 0, SRCCOPY);
-    if (hButPressed)
-        BitBlt(hButPressed, 0, 0, kSlotSurfaceWidth, BarHeight, hButStrip, cells.pressedX, 0, SRCCOPY);
-    if (hSepTemplate)
-        BitBlt(hSepTemplate, 0, 0, kSeparatorWidth, BarHeight, hButStrip, cells.separatorX, 0, SRCCOPY);
+    if (m_normalButton)
+        BitBlt(m_normalButton, 0, 0, kSlotSurfaceWidth, BarHeight, m_buttonStrip, cells.normalX, 0, SRCCOPY);
+    if (m_pressedButton)
+        BitBlt(m_pressedButton, 0, 0, kSlotSurfaceWidth, BarHeight, m_buttonStrip, cells.pressedX, 0, SRCCOPY);
+    if (m_separatorTemplate)
+        BitBlt(m_separatorTemplate, 0, 0, kSeparatorWidth, BarHeight, m_buttonStrip, cells.separatorX, 0, SRCCOPY);
 }
 
 bool LoadResBMP(HDC& surface, const wchar_t* name) {
@@ -185,23 +185,23 @@ void frmButtons::LoadAllResBMPs() {
         BitBlt(m_intIconsCut, 0, 0, info.bmWidth, info.bmHeight, hIntIcons, 0, 0, SRCCOPY);
         BitBlt(m_intIconsCut, 0, 0, info.bmWidth, info.bmHeight, hIntMasks, 0, 0, kAndNotSource);
     }
-    LoadResBMP(hSmallIcons, L"SI");
-    LoadResBMP(hSmallMasks, L"SM");
-    LoadResBMP(hMarkerT, L"T");
-    LoadResBMP(hMarkerM, L"M");
+    LoadResBMP(m_smallIcons, L"SI");
+    LoadResBMP(m_smallMasks, L"SM");
+    LoadResBMP(m_markerT, L"T");
+    LoadResBMP(m_markerM, L"M");
 }
 
 void frmButtons::DrawSep(std::int32_t i) {
-    if (hBar && hSepTemplate)
-        BitBlt(hBar, ButtonLeft(i), 0, kSeparatorWidth, BarHeight, hSepTemplate, 0, 0, SRCCOPY);
+    if (hBar && m_separatorTemplate)
+        BitBlt(hBar, ButtonLeft(i), 0, kSeparatorWidth, BarHeight, m_separatorTemplate, 0, 0, SRCCOPY);
 }
 
 void frmButtons::DrawEmptyButton(std::int32_t i) {
     if (!hBar) return;
     if (m_state.Opt.ButFlat)
         FillSolid(hBar, ButtonLeft(i), 0, ButWidth, BarHeight - 1, BarFaceColor());
-    else if (hButNormal)
-        BitBlt(hBar, ButtonLeft(i), 0, ButWidth, BarHeight, hButNormal, 0, 0, SRCCOPY);
+    else if (m_normalButton)
+        BitBlt(hBar, ButtonLeft(i), 0, ButWidth, BarHeight, m_normalButton, 0, 0, SRCCOPY);
 }
 
 void frmButtons::Blt2hBar(std::int32_t i, HDC source, int sourceX) {
@@ -257,17 +257,17 @@ void frmButtons::ButtonDrawPress(std::int32_t i) {
         PressedIndex = i;
         return;
     }
-    if (!m_windowImage || !hPressSave || !hPressWork) return;
+    if (!m_windowImage || !m_pressSave || !m_pressWork) return;
     const int x = ButtonLeft(i), wx = WindowX(x);
-    BitBlt(hPressSave, 0, 0, ButWidth, BarHeight, m_windowImage, wx, 0, SRCCOPY);
-    if (hButPressed) BitBlt(hPressWork, 0, 0, ButWidth, BarHeight, hButPressed, 0, 0, SRCCOPY);
+    BitBlt(m_pressSave, 0, 0, ButWidth, BarHeight, m_windowImage, wx, 0, SRCCOPY);
+    if (m_pressedButton) BitBlt(m_pressWork, 0, 0, ButWidth, BarHeight, m_pressedButton, 0, 0, SRCCOPY);
     // The icon moves one pixel right and down, as if pushed in.
-    BitBlt(hPressWork, 3, IconTop + 1, kIconSize, kIconSize, m_windowImage, wx + 2, IconTop, SRCCOPY);
+    BitBlt(m_pressWork, 3, IconTop + 1, kIconSize, kIconSize, m_windowImage, wx + 2, IconTop, SRCCOPY);
     PressedIndex = i;
-    BitBlt(m_windowImage, wx, 0, ButWidth, BarHeight, hPressWork, 0, 0, SRCCOPY);
+    BitBlt(m_windowImage, wx, 0, ButWidth, BarHeight, m_pressWork, 0, 0, SRCCOPY);
     const RECT slot{wx, 0, wx + ButWidth, BarHeight};
     RepaintBar(&slot);
-    if (hBar) BitBlt(hBar, x, 0, ButWidth, BarHeight, hPressWork, 0, 0, SRCCOPY);
+    if (hBar) BitBlt(hBar, x, 0, ButWidth, BarHeight, m_pressWork, 0, 0, SRCCOPY);
     DrawnPressed = true;
 }
 
@@ -276,10 +276,10 @@ void frmButtons::ButtonDrawUnPress() {
         DrawnPressed = false;
         return;
     }
-    if (PressedIndex < 0 || !hPressSave) return;
+    if (PressedIndex < 0 || !m_pressSave) return;
     const int x = ButtonLeft(PressedIndex), wx = WindowX(x);
-    if (m_windowImage) BitBlt(m_windowImage, wx, 0, ButWidth, BarHeight, hPressSave, 0, 0, SRCCOPY);
-    if (hBar) BitBlt(hBar, x, 0, ButWidth, BarHeight, hPressSave, 0, 0, SRCCOPY);
+    if (m_windowImage) BitBlt(m_windowImage, wx, 0, ButWidth, BarHeight, m_pressSave, 0, 0, SRCCOPY);
+    if (hBar) BitBlt(hBar, x, 0, ButWidth, BarHeight, m_pressSave, 0, 0, SRCCOPY);
     RepaintBar();
     POINT pt{};
     if (m_state.Opt.ButFlat && GetCursorPos(&pt) && WindowFromPoint(pt) != m_wnd) {
@@ -312,8 +312,8 @@ void frmButtons::MarkerSet() {
     const std::int32_t count = m_state.Lists[kButtonList].Count();
     if (t < 0 || t > count + 1 || !m_windowImage) return;
     int mx = MarkerLeft(ButtonLeft(t), ButWidth);
-    HDC picture = t > count ? hMarkerM : hMarkerT;
-    if (hMarkerSave && hBar) BitBlt(hMarkerSave, 0, 0, ButWidth, BarHeight, hBar, mx, 0, SRCCOPY);
+    HDC picture = t > count ? m_markerM : m_markerT;
+    if (m_markerSave && hBar) BitBlt(m_markerSave, 0, 0, ButWidth, BarHeight, hBar, mx, 0, SRCCOPY);
     if (t == 0) {
         mx = -10;
     } else if (m_state.Opt.SepColor == 4) {
@@ -352,9 +352,9 @@ void frmButtons::MarkerRemove() {
         }
     }
     if (MarkerIndex < 0) return;
-    if (m_windowImage && hMarkerSave)
+    if (m_windowImage && m_markerSave)
         BitBlt(m_windowImage, WindowX(MarkerLeft(ButtonLeft(MarkerIndex), ButWidth)), 0, ButWidth, BarHeight,
-               hMarkerSave, 0, 0, SRCCOPY);
+               m_markerSave, 0, 0, SRCCOPY);
     RepaintBar();
     MarkerIndex = -1;
 }

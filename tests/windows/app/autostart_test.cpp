@@ -25,16 +25,9 @@ using Clock = std::chrono::steady_clock;
 
 // The start time a recorder wrote beside itself (milliseconds since 1601); none before it ran.
 std::optional<std::uint64_t> RecordedTime(const std::wstring& program) {
-    UniqueFile file(CreateFileW((program + L".rec").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return std::nullopt;
-    char bytes[4096] = {};
-    DWORD read = 0;
-    if (!ReadFile(file.get(), bytes, sizeof bytes - 1, &read, nullptr)) return std::nullopt;
-    const std::string text(bytes, read);
-    const auto at = text.find("time=");
-    if (at == std::string::npos) return std::nullopt;
-    return std::stoull(text.substr(at + 5));
+    const auto record = execute_support::ReadRecord(program + L".rec");
+    if (!record || !record->count(L"time")) return std::nullopt;
+    return std::stoull(record->at(L"time"));
 }
 
 void PressShift(bool down) {

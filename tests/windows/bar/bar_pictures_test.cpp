@@ -215,7 +215,7 @@ protected:
     Picture SlotPicture(int i) {
         return Read(bar.hBar, bar.ButtonLeft(i), 0, bar.ButtonWidth(i), bar.BarHeight);
     }
-    Picture StripCell(int x, int width) const { return Read(bar.hButStrip, x, 0, width, bar.BarHeight); }
+    Picture StripCell(int x, int width) const { return Read(bar.m_buttonStrip, x, 0, width, bar.BarHeight); }
 
     // pic with the 16 x 16 icon place of a slot replaced by `icon`.
     static Picture WithIcon(Picture pic, const Picture& icon, int x, int y) {
@@ -264,7 +264,7 @@ TEST_F(BarPictures, TemplateStripIsDrawnPixelForPixelAsItsStepsSay) {
         state.Opt.SepColor = c.sepColor;
         state.Opt.ForcedColor3DFace = c.forcedFace;
         bar.ButBmpCreate();
-        ASSERT_NE(bar.hButStrip, nullptr);
+        ASSERT_NE(bar.m_buttonStrip, nullptr);
         const std::vector<StripPaint> expected =
             PaintStrip(TemplateStripSteps(ButWidthFor(c.flat), c.sepColor == 0));
         const COLORREF separator = c.separator == CLR_INVALID ? GetSysColor(COLOR_BTNFACE) : c.separator;
@@ -300,13 +300,13 @@ TEST_F(BarPictures, TemplateStripIsDrawnPixelForPixelAsItsStepsSay) {
             {138, 10, c.sepColor == 0 ? light : separator},
         };
         for (const auto& spot : spots)
-            EXPECT_EQ(GetPixel(bar.hButStrip, spot.x, spot.y), spot.want) << "at " << spot.x << "," << spot.y;
+            EXPECT_EQ(GetPixel(bar.m_buttonStrip, spot.x, spot.y), spot.want) << "at " << spot.x << "," << spot.y;
         int wrong = 0;
         for (int y = 0; y < kStripHeight; ++y)
             for (int x = 0; x < kStripWidth; ++x) {
                 const COLORREF want =
                     PaintColor(expected[static_cast<std::size_t>(y * kStripWidth + x)], face, separator);
-                const COLORREF got = GetPixel(bar.hButStrip, x, y);
+                const COLORREF got = GetPixel(bar.m_buttonStrip, x, y);
                 if (got != want && ++wrong <= 5)
                     ADD_FAILURE() << "pixel " << x << "," << y << ": " << got << " not " << want;
             }
@@ -370,7 +370,7 @@ TEST_F(BarPictures, BuiltInIconsComeFromTheirCellsThroughTheirMasks) {
            {L"past the strip", L"**201"},
            {L"one", L"**1"}});
     const Picture normal = StripCell(0, 22);
-    const Picture under = Read(bar.hButNormal, 2, bar.IconTop, 16, 16);
+    const Picture under = Read(bar.m_normalButton, 2, bar.IconTop, 16, 16);
     EXPECT_EQ(SlotPicture(0), WithIcon(normal, BuiltIn(100, under), 2, 2));
     EXPECT_EQ(SlotPicture(1), WithIcon(normal, BuiltIn(101, under), 2, 2));
     EXPECT_EQ(SlotPicture(2), normal) << "\"**x\" draws no icon";
