@@ -1,0 +1,4 @@
+# Portable files (no Windows header) go to QIKO_PORTABLE_SOURCES, Win32 files to QIKO_WIN32_SOURCES.
+list(APPEND QIKO_PORTABLE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/main_menu_model.cpp
+)
