@@ -1,0 +1,7 @@
+# Portable files (no Windows header) go to QIKO_PORTABLE_SOURCES, Win32 files to QIKO_WIN32_SOURCES.
+list(APPEND QIKO_PORTABLE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/menu_layout.cpp
+)
+list(APPEND QIKO_WIN32_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/clsDIPMenu.cpp
+)
