@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "core/clsItems.h"
+#include "core/icon_field.h"
 
 inline constexpr std::int32_t kSeparatorWidth = 12;
-inline constexpr std::int32_t kIconSize = 16;
 // The built-in icon of the main-menu slot.
 inline constexpr std::int32_t kMainMenuIconNumber = 57;
-inline constexpr std::int32_t kBuiltInIconCount = 200;
 
 // Height choices outside 0 ... 2 are taken as 0.
 std::int32_t SettledButHId(std::int32_t butHId);
@@ -135,34 +134,12 @@ struct StripCells {
 };
 StripCells StripCellsFor(std::int32_t butHId, std::int32_t barHeight);
 
-// What an item's icon field asks for.
-struct IconRef {
-    enum class Kind { None, BuiltIn, File };
-    Kind kind = Kind::None;
-    std::int32_t number = 0;  // BuiltIn: the 1-based icon number
-    std::wstring file;        // File: the name inside the icon folder
-    bool operator==(const IconRef&) const = default;
-};
-// "" and "**" followed by anything but a decimal number ask for nothing; "**N" for built-in
-// icon N; anything else names a file.
-IconRef ParseIconField(std::wstring_view field);
-
-// The top-left of built-in icon N (1 ... 200) in the icon strip: two rows of 100.
-struct CellPos {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    bool operator==(const CellPos&) const = default;
-};
-std::optional<CellPos> BuiltInIconCell(std::int32_t number);
 
 // The widest bar image the cache keeps: the 95 family makes no bitmap wider than 16-bit sizes,
 // and a row wider than that (about 1,500 buttons) would rewrite megabytes with every save. A
 // wider bar is drawn at every start.
 inline constexpr std::int32_t kMaxCachedBarWidth = 32767;
 
-// The cached bar image belongs to the settings file written with it: both written within
-// 10 seconds. Times in 100 ns units.
-bool CacheTimeMatches(std::int64_t settingsTime, std::int64_t imageTime);
 
 // Walks the points from (x1, y1) towards (x2, y2) in steps along each axis on which the
 // points differ; asks each window found (windowAt) that differs from the one at the point

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/options.h"
+#include "version.h"
 
 namespace {
 
@@ -48,6 +49,27 @@ constexpr TextPair kTexts[] = {
     {L" Item", L"-Eintrag"},
     {L"' is invalid", L"' ist ung\u00FCltig"},
     {L"Error: ", L"Fehler: "},
+    {L"&Execute", L"&Ausf\u00FChren"},
+    {L"C&lipboard", L"C&lipboard"},
+    {L"Clipboard2", L"Clipboard2"},
+    {L"&Configure", L"Anpa&ssen"},
+    {L"&" QIKO_PRODUCT_NAME_W, L"&Buttonleiste"},
+    {L"&Main-Menu", L"&Haupt-Men\u00FC"},
+    {L"&Autostart", L"&Autostart"},
+    {L"Autoc&lose", L"Autoc&lose"},
+    {L"&Clipboard-Men\u00FC", L"&Clipboard-Men\u00FC"},
+    {L"Clipboard&2-Men\u00FC", L"Clipboard&2-Men\u00FC"},
+    {L"&Options", L"&Optionen"},
+    {L"Ex&port Settings", L"Einstellungen e&xportieren"},
+    {L"I&mport Settings", L"Einstellungen &importieren"},
+    {L"&Help", L"&Hilfe"},
+    {L"&Index", L"&Index"},
+    {L"I&nfo", L"I&nfo"},
+    {L"E&xit", L"&Beenden"},
+    {L"Add Button", L"Button hinzuf\u00FCgen"},
+    {L"Edit Button", L"Button editieren"},
+    {L"Remove Button", L"Button entfernen"},
+    {L"The access to this function is restricted", L"Der Zugriff auf diese Funktion ist gesperrt"},
 };
 static_assert(std::size(kTexts) == static_cast<std::size_t>(TextId::Count));
 

@@ -37,6 +37,29 @@ enum class TextId {
     IniValueInvalid,
     // Stands before the system's text for a failed file operation.
     ErrorPrefix,
+    // The main menu's fixed entries, without their depth prefixes, and the button menu.
+    MenuExecute,
+    MenuClipboard,
+    MenuClipboard2,
+    MenuConfigure,
+    MenuBarLists,
+    MenuMainMenuList,
+    MenuAutostartList,
+    MenuAutocloseList,
+    MenuClipboardList,
+    MenuClipboard2List,
+    MenuOptions,
+    MenuExportSettings,
+    MenuImportSettings,
+    MenuHelp,
+    MenuHelpIndex,
+    MenuInfo,
+    MenuExit,
+    MenuAddButton,
+    MenuEditButton,
+    MenuRemoveButton,
+    // A configuration command chosen while "/noconfig" locks them.
+    FunctionRestricted,
     Count
 };
 

@@ -1,0 +1,34 @@
+#include "core/icon_field.h"
+
+#include <algorithm>
+
+IconRef ParseIconField(std::wstring_view field) {
+    IconRef ref;
+    if (field.empty()) return ref;
+    if (!field.starts_with(L"**")) {
+        ref.kind = IconRef::Kind::File;
+        ref.file = std::wstring(field);
+        return ref;
+    }
+    const std::wstring_view digits = field.substr(2);
+    if (digits.empty() || digits.size() > 9 ||
+        !std::all_of(digits.begin(), digits.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
+        return ref;
+    std::int32_t n = 0;
+    for (wchar_t c : digits) n = n * 10 + (c - L'0');
+    ref.kind = IconRef::Kind::BuiltIn;
+    ref.number = n;
+    return ref;
+}
+
+std::optional<CellPos> BuiltInIconCell(std::int32_t number) {
+    if (number < 1 || number > kBuiltInIconCount) return std::nullopt;
+    const std::int32_t cell = number - 1;
+    return CellPos{kIconSize * (cell % kIconsPerRow), kIconSize * (cell / kIconsPerRow)};
+}
+
+bool CacheTimeMatches(std::int64_t settingsTime, std::int64_t imageTime) {
+    constexpr std::int64_t kTenSeconds = 10LL * 10'000'000;
+    const std::int64_t diff = settingsTime > imageTime ? settingsTime - imageTime : imageTime - settingsTime;
+    return diff < kTenSeconds;
+}

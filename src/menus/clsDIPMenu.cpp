@@ -1,0 +1,353 @@
+#include "menus/clsDIPMenu.h"
+
+#include <algorithm>
+
+#include "win/callback_guard.h"
+#include "win/clsBmpDC.h"
+#include "win/gdi_draw.h"
+#include "win/window_utils.h"
+
+namespace {
+
+// The property on an owner window that leads to its menu hook.
+constexpr wchar_t kOwnerProperty[] = L"Qiko.MenuOwnerHook";
+// Caption offset inside an entry.
+constexpr int kCaptionLeft = 25;
+constexpr int kCaptionTop = 2;
+// The icon column: filled up to x 23, the icon at x 4, its raised frame from x 1 to 22.
+constexpr int kIconColumnRight = 23;
+constexpr int kIconColumnHighlight = 24;
+constexpr int kIconLeft = 4;
+constexpr int kIconFrameLeft = 1;
+constexpr int kIconFrameRight = 22;
+
+}  // namespace
+
+// Several menu objects may own menus of one window (the main menu and the button menu share
+// theirs), built and destroyed in any order. One procedure is installed for all of them and
+// asks each in turn; the window's own procedure comes back when the last one leaves.
+struct MenuOwnerHook {
+    WNDPROC original = nullptr;
+    std::vector<clsDIPMenu*> menus;
+
+    static MenuOwnerHook* Of(HWND wnd) noexcept {
+        return static_cast<MenuOwnerHook*>(GetPropW(wnd, kOwnerProperty));
+    }
+
+    static bool Attach(HWND wnd, clsDIPMenu* menu) noexcept {
+        if (!IsWindow(wnd)) return false;
+        MenuOwnerHook* hook = Of(wnd);
+        if (!hook) {
+            hook = new (std::nothrow) MenuOwnerHook;
+            if (!hook) return false;
+            if (!SetPropW(wnd, kOwnerProperty, hook)) {
+                delete hook;
+                return false;
+            }
+            SetLastError(0);
+            const LONG_PTR old =
+                SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MenuOwnerHook::Proc));
+            if (old == 0 && GetLastError() != 0) {
+                RemovePropW(wnd, kOwnerProperty);
+                delete hook;
+                return false;
+            }
+            hook->original = reinterpret_cast<WNDPROC>(old);
+        }
+        try {
+            if (std::find(hook->menus.begin(), hook->menus.end(), menu) == hook->menus.end())
+                hook->menus.push_back(menu);
+        } catch (...) {
+            Release(wnd, hook);
+            return false;
+        }
+        return true;
+    }
+
+    static void Detach(HWND wnd, clsDIPMenu* menu) noexcept {
+        MenuOwnerHook* hook = IsWindow(wnd) ? Of(wnd) : nullptr;
+        if (!hook) return;
+        std::erase(hook->menus, menu);
+        if (hook->menus.empty()) Release(wnd, hook);
+    }
+
+    // Gives the window its own procedure back, unless another one was installed above ours,
+    // which would be cut off: then ours stays, passing everything on, until the window ends.
+    static void Release(HWND wnd, MenuOwnerHook* hook) noexcept {
+        if (!hook->menus.empty()) return;
+        if (GetWindowLongPtrW(wnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&MenuOwnerHook::Proc)) return;
+        SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(hook->original));
+        RemovePropW(wnd, kOwnerProperty);
+        delete hook;
+    }
+
+    static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+        MenuOwnerHook* hook = Of(wnd);
+        if (!hook) return DefWindowProcW(wnd, msg, wp, lp);
+        const WNDPROC original = hook->original;
+        const auto passOn = [&]() -> LRESULT {
+            return original ? CallWindowProcW(original, wnd, msg, wp, lp) : DefWindowProcW(wnd, msg, wp, lp);
+        };
+        if (msg == WM_NCDESTROY) {
+            const LRESULT result = passOn();
+            for (clsDIPMenu* menu : hook->menus) menu->OwnerGone();
+            SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+            RemovePropW(wnd, kOwnerProperty);
+            delete hook;
+            return result;
+        }
+        return Guarded(passOn, [&]() -> LRESULT {
+            if (msg == WM_MEASUREITEM || msg == WM_DRAWITEM || msg == WM_MENUCHAR) {
+                // A copy: nothing below may change the list, but it must not matter if it did.
+                const std::vector<clsDIPMenu*> menus = hook->menus;
+                for (clsDIPMenu* menu : menus)
+                    if (const auto answer = menu->WindowProcMnu(wnd, msg, wp, lp)) return *answer;
+            }
+            return passOn();
+        });
+    }
+};
+
+clsDIPMenu::~clsDIPMenu() { DestroyAll(); }
+
+int clsDIPMenu::AddMenuItem(std::wstring_view text, std::uint32_t value, int iconIndex) {
+    return m_entries.Add(text, value, iconIndex);
+}
+
+void clsDIPMenu::OwnerGone() noexcept {
+    m_subclassed = false;
+    m_owner = nullptr;
+}
+
+void clsDIPMenu::DestroyAll() {
+    if (m_subclassed) MenuOwnerHook::Detach(m_owner, this);
+    m_subclassed = false;
+    m_font.reset();
+    m_popups.clear();
+    m_root.reset();
+    m_lastDrawn = 0;
+    m_lastSelected = false;
+}
+
+void clsDIPMenu::SetWindowHandleAndProc(HWND owner) {
+    DestroyAll();
+    m_owner = owner;
+}
+
+HFONT clsDIPMenu::MenuFont() const noexcept {
+    return m_font ? m_font.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+bool clsDIPMenu::CreateMenu() {
+    // A rebuild replaces the menus but keeps the owner subclassed.
+    m_popups.clear();
+    m_root.reset();
+    m_lastDrawn = 0;
+    m_lastSelected = false;
+
+    UniqueMemDc measuring(CreateCompatibleDC(nullptr));
+    if (!measuring) return false;
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    m_font.reset();
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
+        m_font.reset(CreateFontIndirectW(&metrics.lfMenuFont));
+    SelectGuard keepFont(measuring.get(), MenuFont());
+
+    SIZE size{};
+    GetTextExtentPoint32W(measuring.get(), L"H", 1, &size);
+    m_itemHeight = size.cy + 4;
+
+    const MenuPlan plan = PlanMenu(m_entries, [&](std::wstring_view caption) {
+        SIZE extent{};
+        if (caption.empty() ||
+            !GetTextExtentPoint32W(measuring.get(), caption.data(), static_cast<int>(caption.size()), &extent))
+            return 0;
+        return static_cast<int>(extent.cx);
+    });
+
+    // Until a popup hangs in the tree it is owned here, so a failure frees every one of them.
+    std::vector<UniqueMenu> popups;
+    for (std::size_t i = 0; i < plan.popups.size(); ++i) {
+        popups.emplace_back(CreatePopupMenu());
+        if (!popups.back()) return false;
+    }
+    for (std::size_t i = 0; i < plan.popups.size(); ++i)
+        for (int number : plan.popups[i].entries)
+            if (!InsertMenuEntry(popups[i].get(), static_cast<UINT>(number), -1, m_entries[number].caption, Tag()))
+                return false;
+    std::vector<HMENU> handles;
+    for (const UniqueMenu& popup : popups) handles.push_back(popup.get());
+    for (std::size_t i = 1; i < plan.popups.size(); ++i) {
+        const int parent = plan.popups[i].parent;
+        const auto above = static_cast<std::size_t>(m_entries[parent].popup);
+        if (!AttachSubmenu(handles[above], handles[i], static_cast<UINT>(parent))) return false;
+        popups[i].release();  // destroyed with the root from now on
+    }
+    m_root = std::move(popups[0]);
+    m_popups = std::move(handles);
+
+    if (!m_owner) return true;  // no owner to draw them: plain text entries
+    if (!m_subclassed) m_subclassed = MenuOwnerHook::Attach(m_owner, this);
+    if (!m_subclassed) return true;
+    for (int number = 1; number <= m_entries.Count(); ++number)
+        if (m_entries[number].IsPlaced()) MakeOwnerDrawn(m_root.get(), static_cast<UINT>(number));
+    return true;
+}
+
+void clsDIPMenu::SetWraps() {
+    if (!m_root) return;
+    const int count = GetMenuItemCount(m_root.get());
+    if (count <= 0) return;
+    const WrapPlan wraps = PlanWraps(count, m_itemHeight, GetScreenHeight());
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_FTYPE;
+    if (!GetMenuItemInfoW(m_root.get(), static_cast<UINT>(wraps.position), TRUE, &info)) return;
+    info.fType = wraps.breakOn ? (info.fType | MFT_MENUBARBREAK) : (info.fType & ~MFT_MENUBARBREAK);
+    SetMenuItemInfoW(m_root.get(), static_cast<UINT>(wraps.position), TRUE, &info);
+}
+
+std::uint32_t clsDIPMenu::Show(int x, int y, UINT flags) {
+    if (!m_root || !m_owner) return 0;
+    const int chosen = TrackMenu(m_root.get(), m_owner, flags | TPM_RETURNCMD, x, y);
+    return m_entries[chosen].value;  // entry 0, a dismissal, carries 0
+}
+
+bool clsDIPMenu::IsOwnItem(UINT id, ULONG_PTR data) const noexcept {
+    return data == Tag() && m_entries.IsEntry(static_cast<int>(id));
+}
+
+std::optional<LRESULT> clsDIPMenu::WindowProcMnu(HWND, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    switch (msg) {
+        case WM_MEASUREITEM: {
+            auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+            if (!item || item->CtlType != ODT_MENU || !IsOwnItem(item->itemID, item->itemData)) return std::nullopt;
+            return OnMeasureItem(*item);
+        }
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+            if (wp != 0 || !item || item->CtlType != ODT_MENU || !IsOwnItem(item->itemID, item->itemData))
+                return std::nullopt;
+            return OnDrawItem(*item);
+        }
+        case WM_MENUCHAR:
+            return OnMenuChar(wp, reinterpret_cast<HMENU>(lp));
+        default:
+            return std::nullopt;
+    }
+}
+
+LRESULT clsDIPMenu::OnMeasureItem(MEASUREITEMSTRUCT& item) noexcept {
+    const MenuEntry& entry = m_entries[static_cast<int>(item.itemID)];
+    item.itemWidth = static_cast<UINT>(entry.width + kMenuWidthExtra);
+    item.itemHeight = static_cast<UINT>(entry.IsSeparator() ? SeparatorHeight(m_itemHeight) : m_itemHeight);
+    return TRUE;
+}
+
+LRESULT clsDIPMenu::OnDrawItem(const DRAWITEMSTRUCT& item) noexcept {
+    const int number = static_cast<int>(item.itemID);
+    const MenuEntry& entry = m_entries[number];
+    const HDC dc = item.hDC;
+    const RECT& box = item.rcItem;
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    // In the second column of a split menu the entry does not start at 0.
+    const int left = box.left;
+    {
+        SelectGuard keepFont(dc, MenuFont());
+        const COLORREF back = GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_MENU);
+        const COLORREF text = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+        {
+            UniqueBrush brush(CreateSolidBrush(back));
+            UniquePen pen(CreatePen(PS_SOLID, 1, back));
+            if (brush && pen) {
+                SelectGuard keepBrush(dc, brush.get());
+                SelectGuard keepPen(dc, pen.get());
+                if (!selected) {
+                    const int lift = FrameAboveReachesInto(m_entries, m_lastDrawn, m_lastSelected, number) ? 1 : 0;
+                    Rectangle(dc, left, box.top - lift, left + kIconColumnRight, box.bottom + 1);
+                }
+                if (!entry.IsSeparator()) {
+                    const int skip = (!m_flat && entry.HasIcon()) ? kIconColumnHighlight : 0;
+                    Rectangle(dc, left + skip, box.top, box.right, box.bottom);
+                }
+            }
+        }
+        if (!entry.IsSeparator())
+            DrawTextColored(dc, left + kCaptionLeft, box.top + kCaptionTop, entry.width, m_itemHeight, entry.caption,
+                            text);
+        if (entry.HasIcon() && m_image && m_mask) {
+            BmpDCs.BltMasked(dc, left + kIconLeft, box.top + IconTopOffset(m_itemHeight), kMenuIconSize,
+                             kMenuIconSize, m_image, entry.icon.x, entry.icon.y, m_mask, entry.icon.x, entry.icon.y);
+        }
+        if (entry.HasIcon() && selected && !m_flat) {
+            if (const auto span = IconFrameFor(m_itemHeight)) {
+                const int top = box.top + span->topOffset;
+                Draw3DFrame(dc, left + kIconFrameLeft, top, left + kIconFrameRight, top + span->height, kFrameRaised);
+            }
+        }
+        if (entry.IsSeparator()) {
+            const int y = box.top + (box.bottom - box.top) / 2 - 1;
+            Draw3DFrame(dc, left, y, box.right - 1, y + 1, kFrameSunken);
+        }
+    }
+    m_lastDrawn = number;
+    m_lastSelected = selected;
+    return TRUE;
+}
+
+std::optional<LRESULT> clsDIPMenu::OnMenuChar(WPARAM wp, HMENU menu) noexcept {
+    if (std::find(m_popups.begin(), m_popups.end(), menu) == m_popups.end()) return std::nullopt;
+    const int chosen = FindMnemonicEntry(m_entries, m_lastDrawn, static_cast<wchar_t>(LOWORD(wp)));
+    if (chosen == 0) return std::nullopt;
+    return MAKELRESULT(m_entries[chosen].position, MNC_EXECUTE);
+}
+
+std::optional<int> InsertMenuEntry(HMENU menu, UINT id, int position, const std::wstring& text, ULONG_PTR data) {
+    if (position < 0) position = GetMenuItemCount(menu);
+    if (position < 0) return std::nullopt;
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_ID | MIIM_FTYPE | MIIM_DATA;
+    info.wID = id;
+    info.dwItemData = data;
+    std::wstring caption = text;
+    if (text.empty() || text == L"-") {
+        info.fType = MFT_SEPARATOR;
+    } else {
+        info.fMask |= MIIM_STRING;
+        info.fType = MFT_STRING;
+        info.dwTypeData = caption.data();
+        info.cch = static_cast<UINT>(caption.size());
+    }
+    if (!InsertMenuItemW(menu, static_cast<UINT>(position), TRUE, &info)) return std::nullopt;
+    return position;
+}
+
+bool MakeOwnerDrawn(HMENU menu, UINT id) {
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_FTYPE;
+    if (!GetMenuItemInfoW(menu, id, FALSE, &info)) return false;
+    info.fType |= MFT_OWNERDRAW;
+    return SetMenuItemInfoW(menu, id, FALSE, &info) != FALSE;
+}
+
+bool AttachSubmenu(HMENU parent, HMENU submenu, UINT id) {
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_SUBMENU;
+    info.hSubMenu = submenu;
+    return SetMenuItemInfoW(parent, id, FALSE, &info) != FALSE;
+}
+
+int TrackMenu(HMENU menu, HWND owner, UINT flags, int x, int y) {
+    if (x < 0 || y < 0) {
+        POINT pointer{};
+        if (GetCursorPos(&pointer)) {
+            x = pointer.x;
+            y = pointer.y;
+        }
+    }
+    return static_cast<int>(TrackPopupMenuEx(menu, flags, x, y, owner, nullptr));
+}

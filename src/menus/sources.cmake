@@ -1,0 +1,8 @@
+# Portable files (no Windows header) go to QIKO_PORTABLE_SOURCES, Win32 files to QIKO_WIN32_SOURCES.
+list(APPEND QIKO_PORTABLE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/menu_layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/main_menu_model.cpp
+)
+list(APPEND QIKO_WIN32_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/clsDIPMenu.cpp
+)

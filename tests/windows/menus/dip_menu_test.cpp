@@ -1,0 +1,488 @@
+// The icon menus with real menus, a real owner window and memory DCs: the menu tree, the owner
+// window's answers to measuring, drawing and typed characters, the column break, and a menu
+// shown and driven with keys.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "menus/clsDIPMenu.h"
+#include "win/win_handles.h"
+
+namespace {
+
+constexpr COLORREF kMagenta = RGB(255, 0, 255);
+constexpr COLORREF kIconRed = RGB(200, 0, 0);
+// What the owner's own procedure answers, to tell a message passed on from one answered.
+constexpr LRESULT kPassedOn = 0x7777;
+constexpr UINT kForeignHeight = 99;
+
+// A hidden window whose own procedure marks what reaches it.
+class OwnerWindow {
+public:
+    OwnerWindow() {
+        static const ATOM cls = [] {
+            WNDCLASSW wc{};
+            wc.lpfnWndProc = Proc;
+            wc.hInstance = GetModuleHandleW(nullptr);
+            wc.lpszClassName = L"QikoMenuOwnerTest";
+            return RegisterClassW(&wc);
+        }();
+        (void)cls;
+        m_wnd.reset(CreateWindowExW(WS_EX_TOOLWINDOW, L"QikoMenuOwnerTest", L"owner", WS_POPUP, 0, 0, 10, 10,
+                                    nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+    }
+    HWND get() const { return m_wnd.get(); }
+    void Destroy() { m_wnd.reset(); }
+    static WNDPROC OwnProc() { return Proc; }
+
+private:
+    static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+        switch (msg) {
+            case WM_MEASUREITEM:
+                reinterpret_cast<MEASUREITEMSTRUCT*>(lp)->itemHeight = kForeignHeight;
+                return kPassedOn;
+            case WM_DRAWITEM:
+            case WM_MENUCHAR:
+                return kPassedOn;
+            default:
+                return DefWindowProcW(wnd, msg, wp, lp);
+        }
+    }
+    UniqueWindow m_wnd;
+};
+
+// A memory DC with a bitmap of its own, compatible with the screen.
+struct Canvas {
+    Canvas(int width, int height) : w(width), h(height) {
+        WindowDc screen(nullptr);
+        dc.reset(CreateCompatibleDC(screen.get()));
+        bitmap.reset(CreateCompatibleBitmap(screen.get(), width, height));
+        old = SelectObject(dc.get(), bitmap.get());
+        Fill(0, 0, width, height, kMagenta);
+    }
+    ~Canvas() { SelectObject(dc.get(), old); }
+    void Fill(int x, int y, int width, int height, COLORREF color) {
+        UniqueBrush brush(CreateSolidBrush(color));
+        RECT box{x, y, x + width, y + height};
+        FillRect(dc.get(), &box, brush.get());
+    }
+    COLORREF At(int x, int y) const { return GetPixel(dc.get(), x, y); }
+    int w, h;
+    UniqueMemDc dc;
+    UniqueBitmap bitmap;
+    HGDIOBJ old = nullptr;
+};
+
+// Icon surfaces as the menus get them: icon 105 at (80, 16) is red on its left half and
+// transparent (white mask) on its right half; everything else is transparent.
+struct IconSurfaces {
+    IconSurfaces() : image(1600, 32), mask(1600, 32) {
+        image.Fill(0, 0, 1600, 32, RGB(0, 0, 0));
+        mask.Fill(0, 0, 1600, 32, RGB(255, 255, 255));
+        image.Fill(80, 16, 8, 16, kIconRed);
+        mask.Fill(80, 16, 8, 16, RGB(0, 0, 0));
+    }
+    Canvas image, mask;
+};
+
+COLORREF Sys(int index) { return GetSysColor(index); }
+
+// The width the system gives the caption in the menu font, without its "&".
+int CaptionWidth(std::wstring caption) {
+    std::erase(caption, L'&');
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    EXPECT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
+    UniqueFont font(CreateFontIndirectW(&metrics.lfMenuFont));
+    UniqueMemDc dc(CreateCompatibleDC(nullptr));
+    SelectGuard keep(dc.get(), font.get());
+    SIZE size{};
+    GetTextExtentPoint32W(dc.get(), caption.c_str(), static_cast<int>(caption.size()), &size);
+    return size.cx;
+}
+
+MENUITEMINFOW ItemInfo(HMENU menu, UINT item, BOOL byPosition) {
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_DATA | MIIM_SUBMENU;
+    EXPECT_TRUE(GetMenuItemInfoW(menu, item, byPosition, &info)) << item;
+    return info;
+}
+
+std::wstring MenuText(HMENU menu, UINT item, UINT flags) {
+    wchar_t text[128] = {};
+    GetMenuStringW(menu, item, text, 128, flags);
+    return text;
+}
+
+WNDPROC ProcOf(HWND wnd) { return reinterpret_cast<WNDPROC>(GetWindowLongPtrW(wnd, GWLP_WNDPROC)); }
+
+// The list the menu tests share: a root of four, a submenu of three, one more level below.
+void AddSampleEntries(clsDIPMenu& menu) {
+    menu.AddMenuItem(L"&Execute", 0x10001, 105);         // 1
+    menu.AddMenuItem(L"-", 0x10002, -1);                 // 2
+    menu.AddMenuItem(L"C&lipboard", 0x10003, 9);         // 3
+    menu.AddMenuItem(L"--->&Copy the text", 0x30000, 9); // 4
+    menu.AddMenuItem(L"--->--->Deep", 0x30001, -1);      // 5
+    menu.AddMenuItem(L"--->-", 0x30002, -1);             // 6
+    menu.AddMenuItem(L"--->&Paste", 0x30003, 105);       // 7
+    menu.AddMenuItem(L"E&xit", 0x1001b, 15);             // 8
+}
+
+class MenuWithOwner : public ::testing::Test {
+protected:
+    void Build(bool flat = false) {
+        ASSERT_TRUE(owner.get());
+        menu.SetWindowHandleAndProc(owner.get());
+        menu.SetSurfaces(icons.image.dc.get(), icons.mask.dc.get());
+        menu.SetFlat(flat);
+        AddSampleEntries(menu);
+        ASSERT_TRUE(menu.CreateMenu());
+        ASSERT_TRUE(menu.RootMenu());
+    }
+    HMENU Clipboard() const { return GetSubMenu(menu.RootMenu(), 2); }
+
+    MEASUREITEMSTRUCT Measure(UINT id, ULONG_PTR data) {
+        MEASUREITEMSTRUCT item{};
+        item.CtlType = ODT_MENU;
+        item.itemID = id;
+        item.itemData = data;
+        SendMessageW(owner.get(), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&item));
+        return item;
+    }
+    // Draws entry id into the canvas at top, as the system asks for it.
+    LRESULT Draw(Canvas& canvas, HMENU in, UINT id, int top, int height, bool selected, WPARAM wp = 0) {
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_MENU;
+        item.itemID = id;
+        item.itemAction = ODA_DRAWENTIRE;
+        item.itemState = selected ? ODS_SELECTED : 0;
+        item.hwndItem = reinterpret_cast<HWND>(in);
+        item.hDC = canvas.dc.get();
+        item.rcItem = {0, top, canvas.w, top + height};
+        item.itemData = ItemInfo(in, id, FALSE).dwItemData;
+        return SendMessageW(owner.get(), WM_DRAWITEM, wp, reinterpret_cast<LPARAM>(&item));
+    }
+
+    OwnerWindow owner;
+    IconSurfaces icons;
+    clsDIPMenu menu;
+};
+
+TEST_F(MenuWithOwner, FlatListBecomesNestedOwnerDrawnMenusThatKeepTheirCaptions) {
+    Build();
+    const HMENU root = menu.RootMenu();
+    ASSERT_EQ(GetMenuItemCount(root), 4);
+    ASSERT_TRUE(Clipboard());
+    ASSERT_EQ(GetMenuItemCount(Clipboard()), 3);
+    const HMENU deep = GetSubMenu(Clipboard(), 0);
+    ASSERT_TRUE(deep);
+    EXPECT_EQ(GetMenuItemCount(deep), 1);
+    EXPECT_EQ(GetSubMenu(root, 0), nullptr);
+
+    struct Expected {
+        HMENU menu;
+        UINT position;
+        UINT id;
+        const wchar_t* text;  // empty: separator
+    };
+    const Expected expected[] = {
+        {root, 0, 1, L"&Execute"}, {root, 1, 2, L""},          {root, 2, 3, L"C&lipboard"},
+        {root, 3, 8, L"E&xit"},    {Clipboard(), 0, 4, L"&Copy the text"}, {Clipboard(), 1, 6, L""},
+        {Clipboard(), 2, 7, L"&Paste"}, {deep, 0, 5, L"Deep"},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.id);
+        const MENUITEMINFOW info = ItemInfo(e.menu, e.position, TRUE);
+        EXPECT_EQ(info.wID, e.id);
+        EXPECT_TRUE(info.fType & MFT_OWNERDRAW);
+        EXPECT_EQ((info.fType & MFT_SEPARATOR) != 0, e.text[0] == 0);
+        EXPECT_NE(info.dwItemData, 0u);
+        // Screen readers read the caption the drawing shows, "&" and all.
+        EXPECT_EQ(MenuText(e.menu, e.position, MF_BYPOSITION), e.text);
+        EXPECT_EQ(MenuText(root, e.id, MF_BYCOMMAND), e.text);
+    }
+    EXPECT_NE(ProcOf(owner.get()), OwnerWindow::OwnProc());
+}
+
+TEST(MenuWithoutOwner, StaysATextMenu) {
+    clsDIPMenu menu;
+    AddSampleEntries(menu);
+    ASSERT_TRUE(menu.CreateMenu());
+    const MENUITEMINFOW info = ItemInfo(menu.RootMenu(), 0, TRUE);
+    EXPECT_FALSE(info.fType & MFT_OWNERDRAW);
+    EXPECT_EQ(MenuText(menu.RootMenu(), 0, MF_BYPOSITION), L"&Execute");
+    EXPECT_EQ(menu.Show(10, 10, 0), 0u);  // nothing to track it with
+}
+
+TEST_F(MenuWithOwner, OwnerAnswersMeasuringWithTheLevelWidthAndSeparatorHeight) {
+    Build();
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
+    {
+        UniqueFont font(CreateFontIndirectW(&metrics.lfMenuFont));
+        UniqueMemDc dc(CreateCompatibleDC(nullptr));
+        SelectGuard keep(dc.get(), font.get());
+        SIZE h{};
+        GetTextExtentPoint32W(dc.get(), L"H", 1, &h);
+        EXPECT_EQ(menu.ItemHeight(), h.cy + 4);
+    }
+    const int item = menu.ItemHeight();
+    const int rootWidth = std::max({70, CaptionWidth(L"&Execute"), CaptionWidth(L"C&lipboard"), CaptionWidth(L"E&xit")});
+    const int subWidth = std::max({70, CaptionWidth(L"&Copy the text"), CaptionWidth(L"&Paste")});
+    ASSERT_GT(CaptionWidth(L"&Copy the text"), 70);
+
+    const ULONG_PTR data = ItemInfo(menu.RootMenu(), 0, TRUE).dwItemData;
+    struct Case {
+        UINT id;
+        int width, height;
+    };
+    const Case cases[] = {
+        {1, rootWidth + 36, item},
+        {2, rootWidth + 36, static_cast<int>(std::lround(item / 2.5))},
+        {8, rootWidth + 36, item},
+        // The last entries of the list, in a submenu, get the submenu's width too.
+        {7, subWidth + 36, item},
+        {6, subWidth + 36, static_cast<int>(std::lround(item / 2.5))},
+        {5, 70 + 36, item},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const MEASUREITEMSTRUCT answer = Measure(c.id, data);
+        EXPECT_EQ(static_cast<int>(answer.itemWidth), c.width);
+        EXPECT_EQ(static_cast<int>(answer.itemHeight), c.height);
+    }
+    // Entries that are not this menu's go on to the owner's own procedure.
+    EXPECT_EQ(Measure(1, data + 1).itemHeight, kForeignHeight);
+    EXPECT_EQ(Measure(99, data).itemHeight, kForeignHeight);
+}
+
+TEST_F(MenuWithOwner, DrawsCaptionColoursIconWithMaskAndEtchedSeparator) {
+    Build();
+    const int h = menu.ItemHeight();
+    ASSERT_GE(h, 17);  // tall enough for the raised frame
+    const int iconTop = static_cast<int>(std::lrint((h - 16) / 2.0));
+    const COLORREF menuColour = Sys(COLOR_MENU), highlight = Sys(COLOR_HIGHLIGHT);
+    ASSERT_NE(menuColour, highlight);
+    ASSERT_NE(Sys(COLOR_BTNHIGHLIGHT), highlight);
+    const auto hasColour = [](const Canvas& c, int x0, int y0, int x1, int y1, COLORREF colour) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (c.At(x, y) == colour) return true;
+        return false;
+    };
+
+    {  // not selected: menu colour all across, icon through its mask, caption in menu text
+        Canvas canvas(200, 40);
+        Draw(canvas, menu.RootMenu(), 1, 10, h, false);
+        EXPECT_EQ(canvas.At(2, 10 + h / 2), menuColour);
+        EXPECT_EQ(canvas.At(150, 10 + h / 2), menuColour);
+        EXPECT_EQ(canvas.At(4 + 2, 10 + iconTop + 3), kIconRed);
+        EXPECT_EQ(canvas.At(4 + 12, 10 + iconTop + 3), menuColour);  // transparent half
+        EXPECT_EQ(canvas.At(2, 9), kMagenta);                           // nothing above the entry
+        EXPECT_TRUE(hasColour(canvas, 25, 12, 120, 10 + h, Sys(COLOR_MENUTEXT)));
+    }
+    {  // selected, 3D: highlight right of the icon column, raised frame round the icon
+        Canvas canvas(200, 40);
+        Draw(canvas, menu.RootMenu(), 1, 10, h, true);
+        EXPECT_EQ(canvas.At(150, 10 + h / 2), highlight);
+        EXPECT_EQ(canvas.At(23, 10 + h / 2), kMagenta);  // the icon column keeps the menu's colour
+        EXPECT_EQ(canvas.At(4 + 2, 10 + iconTop + 3), kIconRed);
+        EXPECT_EQ(canvas.At(1, 10 + h / 2), Sys(COLOR_BTNHIGHLIGHT));
+        EXPECT_EQ(canvas.At(22, 10 + h / 2), Sys(COLOR_BTNSHADOW));
+        EXPECT_TRUE(hasColour(canvas, 25, 12, 120, 10 + h, Sys(COLOR_HIGHLIGHTTEXT)));
+    }
+    {  // selected, flat: highlight across the whole entry, no frame
+        menu.SetFlat(true);
+        Canvas canvas(200, 40);
+        Draw(canvas, menu.RootMenu(), 1, 10, h, true);
+        EXPECT_EQ(canvas.At(1, 10 + h / 2), highlight);
+        EXPECT_EQ(canvas.At(22, 10 + h / 2), highlight);
+        EXPECT_EQ(canvas.At(4 + 12, 10 + iconTop + 3), highlight);  // seen through the mask
+        EXPECT_EQ(canvas.At(4 + 2, 10 + iconTop + 3), kIconRed);
+        menu.SetFlat(false);
+    }
+    {  // separator: a sunken line, shadow above highlight, across the entry
+        const int sh = static_cast<int>(std::lround(h / 2.5));
+        Canvas canvas(200, 40);
+        Draw(canvas, menu.RootMenu(), 2, 10, sh, false);
+        const int y = 10 + sh / 2 - 1;
+        EXPECT_EQ(canvas.At(60, y), Sys(COLOR_BTNSHADOW));
+        EXPECT_EQ(canvas.At(60, y + 1), Sys(COLOR_BTNHIGHLIGHT));
+        EXPECT_EQ(canvas.At(2, y - 1), menuColour);
+    }
+    {  // owner-draw messages of controls are not the menu's
+        Canvas canvas(200, 40);
+        EXPECT_EQ(Draw(canvas, menu.RootMenu(), 1, 10, h, false, 5), kPassedOn);
+        EXPECT_EQ(canvas.At(150, 10 + h / 2), kMagenta);
+    }
+}
+
+TEST_F(MenuWithOwner, TypedCharacterExecutesTheFirstMatchInTheOpenMenu) {
+    Build();
+    const auto menuChar = [&](wchar_t key, HMENU in) {
+        return SendMessageW(owner.get(), WM_MENUCHAR, MAKEWPARAM(key, MF_POPUP), reinterpret_cast<LPARAM>(in));
+    };
+    // The root: "E&xit" is the fourth entry there.
+    EXPECT_EQ(menuChar(L'X', menu.RootMenu()), MAKELRESULT(3, MNC_EXECUTE));
+    EXPECT_EQ(menuChar(L'l', menu.RootMenu()), MAKELRESULT(2, MNC_EXECUTE));
+    // Once an entry of the submenu was drawn, its own mnemonics count.
+    Canvas canvas(200, 40);
+    Draw(canvas, Clipboard(), 7, 0, menu.ItemHeight(), false);
+    EXPECT_EQ(menuChar(L'p', Clipboard()), MAKELRESULT(2, MNC_EXECUTE));
+    EXPECT_EQ(menuChar(L'C', Clipboard()), MAKELRESULT(0, MNC_EXECUTE));
+    // No match, or another menu's handle: the owner's own procedure answers.
+    EXPECT_EQ(menuChar(L'x', Clipboard()), kPassedOn);
+    UniqueMenu foreign(CreatePopupMenu());
+    EXPECT_EQ(menuChar(L'p', foreign.get()), kPassedOn);
+}
+
+TEST_F(MenuWithOwner, DestroyAllGivesTheOwnerItsProcedureBack) {
+    Build();
+    ASSERT_NE(ProcOf(owner.get()), OwnerWindow::OwnProc());
+    menu.DestroyAll();
+    EXPECT_EQ(ProcOf(owner.get()), OwnerWindow::OwnProc());
+    EXPECT_EQ(menu.RootMenu(), nullptr);
+    // A rebuild subclasses again; the next owner set gives it back too.
+    ASSERT_TRUE(menu.CreateMenu());
+    EXPECT_NE(ProcOf(owner.get()), OwnerWindow::OwnProc());
+    menu.SetWindowHandleAndProc(nullptr);
+    EXPECT_EQ(ProcOf(owner.get()), OwnerWindow::OwnProc());
+    EXPECT_EQ(GetPropW(owner.get(), L"Qiko.MenuOwnerHook"), nullptr);
+}
+
+TEST_F(MenuWithOwner, TwoMenusOnOneOwnerAnswerForTheirOwnEntriesInAnyOrder) {
+    Build();
+    clsDIPMenu buttons;
+    buttons.SetWindowHandleAndProc(owner.get());
+    buttons.AddMenuItem(L"A button menu entry that is wide", 0x100000, 0);
+    ASSERT_TRUE(buttons.CreateMenu());
+    const ULONG_PTR mainData = ItemInfo(menu.RootMenu(), 0, TRUE).dwItemData;
+    const ULONG_PTR buttonData = ItemInfo(buttons.RootMenu(), 0, TRUE).dwItemData;
+    ASSERT_NE(mainData, buttonData);
+    const int wide = CaptionWidth(L"A button menu entry that is wide") + 36;
+    EXPECT_EQ(static_cast<int>(Measure(1, buttonData).itemWidth), wide);
+    EXPECT_NE(static_cast<int>(Measure(1, mainData).itemWidth), wide);
+
+    // The menu built first goes first: the other one still answers.
+    menu.DestroyAll();
+    EXPECT_NE(ProcOf(owner.get()), OwnerWindow::OwnProc());
+    EXPECT_EQ(static_cast<int>(Measure(1, buttonData).itemWidth), wide);
+    EXPECT_EQ(Measure(1, mainData).itemHeight, kForeignHeight);
+    // Rebuilt while the other one holds the owner, then both leave in the other order.
+    ASSERT_TRUE(menu.CreateMenu());
+    buttons.DestroyAll();
+    EXPECT_NE(Measure(1, ItemInfo(menu.RootMenu(), 0, TRUE).dwItemData).itemHeight, kForeignHeight);
+    menu.DestroyAll();
+    EXPECT_EQ(ProcOf(owner.get()), OwnerWindow::OwnProc());
+}
+
+TEST_F(MenuWithOwner, OwnerDestroyedFirstLeavesTheMenuHarmless) {
+    Build();
+    owner.Destroy();
+    EXPECT_EQ(menu.OwnerWindow(), nullptr);
+    EXPECT_EQ(menu.Show(10, 10, 0), 0u);
+    menu.DestroyAll();
+    EXPECT_EQ(menu.RootMenu(), nullptr);
+}
+
+TEST_F(MenuWithOwner, TallRootMenuGetsAColumnBreakThatGoesAgainWhenItFits) {
+    ASSERT_TRUE(owner.get());
+    menu.SetWindowHandleAndProc(owner.get());
+    menu.AddMenuItem(L"Probe", 1, -1);
+    ASSERT_TRUE(menu.CreateMenu());
+    const int screen = GetSystemMetrics(SM_CYSCREEN);
+    const int tall = screen / menu.ItemHeight() + 2;
+    menu.Clear();
+    for (int i = 0; i < tall; ++i) menu.AddMenuItem(L"Entry " + std::to_wstring(i), 0x20000 + i, i);
+    ASSERT_TRUE(menu.CreateMenu());
+    menu.SetWraps();
+    const int breakAt = tall / 2 + 1;
+    for (int i = 0; i < tall; ++i) {
+        const MENUITEMINFOW info = ItemInfo(menu.RootMenu(), static_cast<UINT>(i), TRUE);
+        EXPECT_EQ((info.fType & MFT_MENUBARBREAK) != 0, i == breakAt) << i;
+        EXPECT_TRUE(info.fType & MFT_OWNERDRAW) << i;
+    }
+    EXPECT_EQ(MenuText(menu.RootMenu(), static_cast<UINT>(breakAt), MF_BYPOSITION),
+              L"Entry " + std::to_wstring(breakAt));
+
+    // A menu that fits loses a break it carries.
+    menu.Clear();
+    for (int i = 0; i < 6; ++i) menu.AddMenuItem(L"Entry " + std::to_wstring(i), 0x20000 + i, i);
+    ASSERT_TRUE(menu.CreateMenu());
+    MENUITEMINFOW info = ItemInfo(menu.RootMenu(), 4, TRUE);
+    info.fMask = MIIM_FTYPE;
+    info.fType |= MFT_MENUBARBREAK;
+    ASSERT_TRUE(SetMenuItemInfoW(menu.RootMenu(), 4, TRUE, &info));
+    menu.SetWraps();
+    EXPECT_FALSE(ItemInfo(menu.RootMenu(), 4, TRUE).fType & MFT_MENUBARBREAK);
+    EXPECT_TRUE(ItemInfo(menu.RootMenu(), 4, TRUE).fType & MFT_OWNERDRAW);
+}
+
+// Keys are posted to the owner from another thread while the menu's own loop runs.
+class MenuShown : public MenuWithOwner {
+protected:
+    std::uint32_t ShowWith(std::vector<std::pair<UINT, WPARAM>> keys, int x = 100, int y = 100,
+                           std::function<void()> whileOpen = {}) {
+        std::atomic<bool> done{false};
+        const HWND target = owner.get();
+        std::thread driver([&] {
+            Sleep(400);
+            if (whileOpen) whileOpen();
+            for (const auto& [msg, key] : keys) {
+                PostMessageW(target, msg, key, 0);
+                Sleep(100);
+            }
+            // Should the keys not close it, the menu still ends.
+            for (int i = 0; i < 30 && !done; ++i) Sleep(100);
+            for (int i = 0; i < 3 && !done; ++i) {
+                PostMessageW(target, WM_KEYDOWN, VK_ESCAPE, 0);
+                Sleep(200);
+            }
+        });
+        const std::uint32_t chosen = menu.Show(x, y, TPM_LEFTALIGN | TPM_TOPALIGN);
+        done = true;
+        driver.join();
+        return chosen;
+    }
+};
+
+TEST_F(MenuShown, ChoosingAnEntryReturnsItsValueAndEscapeReturnsNothing) {
+    Build();
+    EXPECT_EQ(ShowWith({{WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_RETURN}}), 0x10001u);
+    EXPECT_EQ(ShowWith({{WM_KEYDOWN, VK_ESCAPE}}), 0u);
+    EXPECT_EQ(ShowWith({{WM_CHAR, L'x'}}), 0x1001bu);
+    // Into the submenu: its first entry is itself a submenu's parent, its second "&Paste".
+    EXPECT_EQ(ShowWith({{WM_CHAR, L'l'}, {WM_CHAR, L'p'}}), 0x30003u);
+}
+
+TEST_F(MenuShown, OpenMenuShowsItsIconsOnTheScreen) {
+    Build();
+    // QIKO_MENU_HOLD_MS keeps the menu open longer, for a look at the screen.
+    const char* hold = std::getenv("QIKO_MENU_HOLD_MS");
+    int redPixels = 0;
+    const std::uint32_t chosen = ShowWith({{WM_KEYDOWN, VK_ESCAPE}}, 100, 100, [&] {
+        if (hold) Sleep(static_cast<DWORD>(std::atoi(hold)));
+        WindowDc screen(nullptr);
+        Canvas shot(240, 160);
+        BitBlt(shot.dc.get(), 0, 0, 240, 160, screen.get(), 100, 100, SRCCOPY);
+        for (int y = 0; y < 160; ++y)
+            for (int x = 0; x < 40; ++x)
+                if (shot.At(x, y) == kIconRed) ++redPixels;
+    });
+    EXPECT_EQ(chosen, 0u);
+    // The root's one entry with icon 105: its opaque half, 8 x 16 red pixels.
+    EXPECT_EQ(redPixels, 8 * 16);
+}
+
+}  // namespace
