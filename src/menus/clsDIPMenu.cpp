@@ -283,12 +283,13 @@ LRESULT clsDIPMenu::OnDrawItem(const DRAWITEMSTRUCT& item) noexcept {
         if (entry.HasIcon() && selected && !m_flat) {
             if (const auto span = IconFrameFor(m_itemHeight)) {
                 const int top = box.top + span->topOffset;
-                Draw3DFrame(dc, left + kIconFrameLeft, top, left + kIconFrameRight, top + span->height, kFrameRaised);
+                Draw3DFrame(dc, left + kIconFrameLeft, top, left + kIconFrameRight, top + span->height, kFrameRaised,
+                            GetSysColor(COLOR_MENU));
             }
         }
         if (entry.IsSeparator()) {
             const int y = box.top + (box.bottom - box.top) / 2 - 1;
-            Draw3DFrame(dc, left, y, box.right - 1, y + 1, kFrameSunken);
+            Draw3DFrame(dc, left, y, box.right - 1, y + 1, kFrameSunken, GetSysColor(COLOR_MENU));
         }
     }
     m_lastDrawn = number;
