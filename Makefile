@@ -35,9 +35,10 @@ build: deps $(NATIVE)/build.ninja $(WINDOWS)/build.ninja
 # build/run/screenshot.png after RUN_SECONDS seconds and closes the bar. Its own
 # prefix (build/run/wineprefix) keeps it apart from the tests' bars.
 run: deps $(WINDOWS)/build.ninja
-	cmake --build $(WINDOWS) -j $(JOBS) --target qiko Qiko
+	cmake --build $(WINDOWS) -j $(JOBS) --target qiko Qiko qiko_help
 	@mkdir -p $(RUN)
 	cp $(WINDOWS)/qiko.exe $(WINDOWS)/Qiko.dll $(RUN)/
+	rm -rf $(RUN)/help && cp -r $(WINDOWS)/help $(RUN)/help
 	@[ -e $(RUN)/qiko.ini ] || cp res/demo/qiko.ini $(RUN)/qiko.ini
 	@if [ -n "$$DISPLAY" ] && xdpyinfo -display "$$DISPLAY" >/dev/null 2>&1; then \
 	  echo "qiko.exe on $$DISPLAY: the run ends when the bar is closed"; \
