@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "win/picture_file.h"
 #include "win/win_handles.h"
 
 // The colour of a LineColor / SepColor choice; unknown choices are black.
@@ -17,24 +18,3 @@ COLORREF MappedColor(std::int32_t index);
 // was) when the resource is missing.
 bool LoadResBMP(HDC& surface, const wchar_t* name);
 
-// A bitmap file loaded and selected into a memory DC of its own, freed together.
-class PictureDc {
-public:
-    // Null when the file is missing or no bitmap.
-    static std::unique_ptr<PictureDc> Load(const std::wstring& path);
-    // Null when the program has no such bitmap resource.
-    static std::unique_ptr<PictureDc> FromResource(const wchar_t* name);
-    HDC dc() const noexcept { return m_dc.get(); }
-    int width() const noexcept { return m_width; }
-    int height() const noexcept { return m_height; }
-
-private:
-    PictureDc(UniqueMemDc dc, UniqueBitmap bitmap, int width, int height) noexcept;
-    static std::unique_ptr<PictureDc> FromBitmap(HBITMAP bitmap);
-    // Destroyed in reverse: deselected, then the bitmap, then the DC.
-    UniqueMemDc m_dc;
-    UniqueBitmap m_bitmap;
-    SelectGuard m_selection;
-    int m_width;
-    int m_height;
-};
