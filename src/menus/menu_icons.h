@@ -1,0 +1,50 @@
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "core/lists.h"
+
+// The program's built-in icon strips the menus copy from: "II"/"IM" (200 icons and their masks,
+// 100 a row) and "SI"/"SM" (the menus' own 16 icons). Owned by whoever loaded them.
+struct IconStrips {
+    HDC intIcons = nullptr;
+    HDC intMasks = nullptr;
+    HDC smallIcons = nullptr;
+    HDC smallMasks = nullptr;
+};
+
+// The menu icon surfaces: 16 x 16 icons, 100 a row, images and masks (white = transparent) in
+// two surfaces of the surface table. Row 0 holds the small icons; item icons start at index 100.
+class MenuIcons {
+public:
+    MenuIcons() = default;
+    // Frees the surfaces.
+    ~MenuIcons();
+    MenuIcons(const MenuIcons&) = delete;
+    MenuIcons& operator=(const MenuIcons&) = delete;
+
+    // Builds the surfaces anew for the lists. With useCache the item icons come from the cache
+    // image beside the settings file when it was written with that file; otherwise from the
+    // items' files and the built-in strip. True when they were loaded from the files (the caller
+    // then asks for a save, which writes a fresh cache image).
+    bool Rebuild(const ItemLists& lists, bool showAItems, const std::wstring& appPath, const IconStrips& strips,
+                 const std::wstring& settingsPath, bool useCache);
+    // Writes the item icons as the cache image (images above masks, 32 pixels a row); a failure
+    // leaves no half file. Nothing without item icons.
+    void WriteCache(const std::wstring& menuCachePath) const;
+
+    HDC Image() const noexcept { return m_image; }
+    HDC Mask() const noexcept { return m_mask; }
+    // Item icons of the last rebuild.
+    std::int32_t ItemIconCount() const noexcept { return m_itemIcons; }
+
+private:
+    void Free() noexcept;
+
+    HDC m_image = nullptr;
+    HDC m_mask = nullptr;
+    std::int32_t m_rows = 0;
+    std::int32_t m_itemIcons = 0;
+};
