@@ -7,9 +7,11 @@
 #include "core/lists.h"
 #include "win/window_utils.h"
 
-SaveContext BarSaveContext(frmButtons& bar) {
-    return {bar.Window(), [&bar](const std::wstring& barPath, const std::wstring& menuPath) {
-                bar.WriteCacheImages(barPath, menuPath);
+SaveContext BarSaveContext(frmButtons& bar, const ItemMenus& menus) {
+    return {bar.Window(), [&bar, &menus](const std::wstring& barPath, const std::wstring& menuPath) {
+                if (!bar.CacheImagesFit()) return;
+                bar.WriteCacheImages(barPath);
+                menus.Icons().WriteCache(menuPath);
             }};
 }
 
@@ -62,7 +64,7 @@ void Commands::RunSlot(int i, bool newInstance) {
 }
 
 void Commands::SaveNow() {
-    if (m_bar) m_program.settings.SaveActive(BarSaveContext(*m_bar));
+    if (m_bar) m_program.settings.SaveActive(BarSaveContext(*m_bar, m_program.menus));
 }
 
 ForegroundHistory& Commands::Foreground() {

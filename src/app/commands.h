@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
+
 #include "bar/bar_host.h"
 #include "launch/execute.h"
 #include "win/settings_win.h"
@@ -24,6 +26,20 @@ public:
     ForegroundHistory& Foreground() override;
     bool SaveRunning() const override;
     void PointerLeft() override;
+    MainMenuChoice ShowMainMenu(int x, int y, UINT flags) override;
+    void MainMenuCommand(std::uint32_t command) override;
+    bool EndRequested() const override { return m_endRequested; }
+    ButtonMenuChoice ShowButtonMenu() override;
+    void EditButton(int i) override;
+    void AddButton(int i) override;
+
+    // Carries out a value chosen in the main menu (or asked for by its hotkey).
+    void ExecPopupMain(std::uint32_t value);
+    // Carries out fixed command k of the main menu.
+    void ExecPopupMain_Main(std::uint32_t k);
+    // The menu icon strip, then the main menu, anew from the lists; with useCache the strip may
+    // come from the cache image. A strip loaded from the icon files asks for a save.
+    void RebuildMenus(bool useCache);
 
     // Modifier bits of the last hotkey: 1 Alt, 2 Ctrl, 4 Shift.
     int HotkeyModifiers() const noexcept { return m_hotkeyModifiers; }
@@ -39,8 +55,14 @@ private:
     int m_hotkeyModifiers = 0;
     // The window activated before the one just notified, for the maximizer.
     HWND m_previousActivated = nullptr;
+    // Exit was chosen: the bar closes once the menu is done.
+    bool m_endRequested = false;
+
+    void PasteItem(int list, std::int32_t index);
 };
 
-// A save of the running program: its messages belong to the bar, which writes its cached images
-// when they are fit to be cached.
-SaveContext BarSaveContext(frmButtons& bar);
+class ItemMenus;
+
+// A save of the running program: its messages belong to the bar; the bar image and the menu icon
+// strip are cached when the bar's pictures are fit to be cached.
+SaveContext BarSaveContext(frmButtons& bar, const ItemMenus& menus);

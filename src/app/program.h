@@ -6,6 +6,7 @@
 #include "bar/bar_stacking.h"
 #include "core/program_state.h"
 #include "launch/execute.h"
+#include "menus/item_menus.h"
 #include "win/foreground.h"
 #include "win/settings_win.h"
 
@@ -23,5 +24,6 @@ public:
     AutostartRun autostart{state, launcher, [this] { return commands.BarOwner(); }};
     IdleWait idleWait;
     ShellHookLink shellHook;
+    ItemMenus menus;
     Commands commands{*this};
 };

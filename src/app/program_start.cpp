@@ -156,9 +156,10 @@ bool RunStartSequence(Program& program, frmButtons& bar) {
     program.settings.LoadAtStart(wnd);
     state.IsEnglish = ChooseEnglish(state.Opt.ForcedLanguage, GetUserDefaultLangID());
     NameLists(state.Lists, state.IsEnglish);
-    // The main menu is built here once it exists.
     SetTooltip(bar.BarTip, wnd, state.Opt.ToolTip);
-    // The item menus, the menu icon strip and the hotkeys are built here once they exist.
+    program.menus.BuildButtonMenu(state.Opt, state.IsEnglish, bar.NotifyWindow());
+    program.commands.RebuildMenus(true);
+    // The hotkeys are registered here.
     bar.PressedIndex = -1;
     SetWindowPos(wnd, nullptr, 0, -23, GetSystemMetrics(SM_CXSCREEN), 22, SWP_NOZORDER | SWP_NOACTIVATE);
     program.idleWait.ScheduleFirstShow(bar, state.Opt);

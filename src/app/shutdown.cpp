@@ -26,7 +26,7 @@ void RunShutdown(Program& program, frmButtons& bar) {
     state.Exiting = true;
     CallBackTimers.StopAll();
     bar.StopBarTimers();
-    if (state.SavePending) program.settings.SaveActive(BarSaveContext(bar));
+    if (state.SavePending) program.settings.SaveActive(BarSaveContext(bar, program.menus));
     program.autostart.RunAutoclose();
     for (int i = 0; i < 100; ++i) {
         MSG msg;
@@ -40,6 +40,6 @@ void RunShutdown(Program& program, frmButtons& bar) {
         }
     }
     EnumThreadWindows(GetCurrentThreadId(), CloseOtherWindow, reinterpret_cast<LPARAM>(bar.Window()));
-    // The owner-drawn menus are destroyed here.
+    program.menus.DestroyAll();
     program.shellHook.Remove();
 }

@@ -1,9 +1,21 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
+
 #include "win/foreground.h"
 
 class frmButtons;
+
+// What the user chose in the main menu: its command value for the program, and whether it runs
+// an item (the menu button is then drawn up before the item starts).
+struct MainMenuChoice {
+    std::uint32_t command = 0;
+    bool runsItem = false;
+};
+
+// The button context menu's entries.
+enum class ButtonMenuChoice { None, Add, Edit, Remove };
 
 // What the bar asks of the program that owns it. The program hands it to frmButtons; the
 // bar calls it from its window procedure and timers, never the other way round.
@@ -29,6 +41,17 @@ public:
     virtual bool SaveRunning() const = 0;
     // The pointer left the bar.
     virtual void PointerLeft() = 0;
+    // Shows the main menu at (x, y) with TrackPopupMenuEx flags and returns the choice.
+    virtual MainMenuChoice ShowMainMenu(int x, int y, UINT flags) = 0;
+    // Carries out a command chosen in the main menu.
+    virtual void MainMenuCommand(std::uint32_t command) = 0;
+    // A command asked the program to end: the bar closes itself shortly.
+    virtual bool EndRequested() const = 0;
+    // Shows the button context menu at the pointer and returns the choice.
+    virtual ButtonMenuChoice ShowButtonMenu() = 0;
+    // The item editor for button i of the list (edit), or for a new button before slot i (add).
+    virtual void EditButton(int i) = 0;
+    virtual void AddButton(int i) = 0;
 
 protected:
     ~BarHost() = default;

@@ -97,10 +97,12 @@ public:
     void PaintBar(HDC dc, const RECT& area) const;
     void OnDisplayChange();
     void OnNonClientMetricsChange();
-    // The bar's cache writer for a save: the bar image as barPath once it has been built, only
-    // while the bar is on the screen, no button is pressed, the program is not ending and the
-    // screen has more than 16 colours. The menu icon strip (menuPath) is the menus' to write.
-    void WriteCacheImages(const std::wstring& barPath, const std::wstring& menuPath);
+    // Pictures may be cached now: the bar is on the screen, no button is pressed, the program is
+    // not ending and the screen has more than 16 colours.
+    bool CacheImagesFit() const;
+    // The bar's cache writer for a save: the bar image as barPath once it has been built, while
+    // the pictures fit to be cached.
+    void WriteCacheImages(const std::wstring& barPath);
     // Copies a valid cached bar image of exactly BarWidth x BarHeight into the bar image.
     bool LoadCachedBar(const std::wstring& iniPath);
 
@@ -212,6 +214,10 @@ public:
     // A Ctrl, Shift or middle press on item slot i: the item editor (left button) or the button
     // context menu (right, middle); the slot is drawn pressed meanwhile.
     void ButtonModifierClick(std::int32_t i, unsigned button);
+    // A click on the main-menu slot (or right of it): the main menu, and its command carried out.
+    void MnuButtonPress(unsigned button);
+    // Carries out a command of the button context menu on the pressed slot.
+    void ExecPopupBut(ButtonMenuChoice choice);
     // Removes slot i from the bar and from the buttons list; the settings are saved a second later.
     void Button_Remove(std::int32_t i);
     // The popup timer: on while a popup menu of the bar is open.
@@ -347,6 +353,9 @@ private:
     // popups
     void ButtonContextMenu();
     void EditButtonItem();
+    // How often the bar image was built; a menu compares it to see whether the bar was rebuilt
+    // while it was open.
+    std::uint32_t m_barCreates = 0;
 
     BarHost& m_host;
     ProgramState& m_state;

@@ -258,6 +258,7 @@ void frmButtons::BarCreate(bool& tryCache) {
     if (!fromCache) DrawAllSlots();
     if (m_state.Opt.SepColor == 4) SetRgn();
     BarBuilt = true;
+    ++m_barCreates;
     // A drawn image is written to the cache with the next save.
     if (!fromCache) RequestSave();
     PressedIndex = -1;
@@ -455,9 +456,11 @@ void frmButtons::OnNonClientMetricsChange() {
     TimPosSetFast();
 }
 
-void frmButtons::WriteCacheImages(const std::wstring& barPath, const std::wstring& menuPath) {
+bool frmButtons::CacheImagesFit() const {
     // A pressed slot, a hidden window or a 16-colour screen would be cached as it looks now.
-    if (!m_wnd || !IsWindowVisible(m_wnd) || m_state.Exiting || PressedIndex != -1 || GetColorDepth() <= 4)
-        return;
-    if (BarBuilt && hBar && BarWidth > 0) WriteBarImage(barPath);
+    return m_wnd && IsWindowVisible(m_wnd) && !m_state.Exiting && PressedIndex == -1 && GetColorDepth() > 4;
+}
+
+void frmButtons::WriteCacheImages(const std::wstring& barPath) {
+    if (CacheImagesFit() && BarBuilt && hBar && BarWidth > 0) WriteBarImage(barPath);
 }

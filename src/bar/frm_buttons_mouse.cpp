@@ -146,7 +146,7 @@ void frmButtons::Form_MouseDown(unsigned button, unsigned shift, int x, int y) {
         ButtonModifierClick(i, button);
     } else if (i >= count) {
         ReleaseCaptureNow();
-        // The main menu opens here (MnuButtonPress) once the menus exist.
+        MnuButtonPress(button);
         MakeBarTopmost();
     } else {
         butPress(i);

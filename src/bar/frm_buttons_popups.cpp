@@ -1,5 +1,11 @@
 #include "bar/frm_buttons_popups.h"
 
+#include <algorithm>
+
+#include "bar/timer_procs.h"
+#include "win/clsCallBackTimer.h"
+#include "win/do_events.h"
+
 #include "bar/frm_buttons_mouse.h"
 #include "bar/bar_stacking.h"
 
@@ -32,20 +38,81 @@ void frmButtons::ButtonContextMenu() {
     ReleaseCaptureNow();
     if (m_wnd && GetCapture() == m_wnd) ReleaseCapture();
     EnableClosePopup(true);
-    // The context menu is shown at the pointer here and its command carried out.
+    const ButtonMenuChoice choice = m_host.ShowButtonMenu();
     EnableClosePopup(false);
     MakeBarAndTaskbarTopmost();
+    if (choice != ButtonMenuChoice::None) ExecPopupBut(choice);
     if (IsOwnWindow(CurrentForeground())) SetLastFGWin();
     m_state.BarBusy = false;
     StartBarTimers();
 }
 
-// The item editor's place: it edits the pressed slot's item once it exists.
 void frmButtons::EditButtonItem() {
     StopBarTimers();
-    // The global hotkeys are withdrawn here, the item editor edits the item, and the hotkeys
-    // are set up again.
+    // The global hotkeys are withdrawn here and set up again after the editor.
+    m_host.EditButton(PressedIndex);
     if (IsOwnWindow(CurrentForeground())) SetLastFGWin();
+}
+
+void frmButtons::ExecPopupBut(ButtonMenuChoice choice) {
+    EnableClosePopup(false);
+    if (m_wnd) ForceForeground(m_wnd);
+    // The global hotkeys are withdrawn here and set up again below.
+    switch (choice) {
+        case ButtonMenuChoice::Remove:
+            ButtonDrawUnPress();
+            Button_Remove(PressedIndex);
+            break;
+        case ButtonMenuChoice::Edit:
+            m_host.EditButton(PressedIndex);
+            SimMouseMoveOutSide();
+            break;
+        case ButtonMenuChoice::Add: {
+            const std::int32_t before = Buttons().Count();
+            m_host.AddButton(PressedIndex);
+            if (Buttons().Count() == before) SimMouseMoveOutSide();
+            break;
+        }
+        case ButtonMenuChoice::None:
+            break;
+    }
+    DrawnPressed = false;
+    PressedIndex = -1;
+}
+
+void frmButtons::MnuButtonPress(unsigned button) {
+    if (m_state.BarBusy || !m_wnd) return;
+    ButtonDrawPress(Buttons().Count());
+    const std::uint32_t createsBefore = m_barCreates;
+    RECT window{};
+    GetWindowRect(m_wnd, &window);
+    const int x = std::min<int>(window.right + 64, GetScreenWidth());
+    m_state.BarBusy = true;
+    StopBarTimers();
+    const bool rightButton = button == kRightButton;
+    if ((rightButton || m_state.Opt.FixMnuProblem) && GetForegroundWindow() != m_wnd) ForceForeground(m_wnd);
+    if (!IsOwnWindow(CurrentForeground())) EnableClosePopup(true);
+    // Reading each button once forgets the presses the system recorded so far.
+    for (int vk : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON}) GetAsyncKeyState(vk);
+    MenuReleased = false;
+    DoEvents();
+    const UINT flags = TPM_RIGHTALIGN | TPM_TOPALIGN | (rightButton ? TPM_RIGHTBUTTON : TPM_LEFTBUTTON);
+    const MainMenuChoice choice = m_host.ShowMainMenu(x, (window.bottom - window.top) + BarTopY, flags);
+    if (choice.runsItem) ButtonDrawUnPress();
+    SetLastFGWin();
+    m_host.MainMenuCommand(choice.command);
+    SetLastFGWin();
+    EnableClosePopup(false);
+    m_state.BarBusy = false;
+    if (m_barCreates != createsBefore)
+        DrawnPressed = false;
+    else
+        ButtonDrawUnPress();
+    PressedIndex = -1;
+    if (m_host.EndRequested())
+        CallBackTimers.CreateTimer(kDelayedUnloadMs, DelayedUnload, m_wnd);
+    else
+        StartBarTimers();
 }
 
 void frmButtons::ButtonModifierClick(std::int32_t i, unsigned button) {

@@ -29,7 +29,6 @@ constexpr TextPair kTexts[] = {
     {L" is the active INI and cannot be imported", L" ist die aktive INI und kann nicht importiert werden"},
     {L"All existing options and items will be replaced!",
      L"Alle vorhandenen Einstellungen und Eintr\u00E4ge werden ersetzt!"},
-    {L"\\qiko_e.hlp", L"\\qiko.hlp"},
     {L"Program not found:", L"Programm nicht gefunden:"},
     {L"No link for this type of file", L"Keine Verkn\u00FCpfung f\u00FCr diesen Dateityp"},
     {L"Error executing '", L"Fehler beim Ausf\u00FChren von '"},
@@ -70,6 +69,8 @@ constexpr TextPair kTexts[] = {
     {L"Edit Button", L"Button editieren"},
     {L"Remove Button", L"Button entfernen"},
     {L"The access to this function is restricted", L"Der Zugriff auf diese Funktion ist gesperrt"},
+    {L" holds no settings and was not imported", L" enth\u00E4lt keine Einstellungen und wurde nicht importiert"},
+    {L"The help could not be opened: ", L"Die Hilfe konnte nicht ge\u00F6ffnet werden: "},
 };
 static_assert(std::size(kTexts) == static_cast<std::size_t>(TextId::Count));
 

@@ -16,7 +16,6 @@ enum class TextId {
     IniFilesFilterName,
     ActiveIniCannotImport,
     ImportReplacesAll,
-    HelpFileName,
     ProgramNotFound,
     NoLinkForFileType,
     ErrorExecuting,
@@ -60,6 +59,10 @@ enum class TextId {
     MenuRemoveButton,
     // A configuration command chosen while "/noconfig" locks them.
     FunctionRestricted,
+    // Follows the name of a file chosen for import that holds no settings.
+    ImportNotSettings,
+    // Stands before the system's reason when the help cannot be opened.
+    HelpNotOpened,
     Count
 };
 

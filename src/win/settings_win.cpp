@@ -72,6 +72,27 @@ SettingsLoad SettingsFile::Load(const std::wstring& path) {
     return LoadSettingsFile(fs, ansi, path, m_state.Lists, m_state.Opt, CurrentSystemTraits(m_state.Sys));
 }
 
+SettingsLoad SettingsFile::Probe(const std::wstring& path) {
+    WinFileSystem fs;
+    WinAnsiCodec ansi;
+    return ProbeSettingsFile(fs, ansi, path);
+}
+
+SettingsLoad SettingsFile::Import(const std::wstring& path) {
+    WinFileSystem fs;
+    WinAnsiCodec ansi;
+    // Read beside the current state: the lists keep their names, the options not in the file
+    // keep their values.
+    ItemLists lists = m_state.Lists;
+    Options options = m_state.Opt;
+    const SettingsLoad load = LoadSettingsFile(fs, ansi, path, lists, options, CurrentSystemTraits(m_state.Sys));
+    if (load == SettingsLoad::Read) {
+        m_state.Lists = std::move(lists);
+        m_state.Opt = options;
+    }
+    return load;
+}
+
 bool SettingsFile::Write(const std::wstring& path) {
     WinFileSystem fs;
     WinAnsiCodec ansi;

@@ -31,6 +31,11 @@ public:
 
     // Clears the lists and reads the file into them and the options.
     SettingsLoad Load(const std::wstring& path);
+    // What Load would make of the file, without touching the state.
+    SettingsLoad Probe(const std::wstring& path);
+    // Reads another settings file in place of the current lists and options; they stay as they
+    // were unless the file was read as settings.
+    SettingsLoad Import(const std::wstring& path);
     // Writes the settings file with its backup; false when it could not be written.
     bool Write(const std::wstring& path);
     // Write, the cache files, and the message when saving failed. Refused (false) while

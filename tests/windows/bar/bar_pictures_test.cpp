@@ -151,6 +151,12 @@ public:
     ForegroundHistory& Foreground() override { return m_foreground; }
     bool SaveRunning() const override { return false; }
     void PointerLeft() override {}
+    MainMenuChoice ShowMainMenu(int, int, UINT) override { return {}; }
+    void MainMenuCommand(std::uint32_t) override {}
+    bool EndRequested() const override { return false; }
+    ButtonMenuChoice ShowButtonMenu() override { return ButtonMenuChoice::None; }
+    void EditButton(int) override {}
+    void AddButton(int) override {}
 
 private:
     ForegroundHistory m_foreground;
@@ -537,7 +543,7 @@ TEST_F(BarPictures, CachedImageIsTakenOnlyWhenItBelongsToTheSettingsFile) {
     const std::wstring cache = BarCachePathOf(state.IniPath);
     ASSERT_TRUE(WriteBmp(state.IniPath, 1, 1, [](int, int) { return kBlack; }));  // any settings file
 
-    bar.WriteCacheImages(cache, L"");
+    bar.WriteCacheImages(cache);
     ASSERT_EQ(ReadBmpFile(cache), drawn) << "the cache file is the bar image";
 
     // A cache file a pixel different from the drawn bar shows whether it was taken.
@@ -575,19 +581,19 @@ TEST_F(BarPictures, CacheIsNotWrittenWhileTheBarIsHiddenOrPressed) {
     Build({{L"A", L"**24"}});
     const std::wstring cache = BarCachePathOf(state.IniPath);
     bar.ButtonDrawPress(0);
-    bar.WriteCacheImages(cache, L"");
+    bar.WriteCacheImages(cache);
     EXPECT_EQ(GetFileAttributesW(cache.c_str()), INVALID_FILE_ATTRIBUTES) << "pressed";
     bar.ButtonDrawUnPress();
     bar.PressedIndex = -1;
     ShowWindow(window, SW_HIDE);
-    bar.WriteCacheImages(cache, L"");
+    bar.WriteCacheImages(cache);
     EXPECT_EQ(GetFileAttributesW(cache.c_str()), INVALID_FILE_ATTRIBUTES) << "hidden";
     ShowWindow(window, SW_SHOWNOACTIVATE);
     state.Exiting = true;
-    bar.WriteCacheImages(cache, L"");
+    bar.WriteCacheImages(cache);
     state.Exiting = false;
     EXPECT_EQ(GetFileAttributesW(cache.c_str()), INVALID_FILE_ATTRIBUTES) << "exiting";
-    bar.WriteCacheImages(cache, L"");
+    bar.WriteCacheImages(cache);
     EXPECT_NE(GetFileAttributesW(cache.c_str()), INVALID_FILE_ATTRIBUTES);
     DeleteFileW(cache.c_str());
 }

@@ -1,0 +1,161 @@
+// The dispatcher's menu side: showing the two menus and carrying out what was chosen in them.
+#include <windows.h>
+#include <shellapi.h>
+
+#include "app/commands.h"
+#include "app/program.h"
+#include "app/settings_transfer.h"
+#include "bar/frm_buttons.h"
+#include "core/help_topics.h"
+#include "core/texts.h"
+#include "menus/main_menu_model.h"
+#include "win/clipboard.h"
+#include "win/message_box.h"
+#include "win/window_utils.h"
+
+namespace {
+
+// Clears the flag on every way out of a command.
+class ConfigCommandScope {
+public:
+    explicit ConfigCommandScope(bool& flag) noexcept : m_flag(flag) { m_flag = true; }
+    ~ConfigCommandScope() { m_flag = false; }
+    ConfigCommandScope(const ConfigCommandScope&) = delete;
+    ConfigCommandScope& operator=(const ConfigCommandScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+IconStrips BarIconStrips(const frmButtons& bar) {
+    return {bar.hIntIcons, bar.hIntMasks, bar.m_smallIcons, bar.m_smallMasks};
+}
+
+}  // namespace
+
+void Commands::RebuildMenus(bool useCache) {
+    if (!m_bar) return;
+    ProgramState& state = m_program.state;
+    if (m_program.menus.RebuildMenuIcons(state.Lists, state.Opt, state.AppPath, BarIconStrips(*m_bar), state.IniPath,
+                                          useCache)) {
+        // The cache image is written with the settings; a fresh strip wants both on the disk.
+        state.SavePending = true;
+    }
+    m_program.menus.BuildMainMenu(state.Lists, state.Opt, state.IsEnglish, m_bar->NotifyWindow());
+}
+
+MainMenuChoice Commands::ShowMainMenu(int x, int y, UINT flags) {
+    const std::uint32_t value = m_program.menus.ShowMainMenu(x, y, flags);
+    return {value, DecodeMenuValue(value).kind == kMainMenuItemCommand};
+}
+
+void Commands::MainMenuCommand(std::uint32_t command) { ExecPopupMain(command); }
+
+ButtonMenuChoice Commands::ShowButtonMenu() {
+    switch (m_program.menus.ShowButtonMenu(-1, -1, TPM_LEFTALIGN | TPM_RIGHTBUTTON)) {
+        case kAddButtonCommand:
+            return ButtonMenuChoice::Add;
+        case kEditButtonCommand:
+            return ButtonMenuChoice::Edit;
+        case kRemoveButtonCommand:
+            return ButtonMenuChoice::Remove;
+        default:
+            return ButtonMenuChoice::None;
+    }
+}
+
+void Commands::EditButton(int i) {
+    (void)i;
+    // The item editor opens here, in edit mode, for button i.
+}
+
+void Commands::AddButton(int i) {
+    (void)i;
+    // The item editor opens here, in add mode, for a new button before slot i.
+}
+
+void Commands::ExecPopupMain(std::uint32_t value) {
+    const MenuCommand command = DecodeMenuValue(value);
+    ProgramState& state = m_program.state;
+    if (m_bar) m_bar->EnableClosePopup(false);
+    SetForegroundIfResponsive(m_program.foreground.Last(), state.Sys.ForegroundLock);
+    switch (command.kind) {
+        case kFixedCommand:
+            ExecPopupMain_Main(command.index);
+            break;
+        case kMainMenuItemCommand:
+            m_program.launcher.ExecuteItem(m_launchOwner, kMainMenuList, static_cast<int>(command.index), false);
+            break;
+        case kAutostartItemCommand:
+            m_program.launcher.ExecuteItem(m_launchOwner, kAutostartList, static_cast<int>(command.index), false);
+            break;
+        case kAutocloseItemCommand:
+            m_program.launcher.ExecuteItem(m_launchOwner, kAutocloseList, static_cast<int>(command.index), false);
+            break;
+        case kClipboardItemCommand:
+            PasteItem(kClipboardList, static_cast<std::int32_t>(command.index));
+            break;
+        case kClipboard2ItemCommand:
+            PasteItem(kClipboard2List, static_cast<std::int32_t>(command.index));
+            break;
+        default:
+            break;
+    }
+    if (m_bar && !m_endRequested) m_bar->StartBarTimers();
+}
+
+void Commands::PasteItem(int list, std::int32_t index) {
+    Item item;
+    if (!m_program.state.Lists[static_cast<std::size_t>(list)].GetItem(index, item)) return;
+    m_hotkeyModifiers = 7;
+    // The text is pasted into the program in front here once keystrokes can be sent; until then
+    // it waits on the clipboard for the user to paste.
+    PutTextToClipboard(m_bar ? m_bar->Window() : nullptr, item.Path);
+}
+
+void Commands::ExecPopupMain_Main(std::uint32_t k) {
+    ConfigCommandScope running(m_configCommandRunning);
+    ProgramState& state = m_program.state;
+    const bool english = state.IsEnglish;
+    HWND bar = m_bar ? m_bar->Window() : nullptr;
+    if (bar) SetForegroundIfResponsive(bar, state.Sys.ForegroundLock);
+    if (state.NoConfig && !AllowedWithoutConfig(k)) {
+        ShowMessage(bar, Text(TextId::FunctionRestricted, english), MB_ICONEXCLAMATION | MB_OK);
+        return;
+    }
+    switch (k) {
+        case kExecuteCommand:
+            // The run dialog opens here.
+            break;
+        case kOptionsCommand:
+            // The options dialog opens here.
+            break;
+        case kExportCommand:
+            if (m_bar) ExportSettings(m_program, *m_bar);
+            break;
+        case kImportCommand:
+            if (m_bar) ImportSettings(m_program, *m_bar);
+            break;
+        case kHelpIndexCommand: {
+            const std::wstring page = state.AppPath + L"\\" + HelpPagePath(0, english);
+            const auto result = reinterpret_cast<INT_PTR>(
+                ShellExecuteW(bar, L"open", page.c_str(), nullptr, state.AppPath.c_str(), SW_SHOWNORMAL));
+            if (result <= 32)
+                ShowMessage(bar, std::wstring(Text(TextId::HelpNotOpened, english)) + page, MB_ICONEXCLAMATION | MB_OK);
+            break;
+        }
+        case kInfoCommand:
+            // The about dialog opens here.
+            break;
+        case kExitCommand:
+            if (bar) ShowWindow(bar, SW_HIDE);
+            state.ClosedManually = true;
+            m_endRequested = true;
+            break;
+        default:
+            if (k >= kListEditorFirst && k <= kListEditorLast) {
+                // The list editor opens here for list k - 11.
+            }
+            break;
+    }
+}

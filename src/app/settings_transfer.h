@@ -1,0 +1,12 @@
+#pragma once
+
+class Program;
+class frmButtons;
+
+// The main menu's "Export Settings": asks for a file and writes the settings there (with its own
+// backup and cache images beside it); the active settings file stays the active one.
+void ExportSettings(Program& program, frmButtons& bar);
+// The main menu's "Import Settings": asks for a settings file and, once the user agrees, replaces
+// every item and option by its content; the active settings file is written a second later.
+// The active file itself and a file that holds no settings are refused with a message.
+void ImportSettings(Program& program, frmButtons& bar);
