@@ -192,3 +192,170 @@ TEST_F(QikoMenus, TheButtonMenuRemovesTheButtonAndTheSettingsLoseIt) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// A dialog (class "#32770") of process pid that is not a message box, once one is up.
+HWND WaitForDialog(DWORD pid, DWORD timeoutMs = 5000) {
+    struct Search {
+        DWORD pid;
+        HWND found;
+    } search{pid, nullptr};
+    WaitUntil(
+        [&] {
+            EnumWindows(
+                [](HWND wnd, LPARAM lp) noexcept -> BOOL {
+                    auto* s = reinterpret_cast<Search*>(lp);
+                    DWORD owner = 0;
+                    GetWindowThreadProcessId(wnd, &owner);
+                    wchar_t cls[16]{};
+                    GetClassNameW(wnd, cls, 16);
+                    // A file dialog has a name field; a message box has none.
+                    if (owner == s->pid && IsWindowVisible(wnd) && std::wstring(cls) == L"#32770" &&
+                        (GetDlgItem(wnd, 0x47C) || GetDlgItem(wnd, 0x480))) {
+                        s->found = wnd;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        },
+        timeoutMs);
+    return search.found;
+}
+
+// Types the name into the file dialog and presses its OK button.
+void ChooseFile(HWND dialog, const std::wstring& name) {
+    HWND field = GetDlgItem(dialog, 0x47C);
+    if (!field) field = GetDlgItem(dialog, 0x480);
+    SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(QikoMenus, ExportWritesTheSettingsUnderTheChosenNameWithIni) {
+    HWND bar = StartWith(MenuSettings());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(OpenMainMenu());
+    Type('C');  // "&Configure"
+    Type('P');  // "Ex&port Settings"
+    HWND dialog = WaitForDialog(qiko->Id());
+    ASSERT_NE(dialog, nullptr) << "no save dialog";
+    Screenshot(L"export-dialog");
+    // Centred on the screen, not at the bar along the top edge.
+    const RECT r = *WindowRect(dialog);
+    EXPECT_NEAR((r.top + r.bottom) / 2, ScreenHeight() / 2, 3);
+    ChooseFile(dialog, folder->File(L"exported"));
+    ASSERT_TRUE(WaitUntil([&] { return folder->Exists(L"exported.ini"); }, 5000));
+    const auto exported = folder->ReadBytes(L"exported.ini");
+    const auto active = folder->ReadBytes(L"qiko.ini");
+    ASSERT_TRUE(exported && active);
+    EXPECT_NE(exported->find("Desc=&Recorder"), std::string::npos);
+    EXPECT_NE(exported->find("Desc=First"), std::string::npos);
+    EXPECT_TRUE(qiko->Running());
+}
+
+TEST_F(QikoMenus, ImportReplacesTheItemsAfterTheQuestionAndRefusesTheActiveFile) {
+    HWND bar = StartWith(MenuSettings());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(folder->WriteBytes(L"other.ini", std::string(kSettingsHeader) + "\r\n\r\n" +
+                                                     Section("[Button]", "Imported", "%QIKO%\\first.exe") +
+                                                     "\r\n[Settings]\r\n\r\nW4Idle=0\r\nAutoRed=0\r\nToolTip=0\r\n"));
+    ASSERT_TRUE(folder->WriteBytes(L"notes.ini", "just some notes\r\nnothing else\r\n"));
+
+    // The active file is refused.
+    ASSERT_TRUE(OpenMainMenu());
+    Type('C');
+    Type('M');  // "I&mport Settings"
+    HWND dialog = WaitForDialog(qiko->Id());
+    ASSERT_NE(dialog, nullptr) << "no open dialog";
+    ChooseFile(dialog, folder->File(L"qiko.ini"));
+    auto box = qiko->WaitForMessageBox();
+    ASSERT_TRUE(box);
+    EXPECT_NE(box->text.find(L" is the active INI and cannot be imported"), std::wstring::npos) << box->text;
+    PressButton(box->window);
+
+    // A file holding no settings is refused too, and nothing changes.
+    ASSERT_TRUE(OpenMainMenu());
+    Type('C');
+    Type('M');
+    dialog = WaitForDialog(qiko->Id());
+    ASSERT_NE(dialog, nullptr);
+    ChooseFile(dialog, folder->File(L"notes.ini"));
+    box = qiko->WaitForMessageBox();
+    ASSERT_TRUE(box);
+    EXPECT_NE(box->text.find(L"holds no settings"), std::wstring::npos) << box->text;
+    PressButton(box->window);
+
+    // Another settings file: asked first, then it replaces everything and is saved as the active file.
+    ASSERT_TRUE(OpenMainMenu());
+    Type('C');
+    Type('M');
+    dialog = WaitForDialog(qiko->Id());
+    ASSERT_NE(dialog, nullptr);
+    ChooseFile(dialog, folder->File(L"other.ini"));
+    box = qiko->WaitForMessageBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, L"All existing options and items will be replaced!");
+    PressButton(box->window, IDOK);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const auto saved = folder->ReadBytes(L"qiko.ini");
+            return saved && saved->find("Desc=Imported") != std::string::npos &&
+                   saved->find("Desc=&Recorder") == std::string::npos;
+        },
+        6000))
+        << "the active settings file does not hold the imported items";
+    const RECT after = *WindowRect(bar);
+    EXPECT_EQ(after.right - after.left, barRect.right - barRect.left - kButWidth) << "one button less on the bar";
+}
+
+// The shell opens the help page with whatever the user has for HTML files; here a recorder.
+TEST_F(QikoMenus, HelpIndexOpensTheIndexPageOfTheLanguage) {
+    const std::string settings = MenuSettings("ForcedLanguage=1");
+    folder = MakeFolder({true, settings});
+    ASSERT_TRUE(folder);
+    const std::wstring viewer = folder->File(L"viewer.exe");
+    ASSERT_TRUE(CopyFileW(WindowsPath(QIKO_RECORDER_EXE).c_str(), viewer.c_str(), FALSE));
+    CreateDirectoryW(folder->File(L"help").c_str(), nullptr);
+    CreateDirectoryW(folder->File(L"help\\en").c_str(), nullptr);
+    ASSERT_TRUE(folder->WriteBytes(L"help\\en\\index.html", "<!doctype html><title>x</title>"));
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes\\.html", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    const wchar_t kType[] = L"QikoTestPage";
+    RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(kType), sizeof kType);
+    RegCloseKey(key);
+    const std::wstring command = L"\"" + viewer + L"\" \"%1\"";
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes\\QikoTestPage\\shell\\open\\command", 0, nullptr, 0,
+                              KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                   static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+
+    PointerAway();
+    qiko = QikoProcess::Start(*folder);
+    ASSERT_TRUE(qiko);
+    HWND bar = qiko->WaitForShownBar();
+    ASSERT_NE(bar, nullptr);
+    WaitForBarDrawn(bar);
+    Sleep(300);
+    barRect = *WindowRect(bar);
+    ASSERT_TRUE(OpenMainMenu());
+    Type('H');  // "&Help"
+    Type('I');  // "&Index"
+    const bool opened = WaitUntil([&] { return folder->Exists(L"viewer.exe.rec"); }, 5000);
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Classes\\QikoTestPage");
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Classes\\.html");
+    ASSERT_TRUE(opened) << "the viewer was not started";
+    const auto record = folder->ReadBytes(L"viewer.exe.rec");
+    ASSERT_TRUE(record);
+    EXPECT_NE(record->find("help\\en\\index.html"), std::string::npos) << *record;
+}
+
+}  // namespace
+}  // namespace e2e
