@@ -2,6 +2,7 @@
 // and the keyboard as a person would.
 #include "e2e_support.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,12 +80,16 @@ protected:
     // The centre of the main-menu slot, right of the two buttons.
     POINT MenuSlot() const { return {barRect.left + 2 * kButWidth + kButWidth / 2, barRect.top + 10}; }
     POINT ButtonSlot(int i) const { return {barRect.left + i * kButWidth + kButWidth / 2, barRect.top + 10}; }
-    bool OpenMainMenu() {
+    // A right click opens the menu with the bar in front, so that the keyboard reaches it; a
+    // left click leaves the user's program in front, and the menu answers the mouse only.
+    bool OpenMainMenu(MouseButton button = MouseButton::Right) {
         const POINT p = MenuSlot();
         MovePointer(p.x, p.y);
         Sleep(200);
-        Click(p.x, p.y);
-        return WaitUntil([] { return !OpenMenus().empty(); }, 3000);
+        Click(p.x, p.y, button);
+        if (!WaitUntil([] { return !OpenMenus().empty(); }, 3000)) return false;
+        Sleep(200);
+        return true;
     }
     int Runs(const wchar_t* program) const {
         const auto bytes = folder->ReadBytes(std::wstring(program) + L".rec.runs");
@@ -96,20 +101,30 @@ protected:
     RECT barRect{};
 };
 
-TEST_F(QikoMenus, TheMenuSlotOpensTheMainMenuBelowTheBarAndEscapeClosesIt) {
+TEST_F(QikoMenus, TheMenuSlotOpensTheMainMenuBelowTheBarAndAClickElsewhereClosesIt) {
+    UniqueWindow user = MakeUserWindow(200, 300, 400, 300);
     HWND bar = StartWith(MenuSettings());
     ASSERT_NE(bar, nullptr);
-    ASSERT_TRUE(OpenMainMenu()) << "no menu opened";
+    SetForegroundWindow(user.get());
+    ASSERT_TRUE(OpenMainMenu(MouseButton::Left)) << "no menu opened";
     const auto menus = OpenMenus();
     ASSERT_EQ(menus.size(), 1u);
     const RECT menu = *WindowRect(menus[0]);
     // Right-aligned to a point right of the slot, its top at the bar's lower edge.
     EXPECT_GE(menu.top, barRect.bottom - 1);
     EXPECT_LE(menu.top, barRect.bottom + 2);
-    EXPECT_GT(menu.bottom - menu.top, 10 * 15) << "the fixed entries alone are more than ten";
+    EXPECT_GT(menu.right, MenuSlot().x);
+    // Execute, the clipboard, the item, Configure, Help, Exit and four separators.
+    EXPECT_GT(menu.bottom - menu.top, 6 * 15 + 4 * 5);
     Screenshot(L"main-menu");
-    Type(VK_ESCAPE);
-    EXPECT_TRUE(WaitUntil([] { return OpenMenus().empty(); }, 2000));
+    EXPECT_EQ(GetForegroundWindow(), user.get()) << "a left click keeps the user's program in front";
+    MovePointer(400, 450);
+    Sleep(100);
+    // Held a moment, as a person's click is.
+    MouseButtonDown();
+    Sleep(80);
+    MouseButtonUp();
+    EXPECT_TRUE(WaitUntil([] { return OpenMenus().empty(); }, 2000)) << "the menu stayed open";
     EXPECT_TRUE(qiko->Running());
 }
 
@@ -141,8 +156,12 @@ TEST_F(QikoMenus, AMenuItemRunsItsProgramAndAClipboardEntryPutsItsText) {
 TEST_F(QikoMenus, ExitEndsTheProgramAndKeepsTheSettings) {
     HWND bar = StartWith(MenuSettings());
     ASSERT_NE(bar, nullptr);
-    ASSERT_TRUE(OpenMainMenu());
-    Type('X');  // "E&xit"
+    ASSERT_TRUE(OpenMainMenu(MouseButton::Left));
+    // "E&xit" is the last entry: clicked with the mouse.
+    const RECT menu = *WindowRect(OpenMenus().front());
+    MovePointer(menu.left + 40, menu.bottom - 10);
+    Sleep(200);
+    Click(menu.left + 40, menu.bottom - 10);
     EXPECT_TRUE(qiko->WaitForExit(5000)) << "the program did not end";
     const auto saved = folder->ReadBytes(L"qiko.ini");
     ASSERT_TRUE(saved);
@@ -174,9 +193,13 @@ TEST_F(QikoMenus, TheButtonMenuRemovesTheButtonAndTheSettingsLoseIt) {
     Sleep(200);
     Click(first.x, first.y, MouseButton::Right, kCtrl);
     ASSERT_TRUE(WaitUntil([] { return !OpenMenus().empty(); }, 3000)) << "no button menu";
+    Sleep(200);
     Screenshot(L"button-menu");
-    Type(VK_UP);  // from the end: "Remove Button"
-    Type(VK_RETURN);
+    // "Remove Button" is the last of its three entries.
+    const RECT menu = *WindowRect(OpenMenus().front());
+    MovePointer(menu.left + 40, menu.bottom - 10);
+    Sleep(200);
+    Click(menu.left + 40, menu.bottom - 10);
     EXPECT_TRUE(WaitUntil(
         [&] {
             const auto saved = folder->ReadBytes(L"qiko.ini");
@@ -267,7 +290,9 @@ TEST_F(QikoMenus, ImportReplacesTheItemsAfterTheQuestionAndRefusesTheActiveFile)
     // The active file is refused.
     ASSERT_TRUE(OpenMainMenu());
     Type('C');
-    Type('M');  // "I&mport Settings"
+    // "I&mport Settings" shares its letter with "&Main-Menu" above it; it is the last entry.
+    Type(VK_UP);
+    Type(VK_RETURN);
     HWND dialog = WaitForDialog(qiko->Id());
     ASSERT_NE(dialog, nullptr) << "no open dialog";
     ChooseFile(dialog, folder->File(L"qiko.ini"));
@@ -279,7 +304,8 @@ TEST_F(QikoMenus, ImportReplacesTheItemsAfterTheQuestionAndRefusesTheActiveFile)
     // A file holding no settings is refused too, and nothing changes.
     ASSERT_TRUE(OpenMainMenu());
     Type('C');
-    Type('M');
+    Type(VK_UP);
+    Type(VK_RETURN);
     dialog = WaitForDialog(qiko->Id());
     ASSERT_NE(dialog, nullptr);
     ChooseFile(dialog, folder->File(L"notes.ini"));
@@ -291,7 +317,8 @@ TEST_F(QikoMenus, ImportReplacesTheItemsAfterTheQuestionAndRefusesTheActiveFile)
     // Another settings file: asked first, then it replaces everything and is saved as the active file.
     ASSERT_TRUE(OpenMainMenu());
     Type('C');
-    Type('M');
+    Type(VK_UP);
+    Type(VK_RETURN);
     dialog = WaitForDialog(qiko->Id());
     ASSERT_NE(dialog, nullptr);
     ChooseFile(dialog, folder->File(L"other.ini"));
@@ -313,29 +340,50 @@ TEST_F(QikoMenus, ImportReplacesTheItemsAfterTheQuestionAndRefusesTheActiveFile)
 
 // The shell opens the help page with whatever the user has for HTML files; here a recorder.
 TEST_F(QikoMenus, HelpIndexOpensTheIndexPageOfTheLanguage) {
+    // German: "&Hilfe", "&Index".
     const std::string settings = MenuSettings("ForcedLanguage=1");
     folder = MakeFolder({true, settings});
     ASSERT_TRUE(folder);
     const std::wstring viewer = folder->File(L"viewer.exe");
     ASSERT_TRUE(CopyFileW(WindowsPath(QIKO_RECORDER_EXE).c_str(), viewer.c_str(), FALSE));
     CreateDirectoryW(folder->File(L"help").c_str(), nullptr);
-    CreateDirectoryW(folder->File(L"help\\en").c_str(), nullptr);
-    ASSERT_TRUE(folder->WriteBytes(L"help\\en\\index.html", "<!doctype html><title>x</title>"));
+    CreateDirectoryW(folder->File(L"help\\de").c_str(), nullptr);
+    ASSERT_TRUE(folder->WriteBytes(L"help\\de\\index.html", "<!doctype html><title>x</title>"));
 
+    // Wine's shell reads the associations of the machine's class root only, so the viewer goes
+    // there, and the previous handler comes back afterwards.
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes\\.html", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                              nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, L".html", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr),
               ERROR_SUCCESS);
+    wchar_t previous[256]{};
+    DWORD previousSize = sizeof previous;
+    const bool hadPrevious =
+        RegQueryValueExW(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(previous), &previousSize) ==
+        ERROR_SUCCESS;
     const wchar_t kType[] = L"QikoTestPage";
     RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(kType), sizeof kType);
     RegCloseKey(key);
     const std::wstring command = L"\"" + viewer + L"\" \"%1\"";
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes\\QikoTestPage\\shell\\open\\command", 0, nullptr, 0,
-                              KEY_WRITE, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, L"QikoTestPage\\shell\\open\\command", 0, nullptr, 0, KEY_WRITE,
+                              nullptr, &key, nullptr),
               ERROR_SUCCESS);
     RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
                    static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
+    const auto restore = [&] {
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, L"QikoTestPage");
+        if (RegOpenKeyExW(HKEY_CLASSES_ROOT, L".html", 0, KEY_WRITE, &key) != ERROR_SUCCESS) return;
+        if (hadPrevious)
+            RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(previous), previousSize);
+        else
+            RegDeleteValueW(key, nullptr);
+        RegCloseKey(key);
+    };
+    // Also when an assertion below ends the test early.
+    struct Restorer {
+        std::function<void()> run;
+        ~Restorer() { run(); }
+    } restorer{restore};
 
     PointerAway();
     qiko = QikoProcess::Start(*folder);
@@ -346,15 +394,16 @@ TEST_F(QikoMenus, HelpIndexOpensTheIndexPageOfTheLanguage) {
     Sleep(300);
     barRect = *WindowRect(bar);
     ASSERT_TRUE(OpenMainMenu());
-    Type('H');  // "&Help"
-    Type('I');  // "&Index"
+    Type('H');
+    Type('I');
     const bool opened = WaitUntil([&] { return folder->Exists(L"viewer.exe.rec"); }, 5000);
-    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Classes\\QikoTestPage");
-    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Classes\\.html");
-    ASSERT_TRUE(opened) << "the viewer was not started";
+    if (!opened) {
+        const auto box = qiko->WaitForMessageBox(500);
+        FAIL() << "the viewer was not started; " << (box ? std::string(box->text.begin(), box->text.end()) : "no box");
+    }
     const auto record = folder->ReadBytes(L"viewer.exe.rec");
     ASSERT_TRUE(record);
-    EXPECT_NE(record->find("help\\en\\index.html"), std::string::npos) << *record;
+    EXPECT_NE(record->find("help\\de\\index.html"), std::string::npos) << *record;
 }
 
 }  // namespace
