@@ -79,14 +79,23 @@ inline constexpr std::size_t kMaxClipboardText = 66664;
 class ItemTextParser {
 public:
     void Feed(std::wstring_view line);
+    // The same for a line of ASCII bytes, read as the characters they are.
+    void Feed(std::string_view asciiLine);
     // The item read so far; the parser starts afresh.
     Item Finish();
 
 private:
-    void AppendText(std::wstring_view value);
+    template <class Char>
+    void FeedLine(std::basic_string_view<Char> line);
+    template <class Char>
+    void AppendText(std::basic_string_view<Char> value);
+    // Short texts (numbers, headers) as wide text, for the readers that take only that.
+    template <class Char>
+    std::wstring_view Wide(std::basic_string_view<Char> text);
 
     Item m_item;
     std::wstring m_text;
+    std::wstring m_scratch;
     bool m_sawText = false;
     bool m_stopped = false;
 };
@@ -94,5 +103,8 @@ private:
 // Parses the text form of one item (without its header line), lines ending with CR LF.
 Item ParseItemText(std::wstring_view text);
 void AppendItemText(std::wstring& out, const Item& item, std::wstring_view sectionName, bool clipboardForm);
+// AppendItemText straight into bytes, one per character, when the header and every text
+// the form writes are ASCII; false (out untouched) otherwise.
+bool AppendAsciiItemText(std::string& out, const Item& item, std::wstring_view sectionName, bool clipboardForm);
 // Writes the text form of one item under the given header.
 std::wstring FormatItemText(const Item& item, std::wstring_view sectionName, bool clipboardForm);

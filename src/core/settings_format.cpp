@@ -115,6 +115,22 @@ void SettingsReader::Line(std::wstring_view line) {
     if (ApplyOptionLine(m_options, line.substr(0, eq + 1), line.substr(eq + 1), m_traits)) m_recognised = true;
 }
 
+void SettingsReader::AsciiLine(std::string_view line) {
+    // A field line of an item goes to the item without a wide copy; what Line would
+    // treat otherwise (blank lines, comments, headers, options) takes that one path.
+    if (m_current >= 0 && !line.empty() && line.front() != ';') {
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first != std::string_view::npos && line[first] != '[') {
+            if (!m_content) m_content = line.find_first_not_of(" \t") != std::string_view::npos;
+            m_item.Feed(line);
+            return;
+        }
+    }
+    m_wide.clear();
+    WidenAsciiAppend(line, m_wide);
+    Line(m_wide);
+}
+
 void SettingsReader::Finish() {
     FlushItem();
     FinishOptionsLoad(m_options);
@@ -140,7 +156,18 @@ bool ParseSettingsBytes(std::string_view bytes, const AnsiCodec& ansi, ItemLists
     // decoded on its own into one small buffer instead of the whole file at once.
     SettingsReader reader(lists, options, traits);
     std::wstring line;
+    // Where the run of ASCII bytes that holds the current line ends; found again only
+    // past a non-ASCII byte, so the whole file is looked at once.
+    const char* asciiEnd = bytes.data();
+    const char* const end = bytes.data() + bytes.size();
     ForEachLine(bytes, [&](std::string_view raw) {
+        const char* const first = raw.data();
+        if (first >= asciiEnd) asciiEnd = first + AsciiPrefixLength(std::string_view(first, end - first));
+        // ASCII reads alike in UTF-8 and every ANSI code page.
+        if (first + raw.size() <= asciiEnd) {
+            reader.AsciiLine(raw);
+            return;
+        }
         DecodeAsInto(raw, encoding, ansi, line);
         reader.Line(line);
     });
@@ -148,27 +175,40 @@ bool ParseSettingsBytes(std::string_view bytes, const AnsiCodec& ansi, ItemLists
     return reader.IsSettings();
 }
 
-void WriteSettingsText(const ItemLists& lists, const Options& options,
-                       const std::function<void(std::wstring_view)>& sink) {
+namespace {
+
+// The file's content in order: text pieces, and each item for item(item, header, clipboard form),
+// which writes its text form and the line after it.
+template <class TextSink, class ItemSink>
+void WriteSettingsPieces(const ItemLists& lists, const Options& options, TextSink&& text, ItemSink&& item) {
     std::wstring piece = SettingsCommentLine();
     piece += L"\r\n\r\n\r\n";
-    sink(piece);
+    text(std::wstring_view(piece));
     for (int l = 0; l < kListCount; ++l) {
         const clsItems& list = lists[static_cast<std::size_t>(l)];
         const bool clip = l == kClipboardList || l == kClipboard2List;
-        for (std::int32_t i = 0; i < list.Count(); ++i) {
-            piece.clear();
-            AppendItemText(piece, list.At(i), SectionNameOf(l), clip);
-            piece += kCrLf;
-            sink(piece);
-        }
-        sink(kCrLf);
+        for (std::int32_t i = 0; i < list.Count(); ++i) item(list.At(i), SectionNameOf(l), clip);
+        text(kCrLf);
     }
     piece.assign(kSettingsHeader);
     piece += L"\r\n\r\n";
     AppendOptionLines(piece, options);
     piece += kCrLf;
-    sink(piece);
+    text(std::wstring_view(piece));
+}
+
+}  // namespace
+
+void WriteSettingsText(const ItemLists& lists, const Options& options,
+                       const std::function<void(std::wstring_view)>& sink) {
+    std::wstring piece;
+    WriteSettingsPieces(
+        lists, options, sink, [&](const Item& item, std::wstring_view section, bool clip) {
+            piece.clear();
+            AppendItemText(piece, item, section, clip);
+            piece += kCrLf;
+            sink(piece);
+        });
 }
 
 std::wstring FormatSettingsText(const ItemLists& lists, const Options& options) {
@@ -184,18 +224,42 @@ std::string FormatSettingsBytes(const ItemLists& lists, const Options& options, 
     out.reserve(estimate);
     bool lossless = true;
     bool ascii = true;
-    WriteSettingsText(lists, options, [&](std::wstring_view piece) {
+    std::wstring piece;
+    auto text = [&](std::wstring_view wide) {
         if (!lossless) return;
-        if (AsciiPrefixLength(piece) == piece.size()) {
-            NarrowAsciiAppend(piece, out);
+        if (AsciiPrefixLength(wide) == wide.size()) {
+            NarrowAsciiAppend(wide, out);
             return;
         }
         ascii = false;
-        lossless = ansi.EncodeAppend(piece, out);
+        lossless = ansi.EncodeAppend(wide, out);
+    };
+    // An item of ASCII texts is written as bytes at once; only the others take the wide form.
+    WriteSettingsPieces(lists, options, text, [&](const Item& item, std::wstring_view section, bool clip) {
+        if (!lossless) return;
+        if (AppendAsciiItemText(out, item, section, clip)) {
+            out += "\r\n";
+            return;
+        }
+        piece.clear();
+        AppendItemText(piece, item, section, clip);
+        piece += kCrLf;
+        text(piece);
     });
     // ASCII bytes hold no mark and nothing UTF-8 would read otherwise.
     if (lossless && (ascii || ReadsBackAsAnsi(out))) return out;
     out.assign(kUtf8Bom);
-    WriteSettingsText(lists, options, [&](std::wstring_view piece) { AppendUtf8(piece, out); });
+    WriteSettingsPieces(
+        lists, options, [&](std::wstring_view wide) { AppendUtf8(wide, out); },
+        [&](const Item& item, std::wstring_view section, bool clip) {
+            if (AppendAsciiItemText(out, item, section, clip)) {
+                out += "\r\n";
+                return;
+            }
+            piece.clear();
+            AppendItemText(piece, item, section, clip);
+            piece += kCrLf;
+            AppendUtf8(piece, out);
+        });
     return out;
 }

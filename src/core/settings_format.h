@@ -13,6 +13,8 @@ public:
     SettingsReader(ItemLists& lists, Options& options, const SystemTraits& traits);
     // One line without its line end.
     void Line(std::wstring_view line);
+    // The same for a line of ASCII bytes (what nearly every line of a file is).
+    void AsciiLine(std::string_view line);
     void Finish();
     // False when the text held lines but none of them was a known section header
     // or option: then it is no settings file (a binary file, some other text), and
@@ -33,6 +35,7 @@ private:
     bool m_recognised = false;
     bool m_content = false;
     ItemTextParser m_item;
+    std::wstring m_wide;
 };
 
 // Reads settings text; CR LF, CR and LF all end a line. Returns SettingsReader::IsSettings.
