@@ -60,6 +60,17 @@ void clsItems::Clear() {
     Changed();
 }
 
+std::vector<Item> clsItems::TakeItems() {
+    std::vector<Item> items = std::move(m_items);
+    m_items.clear();
+    Changed();
+    return items;
+}
+
+void clsItems::Reserve(std::int32_t count) {
+    if (count > 0) m_items.reserve(static_cast<std::size_t>(count));
+}
+
 void clsItems::CopyItem(std::int32_t from, std::int32_t to) {
     if (from < 0 || to < 0 || from >= Count() || to > Count()) return;
     Item copy = At(from);
@@ -278,10 +289,17 @@ bool IsAscii(std::wstring_view text) { return AsciiPrefixLength(text) == text.si
 
 // Field values as the line gave them: wide text as it is, ASCII bytes widened.
 void AssignValue(std::wstring& field, std::wstring_view value) { field.assign(value); }
-// Built from the bytes in one pass and moved in: no fill of the new buffer first.
 void AssignValue(std::wstring& field, std::string_view ascii) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(ascii.data());
-    field = std::wstring(bytes, bytes + ascii.size());
+    const std::size_t n = ascii.size();
+    if (field.capacity() < n) {
+        // Built from the bytes in one pass and moved in: no fill of a new buffer first.
+        field = std::wstring(bytes, bytes + n);
+        return;
+    }
+    field.resize(n);
+    wchar_t* const dst = field.data();
+    for (std::size_t i = 0; i < n; ++i) dst[i] = static_cast<wchar_t>(bytes[i]);
 }
 void AppendValue(std::wstring& text, std::wstring_view value) { text += value; }
 void AppendValue(std::wstring& text, std::string_view ascii) { WidenAsciiAppend(ascii, text); }
@@ -346,6 +364,11 @@ template <class Char>
 void ItemTextParser::AppendText(std::basic_string_view<Char> value) {
     std::size_t grown = m_sawText ? m_text.size() + kCrLf.size() + value.size() : value.size();
     if (grown > kMaxClipboardText) return;
+    // The text replaces the path, so it may as well take over the path's buffer.
+    if (!m_sawText && m_text.capacity() < m_item.Path.capacity()) {
+        m_text.swap(m_item.Path);
+        m_text.clear();
+    }
     if (m_sawText) m_text += kCrLf;
     AppendValue(m_text, value);
     m_sawText = true;
@@ -360,6 +383,15 @@ Item ItemTextParser::Finish() {
     m_sawText = false;
     m_stopped = false;
     return done;
+}
+
+void ItemTextParser::Recycle(Item&& spare) {
+    m_item = std::move(spare);
+    for (std::wstring* text : {&m_item.Desc, &m_item.Path, &m_item.WrkDir, &m_item.Icon, &m_item.Title})
+        text->clear();
+    m_item.Activate = 0;
+    m_item.Style = 0;
+    m_item.Hotkey = 0;
 }
 
 Item ParseItemText(std::wstring_view text) {

@@ -29,6 +29,9 @@ public:
     const Item& At(std::int32_t i) const { return m_items[static_cast<std::size_t>(i)]; }
 
     void Clear();
+    // Empties the list and hands its items over, so that new ones can be built in their storage.
+    std::vector<Item> TakeItems();
+    void Reserve(std::int32_t count);
     void CopyItem(std::int32_t from, std::int32_t to);
     std::int32_t Count() const { return static_cast<std::int32_t>(m_items.size()); }
     void MoveItem(std::int32_t from, std::int32_t to);
@@ -83,6 +86,9 @@ public:
     void Feed(std::string_view asciiLine);
     // The item read so far; the parser starts afresh.
     Item Finish();
+    // Before the first line of an item: builds it in spare's storage, so texts that fit
+    // the old ones' buffers need no new ones. Nothing of spare's content is kept.
+    void Recycle(Item&& spare);
 
 private:
     template <class Char>

@@ -74,6 +74,22 @@ void ForEachLine(std::basic_string_view<Char> text, const auto& f) {
     if (start < n) f(text.substr(start));
 }
 
+constexpr int kNoHeader = -2;
+
+bool AsciiIs(std::string_view ascii, std::wstring_view text) {
+    if (ascii.size() != text.size()) return false;
+    for (std::size_t i = 0; i < ascii.size(); ++i)
+        if (static_cast<wchar_t>(static_cast<unsigned char>(ascii[i])) != text[i]) return false;
+    return true;
+}
+
+// IsSectionHeader and ListOfHeader in one: the list, -1 for the settings header, or kNoHeader.
+int AsciiListOfHeader(std::string_view line) {
+    for (int l = 0; l < kListCount; ++l)
+        if (AsciiIs(line, SectionNameOf(l))) return l;
+    return AsciiIs(line, kSettingsHeader) ? -1 : kNoHeader;
+}
+
 }  // namespace
 
 std::wstring SettingsCommentLine() {
@@ -82,8 +98,8 @@ std::wstring SettingsCommentLine() {
     return std::wstring(L"; ") + QIKO_PRODUCT_NAME_W + L" V" + FormatDecimal(QIKO_VERSION_MAJOR) + L"." + minor;
 }
 
-SettingsReader::SettingsReader(ItemLists& lists, Options& options, const SystemTraits& traits)
-    : m_lists(lists), m_options(options), m_traits(traits) {
+SettingsReader::SettingsReader(ItemLists& lists, Options& options, const SystemTraits& traits, SpareItems* spare)
+    : m_lists(lists), m_options(options), m_traits(traits), m_spare(spare) {
     PrepareOptionsForLoad(m_options);
 }
 
@@ -95,15 +111,24 @@ void SettingsReader::FlushItem() {
     m_pending = false;
 }
 
+void SettingsReader::Header(int list) {
+    m_recognised = true;
+    // Every header of a list opens an item, even one without lines.
+    FlushItem();
+    m_current = list;
+    m_pending = m_current >= 0;
+    if (m_pending && m_spare) {
+        const auto l = static_cast<std::size_t>(m_current);
+        std::vector<Item>& spare = (*m_spare)[l];
+        if (m_nextSpare[l] < spare.size()) m_item.Recycle(std::move(spare[m_nextSpare[l]++]));
+    }
+}
+
 void SettingsReader::Line(std::wstring_view line) {
     if (IsBlankLine(line) || line.front() == L';') return;
     if (!m_content) m_content = line.find_first_not_of(L" \t") != std::wstring_view::npos;
     if (line.front() == L'[' && IsSectionHeader(line)) {
-        m_recognised = true;
-        // Every header of a list opens an item, even one without lines.
-        FlushItem();
-        m_current = ListOfHeader(line);
-        m_pending = m_current >= 0;
+        Header(ListOfHeader(line));
         return;
     }
     if (m_current >= 0) {
@@ -116,8 +141,17 @@ void SettingsReader::Line(std::wstring_view line) {
 }
 
 void SettingsReader::AsciiLine(std::string_view line) {
+    // The headers of items, one in every few lines, are matched as they are.
+    if (!line.empty() && line.front() == '[') {
+        const int list = AsciiListOfHeader(line);
+        if (list != kNoHeader) {
+            m_content = true;
+            Header(list);
+            return;
+        }
+    }
     // A field line of an item goes to the item without a wide copy; what Line would
-    // treat otherwise (blank lines, comments, headers, options) takes that one path.
+    // treat otherwise (blank lines, comments, options) takes that one path.
     if (m_current >= 0 && !line.empty() && line.front() != ';') {
         const std::size_t first = line.find_first_not_of(' ');
         if (first != std::string_view::npos && line[first] != '[') {
@@ -144,7 +178,7 @@ bool ParseSettingsText(std::wstring_view text, ItemLists& lists, Options& option
 }
 
 bool ParseSettingsBytes(std::string_view bytes, const AnsiCodec& ansi, ItemLists& lists, Options& options,
-                        const SystemTraits& traits) {
+                        const SystemTraits& traits, SpareItems* spare) {
     const SettingsEncoding encoding = DetectSettingsEncoding(bytes);
     if (encoding == SettingsEncoding::Utf16Le || encoding == SettingsEncoding::Utf16Be) {
         // In UTF-16 a line end is two bytes, so the bytes cannot be cut first.
@@ -154,7 +188,7 @@ bool ParseSettingsBytes(std::string_view bytes, const AnsiCodec& ansi, ItemLists
     }
     // No byte of a UTF-8 or ANSI multi-byte character is a CR or LF, so each line is
     // decoded on its own into one small buffer instead of the whole file at once.
-    SettingsReader reader(lists, options, traits);
+    SettingsReader reader(lists, options, traits, spare);
     std::wstring line;
     // Where the run of ASCII bytes that holds the current line ends; found again only
     // past a non-ASCII byte, so the whole file is looked at once.
