@@ -44,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(second.settings);
     Check(Content(second) == Content(first));
     Check(FormatSettingsBytes(second.lists, second.options, latin1) == saved);
+    // The bytes written item by item are the encoding of the whole wide text.
+    Check(saved == EncodeSettingsText(Content(first), latin1));
     // Nothing recognised leaves nothing behind to be saved over the file.
     if (!first.settings)
         for (const clsItems& list : first.lists) Check(list.Count() == 0);

@@ -4,6 +4,7 @@
 
 #include "core/lists.h"
 #include "core/numbers.h"
+#include "core/text_codec.h"
 
 namespace {
 // Zero before any list is made: lists are made during static initialisation.
@@ -59,6 +60,17 @@ void clsItems::Clear() {
     Changed();
 }
 
+std::vector<Item> clsItems::TakeItems() {
+    std::vector<Item> items = std::move(m_items);
+    m_items.clear();
+    Changed();
+    return items;
+}
+
+void clsItems::Reserve(std::int32_t count) {
+    if (count > 0) m_items.reserve(static_cast<std::size_t>(count));
+}
+
 void clsItems::CopyItem(std::int32_t from, std::int32_t to) {
     if (from < 0 || to < 0 || from >= Count() || to > Count()) return;
     Item copy = At(from);
@@ -112,10 +124,11 @@ namespace {
 using namespace std::literals;
 constexpr std::wstring_view kCrLf = L"\r\n";
 
-std::wstring_view TrimSpaces(std::wstring_view s) {
-    std::size_t b = s.find_first_not_of(L' ');
-    if (b == std::wstring_view::npos) return {};
-    return s.substr(b, s.find_last_not_of(L' ') - b + 1);
+template <class Char>
+std::basic_string_view<Char> TrimSpaces(std::basic_string_view<Char> s) {
+    std::size_t b = s.find_first_not_of(Char{' '});
+    if (b == std::basic_string_view<Char>::npos) return {};
+    return s.substr(b, s.find_last_not_of(Char{' '}) - b + 1);
 }
 
 // Fields are short: a plain scan beats library searches, whose call costs more than the work.
@@ -128,78 +141,216 @@ std::size_t FindLineBreak(std::wstring_view s) {
 }
 
 // Keys are a few characters long; comparing them inline avoids a library call per key.
-bool KeyIs(std::wstring_view key, std::wstring_view name) {
+template <class Char>
+bool KeyIs(std::basic_string_view<Char> key, std::wstring_view name) {
     if (key.size() != name.size()) return false;
     for (std::size_t i = 0; i < key.size(); ++i)
-        if (key[i] != name[i]) return false;
+        if (static_cast<wchar_t>(key[i]) != name[i]) return false;
     return true;
 }
 
+// The text form is written either as wide text or, for an item whose texts are all
+// ASCII, straight into the file's bytes (one byte per character, the same in every
+// ANSI code page and in UTF-8), so most of a file skips the wide copy.
+class WideWriter {
+public:
+    explicit WideWriter(std::wstring& out) : m_out(out) {}
+    void Put(std::wstring_view text) { m_out += text; }
+
+private:
+    std::wstring& m_out;
+};
+
+// Writes into room the caller made: a byte per character, no check per piece.
+class ByteWriter {
+public:
+    explicit ByteWriter(char* at) : m_at(at) {}
+    void Put(std::wstring_view ascii) {
+        // A local pointer: stores through char may alias the member, which would stop the
+        // compiler from turning the loop into vector code.
+        char* const dst = m_at;
+        const wchar_t* const src = ascii.data();
+        const std::size_t n = ascii.size();
+        for (std::size_t i = 0; i < n; ++i) dst[i] = static_cast<char>(src[i]);
+        m_at = dst + n;
+    }
+    char* End() const { return m_at; }
+
+private:
+    char* m_at;
+};
+
 // Trailing spaces of a line never survive reading, so they are not written either;
 // that way a file reads back to exactly what was written.
-void AppendSegment(std::wstring& out, std::wstring_view segment) {
-    std::size_t end = segment.find_last_not_of(L' ');
-    out += segment.substr(0, end == std::wstring_view::npos ? 0 : end + 1);
+template <class Writer>
+void AppendSegment(Writer& out, std::wstring_view segment) {
+    std::size_t end = segment.size();
+    while (end > 0 && segment[end - 1] == L' ') --end;
+    out.Put(segment.substr(0, end));
 }
 
 // A one-line key cannot hold a line break: written raw, the rest of the value
 // would become a line of its own and could even pass for another key.
-void AppendLine(std::wstring& out, std::wstring_view key, std::wstring_view value) {
-    out += key;
-    std::wstring joined;
-    for (;;) {
-        std::size_t br = FindLineBreak(value);
-        if (br == std::wstring_view::npos) break;
-        joined += value.substr(0, br);
-        value.remove_prefix(br + 1);
-    }
-    if (joined.empty()) {
+template <class Writer>
+void AppendLine(Writer& out, std::wstring_view key, std::wstring_view value) {
+    out.Put(key);
+    std::size_t br = FindLineBreak(value);
+    if (br == std::wstring_view::npos) {
         AppendSegment(out, value);
     } else {
+        std::wstring joined;
+        do {
+            joined += value.substr(0, br);
+            value.remove_prefix(br + 1);
+            br = FindLineBreak(value);
+        } while (br != std::wstring_view::npos);
         joined += value;
         AppendSegment(out, joined);
     }
-    out += kCrLf;
+    out.Put(kCrLf);
 }
 
-void AppendNumberLine(std::wstring& out, std::wstring_view key, std::wstring_view number) {
-    out += key;
-    out += number;
-    out += kCrLf;
+// The digits as FormatDecimal and FormatHex give them, without a string of their own.
+template <class Writer>
+void AppendNumberLine(Writer& out, std::wstring_view key, std::int64_t value, bool hex) {
+    out.Put(key);
+    wchar_t digits[24];
+    wchar_t* const end = digits + 24;
+    wchar_t* p = end;
+    if (hex) {
+        auto u = static_cast<std::uint32_t>(value);
+        do {
+            *--p = L"0123456789ABCDEF"[u & 0xF];
+            u >>= 4;
+        } while (u != 0);
+    } else {
+        std::uint64_t u = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+        do {
+            *--p = static_cast<wchar_t>(L'0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        if (value < 0) *--p = L'-';
+    }
+    out.Put(std::wstring_view(p, static_cast<std::size_t>(end - p)));
+    out.Put(kCrLf);
 }
+
+template <class Writer>
+void AppendItemTextTo(Writer& out, const Item& item, std::wstring_view sectionName, bool clipboardForm) {
+    out.Put(sectionName);
+    out.Put(kCrLf);
+    AppendLine(out, L"Desc="sv, item.Desc);
+    if (clipboardForm) {
+        // A lone CR or LF would split the file's line without a "Text=" key and lose
+        // the rest of that line, so every kind of line break starts a new "Text=" line.
+        out.Put(L"Text="sv);
+        std::wstring_view text = item.Path;
+        for (;;) {
+            std::size_t br = FindLineBreak(text);
+            if (br == std::wstring_view::npos) break;
+            AppendSegment(out, text.substr(0, br));
+            out.Put(L"\r\nText="sv);
+            bool pair = text[br] == L'\r' && br + 1 < text.size() && text[br + 1] == L'\n';
+            text.remove_prefix(br + (pair ? 2 : 1));
+        }
+        AppendSegment(out, text);
+        out.Put(kCrLf);
+        AppendNumberLine(out, L"Activate="sv, item.Activate, false);
+        AppendNumberLine(out, L"Hotkey="sv, item.Hotkey, true);
+        return;
+    }
+    AppendLine(out, L"Path="sv, item.Path);
+    AppendLine(out, L"WrkDir="sv, item.WrkDir);
+    AppendLine(out, L"Icon="sv, item.Icon);
+    AppendNumberLine(out, L"Activate="sv, item.Activate, false);
+    AppendLine(out, L"Title="sv, item.Title);
+    AppendNumberLine(out, L"Style="sv, item.Style, false);
+    AppendNumberLine(out, L"Hotkey="sv, item.Hotkey, true);
+}
+
+// Every key, line end and number of the text form, with room to spare.
+constexpr std::size_t kItemFrame = 128;
+// What a line break of stored text can add at most: "\r\nText=" in place of one character.
+constexpr std::size_t kTextBreakGrowth = 7;
+
+// True when the text is ASCII; counts its CR and LF characters.
+bool IsAsciiCountingBreaks(std::wstring_view text, std::size_t& breaks) {
+    std::uint32_t bits = 0;
+    std::size_t n = 0;
+    for (wchar_t c : text) {
+        bits |= static_cast<std::uint32_t>(c);
+        n += c == L'\r' || c == L'\n';
+    }
+    breaks = n;
+    return bits < 0x80;
+}
+
+bool IsAscii(std::wstring_view text) { return AsciiPrefixLength(text) == text.size(); }
+
+// Field values as the line gave them: wide text as it is, ASCII bytes widened.
+void AssignValue(std::wstring& field, std::wstring_view value) { field.assign(value); }
+void AssignValue(std::wstring& field, std::string_view ascii) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(ascii.data());
+    const std::size_t n = ascii.size();
+    if (field.capacity() < n) {
+        // Built from the bytes in one pass and moved in: no fill of a new buffer first.
+        field = std::wstring(bytes, bytes + n);
+        return;
+    }
+    field.resize(n);
+    wchar_t* const dst = field.data();
+    for (std::size_t i = 0; i < n; ++i) dst[i] = static_cast<wchar_t>(bytes[i]);
+}
+void AppendValue(std::wstring& text, std::wstring_view value) { text += value; }
+void AppendValue(std::wstring& text, std::string_view ascii) { WidenAsciiAppend(ascii, text); }
 
 }  // namespace
 
-void ItemTextParser::Feed(std::wstring_view rawLine) {
+void ItemTextParser::Feed(std::wstring_view line) { FeedLine(line); }
+void ItemTextParser::Feed(std::string_view asciiLine) { FeedLine(asciiLine); }
+
+template <class Char>
+std::wstring_view ItemTextParser::Wide(std::basic_string_view<Char> text) {
+    if constexpr (sizeof(Char) == 1) {
+        m_scratch.clear();
+        WidenAsciiAppend(text, m_scratch);
+        return m_scratch;
+    } else {
+        return text;
+    }
+}
+
+template <class Char>
+void ItemTextParser::FeedLine(std::basic_string_view<Char> rawLine) {
     if (m_stopped) return;
-    std::wstring_view line = TrimSpaces(rawLine);
-    if (!line.empty() && line.front() == L'[' && IsSectionHeader(line)) {
+    std::basic_string_view<Char> line = TrimSpaces(rawLine);
+    if (!line.empty() && line.front() == Char{'['} && IsSectionHeader(Wide(line))) {
         m_stopped = true;
         return;
     }
-    std::size_t eq = line.find(L'=');
-    if (eq == std::wstring_view::npos) return;
-    std::wstring_view key = line.substr(0, eq);
-    std::wstring_view value = line.substr(eq + 1);
+    std::size_t eq = line.find(Char{'='});
+    if (eq == std::basic_string_view<Char>::npos) return;
+    std::basic_string_view<Char> key = line.substr(0, eq);
+    std::basic_string_view<Char> value = line.substr(eq + 1);
     // Dispatch on length first: most lines then need a single comparison.
     switch (key.size()) {
         case 4:
-            if (KeyIs(key, L"Desc"sv)) m_item.Desc = value;
-            else if (KeyIs(key, L"Path"sv)) m_item.Path = value;
-            else if (KeyIs(key, L"Icon"sv)) m_item.Icon = value;
+            if (KeyIs(key, L"Desc"sv)) AssignValue(m_item.Desc, value);
+            else if (KeyIs(key, L"Path"sv)) AssignValue(m_item.Path, value);
+            else if (KeyIs(key, L"Icon"sv)) AssignValue(m_item.Icon, value);
             else if (KeyIs(key, L"Text"sv)) AppendText(value);
             break;
         case 5:
-            if (KeyIs(key, L"Title"sv)) m_item.Title = value;
-            else if (KeyIs(key, L"Style"sv)) m_item.Style = LeadingInt(value);
+            if (KeyIs(key, L"Title"sv)) AssignValue(m_item.Title, value);
+            else if (KeyIs(key, L"Style"sv)) m_item.Style = LeadingInt(Wide(value));
             break;
         case 6:
-            if (KeyIs(key, L"WrkDir"sv)) m_item.WrkDir = value;
-            else if (KeyIs(key, L"Hotkey"sv)) m_item.Hotkey = ReadHex(value);
+            if (KeyIs(key, L"WrkDir"sv)) AssignValue(m_item.WrkDir, value);
+            else if (KeyIs(key, L"Hotkey"sv)) m_item.Hotkey = ReadHex(Wide(value));
             break;
         case 8:
             if (KeyIs(key, L"Activate"sv)) {
-                std::int32_t a = LeadingInt(value);
+                std::int32_t a = LeadingInt(Wide(value));
                 if (a == 255) a = 1;  // True as written by older versions
                 m_item.Activate = static_cast<std::uint8_t>(Clamp(a, 0, 2));
             }
@@ -209,11 +360,17 @@ void ItemTextParser::Feed(std::wstring_view rawLine) {
     }
 }
 
-void ItemTextParser::AppendText(std::wstring_view value) {
+template <class Char>
+void ItemTextParser::AppendText(std::basic_string_view<Char> value) {
     std::size_t grown = m_sawText ? m_text.size() + kCrLf.size() + value.size() : value.size();
     if (grown > kMaxClipboardText) return;
+    // The text replaces the path, so it may as well take over the path's buffer.
+    if (!m_sawText && m_text.capacity() < m_item.Path.capacity()) {
+        m_text.swap(m_item.Path);
+        m_text.clear();
+    }
     if (m_sawText) m_text += kCrLf;
-    m_text += value;
+    AppendValue(m_text, value);
     m_sawText = true;
 }
 
@@ -221,8 +378,20 @@ Item ItemTextParser::Finish() {
     if (m_item.Desc.empty()) m_item.Desc = kSeparatorDesc;
     if (m_sawText) m_item.Path = std::move(m_text);
     Item done = std::move(m_item);
-    *this = ItemTextParser();
+    m_item = Item();
+    m_text = std::wstring();
+    m_sawText = false;
+    m_stopped = false;
     return done;
+}
+
+void ItemTextParser::Recycle(Item&& spare) {
+    m_item = std::move(spare);
+    for (std::wstring* text : {&m_item.Desc, &m_item.Path, &m_item.WrkDir, &m_item.Icon, &m_item.Title})
+        text->clear();
+    m_item.Activate = 0;
+    m_item.Style = 0;
+    m_item.Hotkey = 0;
 }
 
 Item ParseItemText(std::wstring_view text) {
@@ -241,35 +410,27 @@ Item ParseItemText(std::wstring_view text) {
 }
 
 void AppendItemText(std::wstring& out, const Item& item, std::wstring_view sectionName, bool clipboardForm) {
-    out += sectionName;
-    out += kCrLf;
-    AppendLine(out, L"Desc="sv, item.Desc);
+    WideWriter writer(out);
+    AppendItemTextTo(writer, item, sectionName, clipboardForm);
+}
+
+bool AppendAsciiItemText(std::string& out, const Item& item, std::wstring_view sectionName, bool clipboardForm) {
+    std::size_t breaks = 0;
+    if (!IsAscii(sectionName) || !IsAscii(item.Desc)) return false;
+    std::size_t room = kItemFrame + sectionName.size() + item.Desc.size() + item.Path.size();
     if (clipboardForm) {
-        // A lone CR or LF would split the file's line without a "Text=" key and lose
-        // the rest of that line, so every kind of line break starts a new "Text=" line.
-        out += L"Text="sv;
-        std::wstring_view text = item.Path;
-        for (;;) {
-            std::size_t br = FindLineBreak(text);
-            if (br == std::wstring_view::npos) break;
-            AppendSegment(out, text.substr(0, br));
-            out += L"\r\nText="sv;
-            bool pair = text[br] == L'\r' && br + 1 < text.size() && text[br + 1] == L'\n';
-            text.remove_prefix(br + (pair ? 2 : 1));
-        }
-        AppendSegment(out, text);
-        out += kCrLf;
-        AppendNumberLine(out, L"Activate="sv, FormatDecimal(item.Activate));
-        AppendNumberLine(out, L"Hotkey="sv, FormatHex(item.Hotkey));
-        return;
+        if (!IsAsciiCountingBreaks(item.Path, breaks)) return false;
+        room += breaks * kTextBreakGrowth;
+    } else {
+        if (!(IsAscii(item.Path) && IsAscii(item.WrkDir) && IsAscii(item.Icon) && IsAscii(item.Title))) return false;
+        room += item.WrkDir.size() + item.Icon.size() + item.Title.size();
     }
-    AppendLine(out, L"Path="sv, item.Path);
-    AppendLine(out, L"WrkDir="sv, item.WrkDir);
-    AppendLine(out, L"Icon="sv, item.Icon);
-    AppendNumberLine(out, L"Activate="sv, FormatDecimal(item.Activate));
-    AppendLine(out, L"Title="sv, item.Title);
-    AppendNumberLine(out, L"Style="sv, FormatDecimal(item.Style));
-    AppendNumberLine(out, L"Hotkey="sv, FormatHex(item.Hotkey));
+    const std::size_t at = out.size();
+    out.resize(at + room);
+    ByteWriter writer(out.data() + at);
+    AppendItemTextTo(writer, item, sectionName, clipboardForm);
+    out.resize(static_cast<std::size_t>(writer.End() - out.data()));
+    return true;
 }
 
 std::wstring FormatItemText(const Item& item, std::wstring_view sectionName, bool clipboardForm) {

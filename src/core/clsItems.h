@@ -29,6 +29,9 @@ public:
     const Item& At(std::int32_t i) const { return m_items[static_cast<std::size_t>(i)]; }
 
     void Clear();
+    // Empties the list and hands its items over, so that new ones can be built in their storage.
+    std::vector<Item> TakeItems();
+    void Reserve(std::int32_t count);
     void CopyItem(std::int32_t from, std::int32_t to);
     std::int32_t Count() const { return static_cast<std::int32_t>(m_items.size()); }
     void MoveItem(std::int32_t from, std::int32_t to);
@@ -79,14 +82,26 @@ inline constexpr std::size_t kMaxClipboardText = 66664;
 class ItemTextParser {
 public:
     void Feed(std::wstring_view line);
+    // The same for a line of ASCII bytes, read as the characters they are.
+    void Feed(std::string_view asciiLine);
     // The item read so far; the parser starts afresh.
     Item Finish();
+    // Before the first line of an item: builds it in spare's storage, so texts that fit
+    // the old ones' buffers need no new ones. Nothing of spare's content is kept.
+    void Recycle(Item&& spare);
 
 private:
-    void AppendText(std::wstring_view value);
+    template <class Char>
+    void FeedLine(std::basic_string_view<Char> line);
+    template <class Char>
+    void AppendText(std::basic_string_view<Char> value);
+    // Short texts (numbers, headers) as wide text, for the readers that take only that.
+    template <class Char>
+    std::wstring_view Wide(std::basic_string_view<Char> text);
 
     Item m_item;
     std::wstring m_text;
+    std::wstring m_scratch;
     bool m_sawText = false;
     bool m_stopped = false;
 };
@@ -94,5 +109,8 @@ private:
 // Parses the text form of one item (without its header line), lines ending with CR LF.
 Item ParseItemText(std::wstring_view text);
 void AppendItemText(std::wstring& out, const Item& item, std::wstring_view sectionName, bool clipboardForm);
+// AppendItemText straight into bytes, one per character, when the header and every text
+// the form writes are ASCII; false (out untouched) otherwise.
+bool AppendAsciiItemText(std::string& out, const Item& item, std::wstring_view sectionName, bool clipboardForm);
 // Writes the text form of one item under the given header.
 std::wstring FormatItemText(const Item& item, std::wstring_view sectionName, bool clipboardForm);

@@ -74,6 +74,22 @@ void ForEachLine(std::basic_string_view<Char> text, const auto& f) {
     if (start < n) f(text.substr(start));
 }
 
+constexpr int kNoHeader = -2;
+
+bool AsciiIs(std::string_view ascii, std::wstring_view text) {
+    if (ascii.size() != text.size()) return false;
+    for (std::size_t i = 0; i < ascii.size(); ++i)
+        if (static_cast<wchar_t>(static_cast<unsigned char>(ascii[i])) != text[i]) return false;
+    return true;
+}
+
+// IsSectionHeader and ListOfHeader in one: the list, -1 for the settings header, or kNoHeader.
+int AsciiListOfHeader(std::string_view line) {
+    for (int l = 0; l < kListCount; ++l)
+        if (AsciiIs(line, SectionNameOf(l))) return l;
+    return AsciiIs(line, kSettingsHeader) ? -1 : kNoHeader;
+}
+
 }  // namespace
 
 std::wstring SettingsCommentLine() {
@@ -82,8 +98,8 @@ std::wstring SettingsCommentLine() {
     return std::wstring(L"; ") + QIKO_PRODUCT_NAME_W + L" V" + FormatDecimal(QIKO_VERSION_MAJOR) + L"." + minor;
 }
 
-SettingsReader::SettingsReader(ItemLists& lists, Options& options, const SystemTraits& traits)
-    : m_lists(lists), m_options(options), m_traits(traits) {
+SettingsReader::SettingsReader(ItemLists& lists, Options& options, const SystemTraits& traits, SpareItems* spare)
+    : m_lists(lists), m_options(options), m_traits(traits), m_spare(spare) {
     PrepareOptionsForLoad(m_options);
 }
 
@@ -95,15 +111,24 @@ void SettingsReader::FlushItem() {
     m_pending = false;
 }
 
+void SettingsReader::Header(int list) {
+    m_recognised = true;
+    // Every header of a list opens an item, even one without lines.
+    FlushItem();
+    m_current = list;
+    m_pending = m_current >= 0;
+    if (m_pending && m_spare) {
+        const auto l = static_cast<std::size_t>(m_current);
+        std::vector<Item>& spare = (*m_spare)[l];
+        if (m_nextSpare[l] < spare.size()) m_item.Recycle(std::move(spare[m_nextSpare[l]++]));
+    }
+}
+
 void SettingsReader::Line(std::wstring_view line) {
     if (IsBlankLine(line) || line.front() == L';') return;
     if (!m_content) m_content = line.find_first_not_of(L" \t") != std::wstring_view::npos;
     if (line.front() == L'[' && IsSectionHeader(line)) {
-        m_recognised = true;
-        // Every header of a list opens an item, even one without lines.
-        FlushItem();
-        m_current = ListOfHeader(line);
-        m_pending = m_current >= 0;
+        Header(ListOfHeader(line));
         return;
     }
     if (m_current >= 0) {
@@ -113,6 +138,31 @@ void SettingsReader::Line(std::wstring_view line) {
     std::size_t eq = line.find(L'=');
     if (eq == std::wstring_view::npos) return;
     if (ApplyOptionLine(m_options, line.substr(0, eq + 1), line.substr(eq + 1), m_traits)) m_recognised = true;
+}
+
+void SettingsReader::AsciiLine(std::string_view line) {
+    // The headers of items, one in every few lines, are matched as they are.
+    if (!line.empty() && line.front() == '[') {
+        const int list = AsciiListOfHeader(line);
+        if (list != kNoHeader) {
+            m_content = true;
+            Header(list);
+            return;
+        }
+    }
+    // A field line of an item goes to the item without a wide copy; what Line would
+    // treat otherwise (blank lines, comments, options) takes that one path.
+    if (m_current >= 0 && !line.empty() && line.front() != ';') {
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first != std::string_view::npos && line[first] != '[') {
+            if (!m_content) m_content = line.find_first_not_of(" \t") != std::string_view::npos;
+            m_item.Feed(line);
+            return;
+        }
+    }
+    m_wide.clear();
+    WidenAsciiAppend(line, m_wide);
+    Line(m_wide);
 }
 
 void SettingsReader::Finish() {
@@ -128,7 +178,7 @@ bool ParseSettingsText(std::wstring_view text, ItemLists& lists, Options& option
 }
 
 bool ParseSettingsBytes(std::string_view bytes, const AnsiCodec& ansi, ItemLists& lists, Options& options,
-                        const SystemTraits& traits) {
+                        const SystemTraits& traits, SpareItems* spare) {
     const SettingsEncoding encoding = DetectSettingsEncoding(bytes);
     if (encoding == SettingsEncoding::Utf16Le || encoding == SettingsEncoding::Utf16Be) {
         // In UTF-16 a line end is two bytes, so the bytes cannot be cut first.
@@ -138,9 +188,20 @@ bool ParseSettingsBytes(std::string_view bytes, const AnsiCodec& ansi, ItemLists
     }
     // No byte of a UTF-8 or ANSI multi-byte character is a CR or LF, so each line is
     // decoded on its own into one small buffer instead of the whole file at once.
-    SettingsReader reader(lists, options, traits);
+    SettingsReader reader(lists, options, traits, spare);
     std::wstring line;
+    // Where the run of ASCII bytes that holds the current line ends; found again only
+    // past a non-ASCII byte, so the whole file is looked at once.
+    const char* asciiEnd = bytes.data();
+    const char* const end = bytes.data() + bytes.size();
     ForEachLine(bytes, [&](std::string_view raw) {
+        const char* const first = raw.data();
+        if (first >= asciiEnd) asciiEnd = first + AsciiPrefixLength(std::string_view(first, end - first));
+        // ASCII reads alike in UTF-8 and every ANSI code page.
+        if (first + raw.size() <= asciiEnd) {
+            reader.AsciiLine(raw);
+            return;
+        }
         DecodeAsInto(raw, encoding, ansi, line);
         reader.Line(line);
     });
@@ -148,27 +209,40 @@ bool ParseSettingsBytes(std::string_view bytes, const AnsiCodec& ansi, ItemLists
     return reader.IsSettings();
 }
 
-void WriteSettingsText(const ItemLists& lists, const Options& options,
-                       const std::function<void(std::wstring_view)>& sink) {
+namespace {
+
+// The file's content in order: text pieces, and each item for item(item, header, clipboard form),
+// which writes its text form and the line after it.
+template <class TextSink, class ItemSink>
+void WriteSettingsPieces(const ItemLists& lists, const Options& options, TextSink&& text, ItemSink&& item) {
     std::wstring piece = SettingsCommentLine();
     piece += L"\r\n\r\n\r\n";
-    sink(piece);
+    text(std::wstring_view(piece));
     for (int l = 0; l < kListCount; ++l) {
         const clsItems& list = lists[static_cast<std::size_t>(l)];
         const bool clip = l == kClipboardList || l == kClipboard2List;
-        for (std::int32_t i = 0; i < list.Count(); ++i) {
-            piece.clear();
-            AppendItemText(piece, list.At(i), SectionNameOf(l), clip);
-            piece += kCrLf;
-            sink(piece);
-        }
-        sink(kCrLf);
+        for (std::int32_t i = 0; i < list.Count(); ++i) item(list.At(i), SectionNameOf(l), clip);
+        text(kCrLf);
     }
     piece.assign(kSettingsHeader);
     piece += L"\r\n\r\n";
     AppendOptionLines(piece, options);
     piece += kCrLf;
-    sink(piece);
+    text(std::wstring_view(piece));
+}
+
+}  // namespace
+
+void WriteSettingsText(const ItemLists& lists, const Options& options,
+                       const std::function<void(std::wstring_view)>& sink) {
+    std::wstring piece;
+    WriteSettingsPieces(
+        lists, options, sink, [&](const Item& item, std::wstring_view section, bool clip) {
+            piece.clear();
+            AppendItemText(piece, item, section, clip);
+            piece += kCrLf;
+            sink(piece);
+        });
 }
 
 std::wstring FormatSettingsText(const ItemLists& lists, const Options& options) {
@@ -184,18 +258,42 @@ std::string FormatSettingsBytes(const ItemLists& lists, const Options& options, 
     out.reserve(estimate);
     bool lossless = true;
     bool ascii = true;
-    WriteSettingsText(lists, options, [&](std::wstring_view piece) {
+    std::wstring piece;
+    auto text = [&](std::wstring_view wide) {
         if (!lossless) return;
-        if (AsciiPrefixLength(piece) == piece.size()) {
-            NarrowAsciiAppend(piece, out);
+        if (AsciiPrefixLength(wide) == wide.size()) {
+            NarrowAsciiAppend(wide, out);
             return;
         }
         ascii = false;
-        lossless = ansi.EncodeAppend(piece, out);
+        lossless = ansi.EncodeAppend(wide, out);
+    };
+    // An item of ASCII texts is written as bytes at once; only the others take the wide form.
+    WriteSettingsPieces(lists, options, text, [&](const Item& item, std::wstring_view section, bool clip) {
+        if (!lossless) return;
+        if (AppendAsciiItemText(out, item, section, clip)) {
+            out += "\r\n";
+            return;
+        }
+        piece.clear();
+        AppendItemText(piece, item, section, clip);
+        piece += kCrLf;
+        text(piece);
     });
     // ASCII bytes hold no mark and nothing UTF-8 would read otherwise.
     if (lossless && (ascii || ReadsBackAsAnsi(out))) return out;
     out.assign(kUtf8Bom);
-    WriteSettingsText(lists, options, [&](std::wstring_view piece) { AppendUtf8(piece, out); });
+    WriteSettingsPieces(
+        lists, options, [&](std::wstring_view wide) { AppendUtf8(wide, out); },
+        [&](const Item& item, std::wstring_view section, bool clip) {
+            if (AppendAsciiItemText(out, item, section, clip)) {
+                out += "\r\n";
+                return;
+            }
+            piece.clear();
+            AppendItemText(piece, item, section, clip);
+            piece += kCrLf;
+            AppendUtf8(piece, out);
+        });
     return out;
 }

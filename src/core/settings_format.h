@@ -1,18 +1,26 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/lists.h"
 #include "core/options.h"
 #include "core/text_codec.h"
 
+// Items of each list whose storage a reader may reuse for the items it reads.
+using SpareItems = std::array<std::vector<Item>, kListCount>;
+
 // Reads a settings file line by line into the (already cleared) lists and the options.
 class SettingsReader {
 public:
-    SettingsReader(ItemLists& lists, Options& options, const SystemTraits& traits);
+    // spare, when given, lends its items' storage to the items read, list by list.
+    SettingsReader(ItemLists& lists, Options& options, const SystemTraits& traits, SpareItems* spare = nullptr);
     // One line without its line end.
     void Line(std::wstring_view line);
+    // The same for a line of ASCII bytes (what nearly every line of a file is).
+    void AsciiLine(std::string_view line);
     void Finish();
     // False when the text held lines but none of them was a known section header
     // or option: then it is no settings file (a binary file, some other text), and
@@ -24,6 +32,8 @@ public:
 
 private:
     void FlushItem();
+    // A section header: a list's (list >= 0) or the settings' (-1).
+    void Header(int list);
 
     ItemLists& m_lists;
     Options& m_options;
@@ -33,6 +43,9 @@ private:
     bool m_recognised = false;
     bool m_content = false;
     ItemTextParser m_item;
+    std::wstring m_wide;
+    SpareItems* m_spare;
+    std::array<std::size_t, kListCount> m_nextSpare{};
 };
 
 // Reads settings text; CR LF, CR and LF all end a line. Returns SettingsReader::IsSettings.
@@ -40,7 +53,7 @@ bool ParseSettingsText(std::wstring_view text, ItemLists& lists, Options& option
                        const SystemTraits& traits);
 // The same from the file's bytes, decoded by DecodeSettingsBytes.
 bool ParseSettingsBytes(std::string_view bytes, const AnsiCodec& ansi, ItemLists& lists, Options& options,
-                        const SystemTraits& traits);
+                        const SystemTraits& traits, SpareItems* spare = nullptr);
 
 // Hands the file's text to the sink in pieces, in order.
 void WriteSettingsText(const ItemLists& lists, const Options& options,

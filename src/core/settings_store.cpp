@@ -14,10 +14,16 @@ std::wstring MenuCachePathOf(std::wstring_view path) { return SettingsBase(path)
 
 SettingsLoad LoadSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,
                               ItemLists& lists, Options& options, const SystemTraits& traits) {
-    for (clsItems& list : lists) list.Clear();
+    // The items read last time lend their storage to the ones read now: a reload then
+    // needs few new buffers, each of which is a heap call that costs more than its text.
+    SpareItems spare;
+    for (int l = 0; l < kListCount; ++l) spare[static_cast<std::size_t>(l)] = lists[static_cast<std::size_t>(l)].TakeItems();
     std::string bytes;
     if (!fs.ReadAll(path, bytes)) return SettingsLoad::NotOpened;
-    return ParseSettingsBytes(bytes, ansi, lists, options, traits) ? SettingsLoad::Read : SettingsLoad::NotSettings;
+    for (int l = 0; l < kListCount; ++l)
+        lists[static_cast<std::size_t>(l)].Reserve(static_cast<std::int32_t>(spare[static_cast<std::size_t>(l)].size()));
+    return ParseSettingsBytes(bytes, ansi, lists, options, traits, &spare) ? SettingsLoad::Read
+                                                                             : SettingsLoad::NotSettings;
 }
 
 SettingsLoad ProbeSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path) {

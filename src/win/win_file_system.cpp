@@ -52,6 +52,9 @@ bool WinFileSystem::WriteDurably(const std::wstring& path, std::string_view byte
 bool WinFileSystem::Copy(const std::wstring& from, const std::wstring& to) {
     // The old file is about to be replaced by a rename, so a second name for it
     // keeps its content without copying a byte.
+    // Usually the save has removed the old backup already, so the link is tried first: each
+    // file call is a round trip to the Wine server.
+    if (CreateHardLinkW(to.c_str(), from.c_str(), nullptr)) return true;
     // A backup made while the file was read-only shares that attribute; it is ours to replace.
     SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(to.c_str());

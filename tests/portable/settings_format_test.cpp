@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "version.h"
 
@@ -265,6 +266,71 @@ TEST_F(SettingsBytes, OnlyFilesWithSomethingKnownAreSettingsFiles) {
     }
     // What the program writes for an empty configuration is a settings file.
     EXPECT_TRUE(Read(FormatSettingsBytes(lists, Options{}, latin1)));
+}
+
+
+// Items of ASCII texts and lines of ASCII bytes take shorter ways through the writer and the
+// reader; they must give what the wide text and its encoding give.
+TEST_F(SettingsBytes, AsciiShortcutsMatchTheWideTextForm) {
+    const std::wstring longText(100000, L'y');
+    struct Case {
+        const char* what;
+        std::vector<Item> buttons;
+        std::vector<Item> clips;
+    };
+    const Case cases[] = {
+        {"plain ASCII", {{L"A", L"a.exe", L"C:\\w", L"**3", 2, L"T", -7, -1}}, {{L"C", L"one\r\ntwo"}}},
+        {"one non-ASCII field among ASCII items",
+         {{L"A", L"a.exe"}, {L"B", L"b.exe", L"", L"", 0, L"Caf\u00E9"}, {L"C", L"c.exe"}},
+         {}},
+        {"text outside the code page", {{L"A"}, {L"\u6F22\u5B57", L"x"}}, {{L"\u03B1", L"\u03B2\r\n"}}},
+        {"empty fields", {{L"", L"", L"", L"", 0, L"", 0, 0}}, {{L"", L""}}},
+        {"trailing spaces and line breaks in one-line fields",
+         {{L"D  ", L"p\rq ", L"\n", L"i\r\n", 0, L" t \r"}},
+         {}},
+        {"every break in stored text", {}, {{L"K", L"a\rb\nc\r\nd\r\r\ne \n"}, {L"L", L"\r\n"}}},
+        {"a long line", {{L"Long", longText}}, {{L"LongText", longText}}},
+        {"a mark-like start", {{L"\u00EF\u00BB\u00BF", L"p"}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto& l : lists) l.Clear();
+        options = Options{};
+        for (const Item& item : c.buttons) lists[kButtonList].AddItem(item);
+        for (const Item& item : c.clips) lists[kClipboardList].AddItem(item);
+        const std::wstring text = FormatSettingsText(lists, options);
+        const std::string bytes = FormatSettingsBytes(lists, options, latin1);
+        EXPECT_EQ(bytes, EncodeSettingsText(text, latin1));
+        ASSERT_TRUE(Read(bytes));
+        const std::wstring fromBytes = FormatSettingsText(lists, options);
+        for (auto& l : lists) l.Clear();
+        options = Options{};
+        ParseSettingsText(DecodeSettingsBytes(bytes, latin1), lists, options, traits);
+        EXPECT_EQ(fromBytes, FormatSettingsText(lists, options));
+    }
+}
+
+TEST_F(SettingsBytes, AsciiLinesReadAsTheirDecodedText) {
+    const std::string longLine = "Path=" + std::string(70000, 'z');
+    const std::string cases[] = {
+        "[Button]\r\nDesc=a\r\n  [Button]\r\nDesc=b\r\n",      // an indented header ends the item only
+        "[Button] \r\nDesc=a\r\n[Button]\r\nDesc=b\r\n",      // a header with a space is no header
+        "[Button]\r\n\t\r\n;Desc=c\r\nDesc=a\r\n[Settings]\r\nHole=1\r\n[MenuItem]\r\nDesc=m",
+        "[Button]\r\nDesc=B\xFCro\r\nPath=p\r\n[Button]\r\nTitle=\xE9\r\nStyle=2\r\n",  // ANSI lines between
+        "\xEF\xBB\xBF[Button]\rDesc=\xC3\xBC\rPath=x\r\r\nText=\n[ClipboardItem]\nText=1\nText=2",
+        "[Button]\r\n" + longLine + "\r\nDesc=" + std::string(5000, ' ') + "\r\n",
+        "[ClipboardItem]\r\nPath=p\r\nText=\r\nText=b \r\nPath=q\r\nActivate=255\r\nHotkey=fffffffff",
+        "Hole=1\r\n[Mystery]\r\nToolTip=1\r\n[Button]\r\n[Mystery]\r\nDesc=x",
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(bytes.substr(0, 60));
+        const bool settings = Read(bytes);
+        const std::wstring fromBytes = FormatSettingsText(lists, options);
+        for (auto& l : lists) l.Clear();
+        options = Options{};
+        EXPECT_EQ(ParseSettingsText(DecodeSettingsBytes(bytes, latin1), lists, options, traits), settings);
+        EXPECT_EQ(fromBytes, FormatSettingsText(lists, options));
+    }
 }
 
 }  // namespace

@@ -161,6 +161,36 @@ TEST_F(SettingsStore, FileWithNothingKnownIsReportedAndLeavesListsEmpty) {
     EXPECT_EQ(lists[kButtonList].Count(), 1);
 }
 
+// A reload builds its items in the storage of the ones it replaces: nothing of those may
+// show through, whether the file has fewer, more or shorter items.
+TEST_F(SettingsStore, ReloadKeepsNothingOfTheItemsItReplaces) {
+    FakeFileSystem fs;
+    fs.files[kPath] =
+        "[Button]\r\nDesc=b1\r\n[Button]\r\nPath=p2\r\n[Button]\r\nDesc=b3\r\n[Button]\r\n"
+        "[ClipboardItem]\r\nDesc=c1\r\nText=x\r\n[ClipboardItem]\r\nDesc=c2\r\n"
+        "[MenuItem]\r\nDesc=m1\r\nText=y\r\n";
+    ItemLists fresh;
+    NameLists(fresh, true);
+    Options freshOptions;
+    ASSERT_EQ(LoadSettingsFile(fs, latin1, kPath, fresh, freshOptions, {}), SettingsLoad::Read);
+
+    const std::wstring longText(300, L'o');
+    const Item full{longText, longText + L"\r\n" + longText, longText, longText, 2, longText, 77, 0x241};
+    for (auto& list : lists) list.Clear();
+    lists[kButtonList].AddItem(full);  // fewer than the file holds
+    for (int i = 0; i < 5; ++i) lists[kClipboardList].AddItem(full);  // more than it holds
+    lists[kAutostartList].AddItem(full);  // none in the file
+    ASSERT_EQ(LoadSettingsFile(fs, latin1, kPath, lists, options, {}), SettingsLoad::Read);
+    for (int l = 0; l < kListCount; ++l) {
+        SCOPED_TRACE(l);
+        ASSERT_EQ(lists[l].Count(), fresh[l].Count());
+        for (int i = 0; i < lists[l].Count(); ++i) EXPECT_EQ(lists[l].At(i), fresh[l].At(i)) << i;
+    }
+    // A file that cannot be read still leaves the lists empty.
+    EXPECT_EQ(LoadSettingsFile(fs, latin1, L"C:\\Qiko\\missing.ini", lists, options, {}), SettingsLoad::NotOpened);
+    for (const auto& list : lists) EXPECT_EQ(list.Count(), 0);
+}
+
 TEST(SettingsPaths, KeptAsideNamesCarryTheTime) {
     EXPECT_EQ(KeptAsidePathOf(L"C:\\a\\qiko.ini", 2024, 3, 7, 9, 5, 2, 1), L"C:\\a\\qiko-unreadable-20240307-090502.ini");
     EXPECT_EQ(KeptAsidePathOf(L"C:\\a\\my.cfg", 2024, 12, 31, 23, 59, 59, 3),
