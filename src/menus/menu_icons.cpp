@@ -159,7 +159,8 @@ bool MenuIcons::Rebuild(const ItemLists& lists, bool showAItems, const std::wstr
         m_itemIcons = expected;
     }
     slots.CopySmallIcons(strips);
-    return !fromCache;
+    // Without item icons there is nothing to cache, so nothing new waits to be saved.
+    return !fromCache && m_itemIcons > 0;
 }
 
 void MenuIcons::WriteCache(const std::wstring& menuCachePath) const {

@@ -27,8 +27,8 @@ public:
 
     // Builds the surfaces anew for the lists. With useCache the item icons come from the cache
     // image beside the settings file when it was written with that file; otherwise from the
-    // items' files and the built-in strip. True when they were loaded from the files (the caller
-    // then asks for a save, which writes a fresh cache image).
+    // items' files and the built-in strip. True when item icons were loaded from the files (the
+    // caller then asks for a save, which writes a fresh cache image).
     bool Rebuild(const ItemLists& lists, bool showAItems, const std::wstring& appPath, const IconStrips& strips,
                  const std::wstring& settingsPath, bool useCache);
     // Writes the item icons as the cache image (images above masks, 32 pixels a row); a failure

@@ -6,6 +6,7 @@
 
 #include "core/file_dialog_rules.h"
 #include "win/callback_guard.h"
+#include "win/system_library.h"
 #include "win/window_utils.h"
 
 namespace {
@@ -48,6 +49,8 @@ std::wstring AskFileName(const FileDialogRequest& request) {
         ofn.Flags |= OFN_ENABLEHOOK | OFN_ENABLESIZING;
         ofn.lpfnHook = CentringHook;
     }
-    const BOOL chosen = request.save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
+    const auto ask = request.save ? GetProc<decltype(&GetSaveFileNameW)>(CommonDialogsLibrary(), "GetSaveFileNameW")
+                                  : GetProc<decltype(&GetOpenFileNameW)>(CommonDialogsLibrary(), "GetOpenFileNameW");
+    const BOOL chosen = ask && ask(&ofn);
     return chosen ? std::wstring(file.data()) : std::wstring();
 }

@@ -25,6 +25,11 @@ HMODULE CommonControlsLibrary() noexcept {
     return module.get();
 }
 
+HMODULE CommonDialogsLibrary() noexcept {
+    static const UniqueModule module = LoadSystemLibrary(L"comdlg32.dll");
+    return module.get();
+}
+
 HMODULE MultimediaLibrary() noexcept {
     static const UniqueModule module = LoadSystemLibrary(L"winmm.dll");
     return module.get();

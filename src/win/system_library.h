@@ -24,3 +24,6 @@ Fn GetProc(HMODULE module, const char* name) noexcept {
 // Libraries kept for the whole run, loaded at their first use; null when missing.
 HMODULE CommonControlsLibrary() noexcept;  // comctl32: tooltips, image lists
 HMODULE MultimediaLibrary() noexcept;      // winmm: timer resolution and clock
+// comdlg32: the file dialogs. Imported, it would load at the start, before the search for
+// libraries is restricted, and bring libraries of its own by name (Wine: uxtheme).
+HMODULE CommonDialogsLibrary() noexcept;

@@ -321,13 +321,16 @@ TEST_F(QikoClicks, CtrlAndShiftClicksRunNothingAndHandTheFocusBack) {
         unsigned modifiers;
     };
     // The editor's, the context menu's and the main menu's clicks: the bar takes the front for
-    // them and gives it back.
+    // them and gives it back once the menu they open is clicked away.
     for (const Case& c : {Case{"Ctrl+left", 0, MouseButton::Left, kCtrl},
                           Case{"Ctrl+right", 0, MouseButton::Right, kCtrl},
                           Case{"Shift+right", 0, MouseButton::Right, kShift},
                           Case{"Shift on the main-menu slot", 4, MouseButton::Left, kShift}}) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(ClickSlot(c.slot, c.button, c.modifiers));
+        Sleep(400);
+        if (!OpenMenus().empty()) HeldClick(400, 400);
+        EXPECT_TRUE(WaitUntil([] { return OpenMenus().empty(); }, 3000)) << "the menu stayed open";
         EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == user.get(); }, 3000))
             << "the focus did not come back to the user's program";
         EXPECT_TRUE(SlotLooks(0, normal, true)) << "the slot stayed pressed";

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "qiko_driver.h"
 
@@ -97,6 +98,31 @@ inline bool PointerIn(const RECT& rect) {
 
 inline bool StartsWith(const std::string& bytes, const std::string& prefix) {
     return bytes.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The visible popup menus (class "#32768") on the desktop.
+inline std::vector<HWND> OpenMenus() {
+    std::vector<HWND> menus;
+    EnumWindows(
+        [](HWND wnd, LPARAM lp) noexcept -> BOOL {
+            wchar_t cls[16]{};
+            GetClassNameW(wnd, cls, 16);
+            if (IsWindowVisible(wnd) && std::wstring(cls) == L"#32768")
+                reinterpret_cast<std::vector<HWND>*>(lp)->push_back(wnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&menus));
+    return menus;
+}
+
+// A click as a person makes it: the button held a moment, long enough for a program that polls
+// the buttons to see it.
+inline void HeldClick(int x, int y) {
+    MovePointer(x, y);
+    Sleep(100);
+    MouseButtonDown();
+    Sleep(80);
+    MouseButtonUp();
 }
 
 class QikoTest : public ::testing::Test {

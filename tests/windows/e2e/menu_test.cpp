@@ -26,21 +26,6 @@ std::string MenuSettings(const std::string& extraOptions = "") {
            "\r\n[Settings]\r\n\r\nW4Idle=0\r\nAutoRed=0\r\nToolTip=0\r\n" + extraOptions + "\r\n";
 }
 
-// The visible popup menus (class "#32768") on the desktop.
-std::vector<HWND> OpenMenus() {
-    std::vector<HWND> menus;
-    EnumWindows(
-        [](HWND wnd, LPARAM lp) noexcept -> BOOL {
-            wchar_t cls[16]{};
-            GetClassNameW(wnd, cls, 16);
-            if (IsWindowVisible(wnd) && std::wstring(cls) == L"#32768")
-                reinterpret_cast<std::vector<HWND>*>(lp)->push_back(wnd);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&menus));
-    return menus;
-}
-
 void Type(WORD vk) {
     KeyDown(vk);
     KeyUp(vk);
@@ -118,12 +103,7 @@ TEST_F(QikoMenus, TheMenuSlotOpensTheMainMenuBelowTheBarAndAClickElsewhereCloses
     EXPECT_GT(menu.bottom - menu.top, 6 * 15 + 4 * 5);
     Screenshot(L"main-menu");
     EXPECT_EQ(GetForegroundWindow(), user.get()) << "a left click keeps the user's program in front";
-    MovePointer(400, 450);
-    Sleep(100);
-    // Held a moment, as a person's click is.
-    MouseButtonDown();
-    Sleep(80);
-    MouseButtonUp();
+    HeldClick(400, 450);
     EXPECT_TRUE(WaitUntil([] { return OpenMenus().empty(); }, 2000)) << "the menu stayed open";
     EXPECT_TRUE(qiko->Running());
 }

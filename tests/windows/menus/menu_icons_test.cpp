@@ -262,11 +262,12 @@ TEST_F(MenuIconsCache, TwoCacheRowsSurviveAStartFromTheCacheAndTheNextSave) {
     }
 }
 
-TEST_F(MenuIconsCache, WithoutItemIconsAStaleImageIsRemoved) {
+TEST_F(MenuIconsCache, WithoutItemIconsAStaleImageIsRemovedAndNothingWaitsToBeSaved) {
     ItemLists plain;
     plain[kMainMenuList].AddItem(IconItem(L"No icon", L""));
     MenuIcons icons;
-    icons.Rebuild(plain, false, folder.Path(), strips.Strips(), folder.Settings(), true);
+    // Nothing was loaded that a save would have to cache.
+    EXPECT_FALSE(icons.Rebuild(plain, false, folder.Path(), strips.Strips(), folder.Settings(), true));
     EXPECT_EQ(icons.ItemIconCount(), 0);
     EXPECT_EQ(SlotPixel(icons.Image(), 1), SmallIconColour(1));
     icons.WriteCache(cachePath);

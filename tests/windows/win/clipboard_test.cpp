@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST(Clipboard, TextGoesOnAndComesBackWhole) {
+TEST(Clipboard, TextGoesOnWholeAndIsRefusedWhileAnotherWindowHoldsIt) {
     const std::wstring text = L"Dear Sir or Madam,\r\n\u00DCbersicht \u65E5\u672C \U0001F600 end";
     ASSERT_TRUE(PutTextToClipboard(nullptr, text));
     EXPECT_EQ(GetClipboardText(nullptr), text);
@@ -19,9 +19,9 @@ TEST(Clipboard, TextGoesOnAndComesBackWhole) {
 
     ASSERT_TRUE(PutTextToClipboard(nullptr, L""));
     EXPECT_EQ(GetClipboardText(nullptr), L"");
-}
 
-TEST(Clipboard, HeldByAnotherWindowTheTextIsRefusedAndTheOldStays) {
+    // Held by another window: the text is refused and the old one stays. (One test: the
+    // clipboard is the whole session's, and test programs run side by side.)
     ASSERT_TRUE(PutTextToClipboard(nullptr, L"before"));
     HWND holder = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(OpenClipboard(holder));
