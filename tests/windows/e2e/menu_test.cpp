@@ -386,5 +386,39 @@ TEST_F(QikoMenus, HelpIndexOpensTheIndexPageOfTheLanguage) {
     EXPECT_NE(record->find("help\\de\\index.html"), std::string::npos) << *record;
 }
 
+std::optional<FILETIME> LastWrite(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    return data.ftLastWriteTime;
+}
+
+// The menu's item icons are written beside the settings with them and taken from there at the next
+// start, which then has nothing to save.
+TEST_F(QikoMenus, MenuIconsAreCachedBesideTheSettingsAndTakenAtTheNextStart) {
+    HWND bar = StartWith(MenuSettings());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return folder->Exists(L"qikoM.bmp"); }, 6000)) << "no cached menu icons";
+    Sleep(500);
+    const auto iniTime = LastWrite(folder->File(L"qiko.ini"));
+    const auto cacheTime = LastWrite(folder->File(L"qikoM.bmp"));
+    ASSERT_TRUE(iniTime && cacheTime);
+    ASSERT_TRUE(qiko->CloseBar());
+
+    PointerAway();
+    qiko = QikoProcess::Start(*folder);
+    ASSERT_TRUE(qiko);
+    bar = qiko->WaitForShownBar();
+    ASSERT_NE(bar, nullptr);
+    Sleep(kTimerRunsMs);
+    const auto iniAfter = LastWrite(folder->File(L"qiko.ini"));
+    ASSERT_TRUE(iniAfter);
+    EXPECT_EQ(CompareFileTime(&*iniAfter, &*iniTime), 0) << "a start from the caches has nothing to save";
+    // And the menu opens with its icons from the cache.
+    barRect = *WindowRect(bar);
+    ASSERT_TRUE(OpenMainMenu(MouseButton::Left));
+    Screenshot(L"menu-from-cache");
+    HeldClick(400, 450);
+}
+
 }  // namespace
 }  // namespace e2e
