@@ -32,6 +32,7 @@ public:
     ButtonMenuChoice ShowButtonMenu() override;
     void EditButton(int i) override;
     void AddButton(int i) override;
+    void MenusOutdated() override;
 
     // Carries out a value chosen in the main menu (or asked for by its hotkey).
     void ExecPopupMain(std::uint32_t value);

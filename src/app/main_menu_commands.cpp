@@ -44,6 +44,13 @@ void Commands::RebuildMenus(bool useCache) {
     m_program.menus.BuildMainMenu(state.Lists, state.Opt, state.IsEnglish, m_bar->NotifyWindow());
 }
 
+void Commands::MenusOutdated() {
+    if (!m_bar) return;
+    const ProgramState& state = m_program.state;
+    m_program.menus.BuildButtonMenu(state.Opt, state.IsEnglish, m_bar->NotifyWindow());
+    m_program.menus.BuildMainMenu(state.Lists, state.Opt, state.IsEnglish, m_bar->NotifyWindow());
+}
+
 MainMenuChoice Commands::ShowMainMenu(int x, int y, UINT flags) {
     const std::uint32_t value = m_program.menus.ShowMainMenu(x, y, flags);
     return {value, DecodeMenuValue(value).kind == kMainMenuItemCommand};

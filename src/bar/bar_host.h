@@ -52,6 +52,8 @@ public:
     // The item editor for button i of the list (edit), or for a new button before slot i (add).
     virtual void EditButton(int i) = 0;
     virtual void AddButton(int i) = 0;
+    // The menu font may have changed with the system's metrics: the menus are built anew.
+    virtual void MenusOutdated() = 0;
 
 protected:
     ~BarHost() = default;

@@ -266,7 +266,7 @@ void frmButtons::timPos_Timer() {
     if (UpdateFullscreenUnderBar(m_wnd, m_fullscreenOverride, m_state.Opt)) OnFullscreenBesideBarChanged();
     if (MetricsChanged) {
         MetricsChanged = false;
-        // The menus are rebuilt here for the new metrics once they exist.
+        m_host.MenusOutdated();
         TimPosSetSlow();
     }
     RelayoutAfterScreenChange();

@@ -157,6 +157,7 @@ public:
     ButtonMenuChoice ShowButtonMenu() override { return ButtonMenuChoice::None; }
     void EditButton(int) override {}
     void AddButton(int) override {}
+    void MenusOutdated() override {}
 
 private:
     ForegroundHistory m_foreground;
