@@ -295,6 +295,7 @@ TEST_F(QikoMenuLook, EscapeClosesTheMenusAndTheProgramInFrontGetsTheFocusBack) {
     ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == user.get(); }, 2000));
     // The right click brings the bar in front, so the keys reach the menu.
     ASSERT_TRUE(OpenMainMenu(MouseButton::Right));
+    EXPECT_NE(GetForegroundWindow(), user.get()) << "the right click leaves the program in front";
     Type('T');
     ASSERT_TRUE(WaitUntil([] { return OpenMenus().size() == 2; }, 2000)) << "the mnemonic opened no submenu";
     Type(VK_ESCAPE);
