@@ -190,42 +190,33 @@ TEST_F(QikoMenus, ImportReplacesTheItemsAfterTheQuestionAndRefusesTheActiveFile)
                                                      "\r\n[Settings]\r\n\r\nW4Idle=0\r\nAutoRed=0\r\nToolTip=0\r\n"));
     ASSERT_TRUE(folder->WriteBytes(L"notes.ini", "just some notes\r\nnothing else\r\n"));
 
+    // Configure -> Import Settings with the file chosen in the open dialog; the box that follows.
+    const auto importFile = [&](const std::wstring& name) -> std::optional<MessageBoxInfo> {
+        if (!OpenMainMenu()) return std::nullopt;
+        Type('C');
+        // "I&mport Settings" shares its letter with "&Main-Menu" above it; it is the last entry.
+        Type(VK_UP);
+        Type(VK_RETURN);
+        HWND dialog = WaitForDialog(qiko->Id());
+        if (!dialog) return std::nullopt;
+        ChooseFile(dialog, folder->File(name));
+        return qiko->WaitForMessageBox();
+    };
+
     // The active file is refused.
-    ASSERT_TRUE(OpenMainMenu());
-    Type('C');
-    // "I&mport Settings" shares its letter with "&Main-Menu" above it; it is the last entry.
-    Type(VK_UP);
-    Type(VK_RETURN);
-    HWND dialog = WaitForDialog(qiko->Id());
-    ASSERT_NE(dialog, nullptr) << "no open dialog";
-    ChooseFile(dialog, folder->File(L"qiko.ini"));
-    auto box = qiko->WaitForMessageBox();
-    ASSERT_TRUE(box);
+    auto box = importFile(L"qiko.ini");
+    ASSERT_TRUE(box) << "no open dialog or no box";
     EXPECT_NE(box->text.find(L" is the active INI and cannot be imported"), std::wstring::npos) << box->text;
     PressButton(box->window);
 
     // A file holding no settings is refused too, and nothing changes.
-    ASSERT_TRUE(OpenMainMenu());
-    Type('C');
-    Type(VK_UP);
-    Type(VK_RETURN);
-    dialog = WaitForDialog(qiko->Id());
-    ASSERT_NE(dialog, nullptr);
-    ChooseFile(dialog, folder->File(L"notes.ini"));
-    box = qiko->WaitForMessageBox();
+    box = importFile(L"notes.ini");
     ASSERT_TRUE(box);
     EXPECT_NE(box->text.find(L"holds no settings"), std::wstring::npos) << box->text;
     PressButton(box->window);
 
     // Another settings file: asked first, then it replaces everything and is saved as the active file.
-    ASSERT_TRUE(OpenMainMenu());
-    Type('C');
-    Type(VK_UP);
-    Type(VK_RETURN);
-    dialog = WaitForDialog(qiko->Id());
-    ASSERT_NE(dialog, nullptr);
-    ChooseFile(dialog, folder->File(L"other.ini"));
-    box = qiko->WaitForMessageBox();
+    box = importFile(L"other.ini");
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text, L"All existing options and items will be replaced!");
     PressButton(box->window, IDOK);
