@@ -9,9 +9,7 @@
 
 SaveContext BarSaveContext(frmButtons& bar, const ItemMenus& menus) {
     return {bar.Window(), [&bar, &menus](const std::wstring& barPath, const std::wstring& menuPath) {
-                if (!bar.CacheImagesFit()) return;
-                bar.WriteCacheImages(barPath);
-                menus.Icons().WriteCache(menuPath);
+                if (bar.WriteCacheImages(barPath)) menus.Icons().WriteCache(menuPath);
             }};
 }
 

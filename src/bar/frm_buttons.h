@@ -101,8 +101,8 @@ public:
     // not ending and the screen has more than 16 colours.
     bool CacheImagesFit() const;
     // The bar's cache writer for a save: the bar image as barPath once it has been built, while
-    // the pictures fit to be cached.
-    void WriteCacheImages(const std::wstring& barPath);
+    // the pictures fit to be cached; false (and a later save owed) when they did not fit.
+    bool WriteCacheImages(const std::wstring& barPath);
     // Copies a valid cached bar image of exactly BarWidth x BarHeight into the bar image.
     bool LoadCachedBar(const std::wstring& iniPath);
 
@@ -160,6 +160,8 @@ public:
     // Layered windows (fading, a transparent line) exist on this system.
     bool LayeredAvailable() const;
     void timPos_Timer();
+    // The position timer's save: writes pending settings when nothing on the bar is in the way.
+    void SaveStep();
     void timAutoreduce_Timer();
     void timCheckHole_Timer();
     // Hides the bar to the one-pixel line, sliding one pixel per 7 ms with SoftRed.
@@ -339,7 +341,6 @@ private:
     bool DialogLoaded() const;
     void RelayoutAfterScreenChange();
     void ColourCheck();
-    void SaveStep();
     void SetHoleRegion(const HoleBox& box);
     POINT PointerInWindow() const;
     // mouse
@@ -356,6 +357,8 @@ private:
     // How often the bar image was built; a menu compares it to see whether the bar was rebuilt
     // while it was open.
     std::uint32_t m_barCreates = 0;
+    // A save found the pictures unfit to be cached (the bar hidden, a button held).
+    bool m_cacheImagesOwed = false;
 
     BarHost& m_host;
     ProgramState& m_state;

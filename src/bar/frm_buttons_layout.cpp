@@ -461,6 +461,9 @@ bool frmButtons::CacheImagesFit() const {
     return m_wnd && IsWindowVisible(m_wnd) && !m_state.Exiting && PressedIndex == -1 && GetColorDepth() > 4;
 }
 
-void frmButtons::WriteCacheImages(const std::wstring& barPath) {
-    if (CacheImagesFit() && BarBuilt && hBar && BarWidth > 0) WriteBarImage(barPath);
+bool frmButtons::WriteCacheImages(const std::wstring& barPath) {
+    m_cacheImagesOwed = !CacheImagesFit();
+    if (m_cacheImagesOwed) return false;
+    if (BarBuilt && hBar && BarWidth > 0) WriteBarImage(barPath);
+    return true;
 }

@@ -157,6 +157,9 @@ void frmButtons::ColourCheck() {
 }
 
 void frmButtons::SaveStep() {
+    // A save while the bar was hidden or held could not cache its pictures: once they may be
+    // cached, one more save writes them, so that the next start need not draw everything again.
+    if (m_cacheImagesOwed && !m_state.SavePending && CacheImagesFit()) m_state.SavePending = true;
     // Never while a button is held, the bar is busy or the pointer is on it, so that saving
     // cannot disturb a click; nor while a save waits in its message box, whose modal loop
     // keeps this timer running.

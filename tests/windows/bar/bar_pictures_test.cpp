@@ -599,6 +599,28 @@ TEST_F(BarPictures, CacheIsNotWrittenWhileTheBarIsHiddenOrPressed) {
     DeleteFileW(cache.c_str());
 }
 
+// A save at the start may come while the bar is still hidden; the pictures it could not cache are
+// owed to a later save, asked for once they may be cached.
+TEST_F(BarPictures, ASaveThatCouldNotCacheThePicturesAsksForOneMoreOnceTheyCan) {
+    Build({{L"A", L"**24"}});
+    const std::wstring cache = BarCachePathOf(state.IniPath);
+    state.SavePending = false;
+    ShowWindow(window, SW_HIDE);
+    EXPECT_FALSE(bar.WriteCacheImages(cache));
+    bar.SaveStep();
+    EXPECT_FALSE(state.SavePending) << "still hidden: nothing to gain from a save";
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    bar.SaveStep();
+    EXPECT_TRUE(state.SavePending || GetFileAttributesW(cache.c_str()) != INVALID_FILE_ATTRIBUTES)
+        << "the owed pictures were not asked for";
+    // Written once, nothing more is owed.
+    state.SavePending = false;
+    EXPECT_TRUE(bar.WriteCacheImages(cache));
+    bar.SaveStep();
+    EXPECT_FALSE(state.SavePending);
+    DeleteFileW(cache.c_str());
+}
+
 TEST_F(BarPictures, RebuildingReplacesSurfacesInsteadOfAddingThem) {
     Build({{L"A", L"**24"}, {L"-", L""}});
     const std::size_t held = BmpDCs.Count();
