@@ -74,6 +74,9 @@ fuzz: deps
 	@mkdir -p $(FUZZ)/corpus-dib
 	$(FUZZ)/fuzz/fuzz_dib -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
 	  -artifact_prefix=$(FUZZ)/dib- $(FUZZ)/corpus-dib fuzz/seeds-dib
+	@mkdir -p $(FUZZ)/corpus-script
+	$(FUZZ)/fuzz/fuzz_script -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
+	  -artifact_prefix=$(FUZZ)/script- $(FUZZ)/corpus-script fuzz/seeds-script
 
 # bench_idle runs qiko.exe and its baseline from the Windows build under Wine.
 bench: deps $(WINDOWS)/build.ninja
