@@ -71,6 +71,14 @@ constexpr TextPair kTexts[] = {
     {L"The access to this function is restricted", L"Der Zugriff auf diese Funktion ist gesperrt"},
     {L" holds no settings and was not imported", L" enth\u00E4lt keine Einstellungen und wurde nicht importiert"},
     {L"The help could not be opened: ", L"Die Hilfe konnte nicht ge\u00F6ffnet werden: "},
+    {L"Used by ", L"Belegt mit "},
+    {L"Open ", L"\u00D6ffnen "},
+    {L"Used by Windows or another program", L"Belegt von Windows oder einem anderen Programm"},
+    {L"The text cannot be typed into \"", L"Der Text kann nicht in \""},
+    {L"\": that program runs with higher rights than " QIKO_PRODUCT_NAME_W
+     L". The text is on the clipboard; paste it there yourself.",
+     L"\" eingegeben werden: Dieses Programm l\u00E4uft mit h\u00F6heren Rechten als " QIKO_PRODUCT_NAME_W
+     L". Der Text ist in der Zwischenablage; f\u00FCgen Sie ihn dort selbst ein."},
 };
 static_assert(std::size(kTexts) == static_cast<std::size_t>(TextId::Count));
 

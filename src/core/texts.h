@@ -63,6 +63,16 @@ enum class TextId {
     ImportNotSettings,
     // Stands before the system's reason when the help cannot be opened.
     HelpNotOpened,
+    // Stands before the owner of a hotkey.
+    HotkeyUsedBy,
+    // Stands before the main menu list's name as the owner of its hotkey.
+    HotkeyOpenMainMenuOwner,
+    // The whole conflict text for a hotkey that Windows or another program holds.
+    HotkeyHeldElsewhere,
+    // Around the title of a window that does not take simulated input ...
+    InputBlockedBefore,
+    // ... ending with where the text went.
+    InputBlockedAfter,
     Count
 };
 

@@ -4,7 +4,7 @@
 
 #include "core/item.h"
 #include "core/numbers.h"
-#include "input/input_texts.h"
+#include "core/texts.h"
 #include "input/virtual_keys.h"
 
 std::optional<HotkeyRegistration> RegistrationOf(std::int32_t value) {
@@ -177,10 +177,10 @@ std::wstring HotkeyConflictText(const HotkeyConflictQuery& query, const ItemList
         const clsItems& list = edited && query.list ? *query.list : lists[static_cast<std::size_t>(k)];
         auto owner = FindHotkeyOwner(list, query.hotkey, edited ? query.itemIndex : -1);
         if (!owner && query.hotkey == mnuHotkey && query.itemIndex != -1)
-            owner = std::wstring(InputText(InputTextId::OpenMainMenuOwner, english)) + lists[kMainMenuList].ListName;
+            owner = std::wstring(Text(TextId::HotkeyOpenMainMenuOwner, english)) + lists[kMainMenuList].ListName;
         if (owner)
-            return std::wstring(InputText(InputTextId::UsedBy, english)) + list.ItemName + L" \"" + *owner + L"\"";
+            return std::wstring(Text(TextId::HotkeyUsedBy, english)) + list.ItemName + L" \"" + *owner + L"\"";
     }
-    if (query.heldElsewhere) return std::wstring(InputText(InputTextId::HeldElsewhere, english));
+    if (query.heldElsewhere) return std::wstring(Text(TextId::HotkeyHeldElsewhere, english));
     return {};
 }

@@ -1,6 +1,6 @@
 #include "input/paste_rules.h"
 
-#include "input/input_texts.h"
+#include "core/texts.h"
 
 PasteMode PasteModeOf(std::uint8_t activate) {
     switch (activate) {
@@ -70,8 +70,8 @@ bool SimulatedInputArrives(std::optional<std::uint32_t> targetIntegrity, std::ui
 }
 
 std::wstring InputBlockedMessage(std::wstring_view windowTitle, bool english) {
-    std::wstring text(InputText(InputTextId::InputBlockedBefore, english));
+    std::wstring text(Text(TextId::InputBlockedBefore, english));
     text += windowTitle;
-    text += InputText(InputTextId::InputBlockedAfter, english);
+    text += Text(TextId::InputBlockedAfter, english);
     return text;
 }
