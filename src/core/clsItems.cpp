@@ -349,15 +349,62 @@ void ItemTextParser::FeedLine(std::basic_string_view<Char> rawLine) {
             else if (KeyIs(key, L"Hotkey"sv)) m_item.Hotkey = ReadHex(Wide(value));
             break;
         case 8:
-            if (KeyIs(key, L"Activate"sv)) {
-                std::int32_t a = LeadingInt(Wide(value));
-                if (a == 255) a = 1;  // True as written by older versions
-                m_item.Activate = static_cast<std::uint8_t>(Clamp(a, 0, 2));
-            }
+            if (KeyIs(key, L"Activate"sv)) ReadActivate(value);
             break;
         default:
             break;
     }
+}
+
+template <class Char>
+void ItemTextParser::ReadActivate(std::basic_string_view<Char> value) {
+    std::int32_t a = LeadingInt(Wide(value));
+    if (a == 255) a = 1;  // True as written by older versions
+    m_item.Activate = static_cast<std::uint8_t>(Clamp(a, 0, 2));
+}
+
+bool ItemTextParser::FeedKeyed(std::string_view line) {
+    if (line.empty()) return false;
+    enum Field { kNone, kDesc, kPath, kIcon, kWrkDir, kText, kTitle, kStyle, kHotkey, kActivate };
+    Field field = kNone;
+    std::size_t keyLength = 0;
+    auto keyed = [&](std::string_view keyAndEq, Field f) {
+        if (!line.starts_with(keyAndEq)) return false;
+        field = f;
+        keyLength = keyAndEq.size();
+        return true;
+    };
+    switch (line.front()) {
+        case 'D': keyed("Desc=", kDesc); break;
+        case 'P': keyed("Path=", kPath); break;
+        case 'I': keyed("Icon=", kIcon); break;
+        case 'W': keyed("WrkDir=", kWrkDir); break;
+        case 'T': keyed("Text=", kText) || keyed("Title=", kTitle); break;
+        case 'S': keyed("Style=", kStyle); break;
+        case 'H': keyed("Hotkey=", kHotkey); break;
+        case 'A': keyed("Activate=", kActivate); break;
+        default: break;
+    }
+    if (field == kNone) return false;
+    if (m_stopped) return true;
+    // Feed trims the line's ends; with no blank before the key only the value's trailing
+    // blanks are left to trim.
+    std::size_t end = line.size();
+    while (end > keyLength && line[end - 1] == ' ') --end;
+    const std::string_view value = line.substr(keyLength, end - keyLength);
+    switch (field) {
+        case kDesc: AssignValue(m_item.Desc, value); break;
+        case kPath: AssignValue(m_item.Path, value); break;
+        case kIcon: AssignValue(m_item.Icon, value); break;
+        case kWrkDir: AssignValue(m_item.WrkDir, value); break;
+        case kText: AppendText(value); break;
+        case kTitle: AssignValue(m_item.Title, value); break;
+        case kStyle: m_item.Style = LeadingInt(Wide(value)); break;
+        case kHotkey: m_item.Hotkey = ReadHex(Wide(value)); break;
+        case kActivate: ReadActivate(value); break;
+        case kNone: break;
+    }
+    return true;
 }
 
 template <class Char>

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define QIKO_HAVE_SSE2 1
+#endif
 
 namespace {
 
@@ -48,6 +52,15 @@ std::size_t AsciiPrefixLength(std::string_view bytes) {
     const char* p = bytes.data();
     const std::size_t n = bytes.size();
     std::size_t i = 0;
+#ifdef QIKO_HAVE_SSE2
+    // Sixty-four bytes a step: the or of four blocks has its high bit set by any non-ASCII byte.
+    for (; i + 64 <= n; i += 64) {
+        const auto* q = reinterpret_cast<const __m128i*>(p + i);
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(q), _mm_loadu_si128(q + 1)),
+                                         _mm_or_si128(_mm_loadu_si128(q + 2), _mm_loadu_si128(q + 3)));
+        if (_mm_movemask_epi8(any) != 0) break;
+    }
+#endif
     for (; i + 8 <= n; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, p + i, sizeof word);
