@@ -1,6 +1,7 @@
 #include "core/clsItems.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/lists.h"
 #include "core/numbers.h"
@@ -65,6 +66,12 @@ std::vector<Item> clsItems::TakeItems() {
     m_items.clear();
     Changed();
     return items;
+}
+
+void clsItems::ExchangeItems(std::vector<Item>& items) {
+    items.clear();
+    m_items.swap(items);
+    Changed();
 }
 
 void clsItems::Reserve(std::int32_t count) {
@@ -461,7 +468,94 @@ void AppendItemText(std::wstring& out, const Item& item, std::wstring_view secti
     AppendItemTextTo(writer, item, sectionName, clipboardForm);
 }
 
+namespace {
+
+// A one-line value of ASCII characters without a line break, narrowed to bytes at dst and
+// without its trailing spaces, as AppendLine writes it; null when the value is not of that kind.
+// One pass copies and checks at once, so nearly every value is read only once.
+char* PutPlainValue(char* dst, std::wstring_view value) {
+    const wchar_t* const src = value.data();
+    const std::size_t n = value.size();
+    std::uint32_t bits = 0, control = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<std::uint32_t>(src[i]);
+        bits |= c;
+        control |= static_cast<std::uint32_t>(c <= L'\r');
+        dst[i] = static_cast<char>(c);
+    }
+    if (bits >= 0x80 || (control != 0 && FindLineBreak(value) != std::wstring_view::npos)) return nullptr;
+    char* end = dst + n;
+    while (end > dst && end[-1] == ' ') --end;
+    return end;
+}
+
+char* PutBytes(char* dst, std::string_view bytes) {
+    std::memcpy(dst, bytes.data(), bytes.size());
+    return dst + bytes.size();
+}
+
+template <class Number>
+char* PutNumberLine(char* dst, std::string_view key, Number value, bool hex) {
+    dst = PutBytes(dst, key);
+    char digits[24];
+    char* const end = digits + 24;
+    char* p = end;
+    if (hex) {
+        auto u = static_cast<std::uint32_t>(value);
+        do {
+            *--p = "0123456789ABCDEF"[u & 0xF];
+            u >>= 4;
+        } while (u != 0);
+    } else {
+        const auto v = static_cast<std::int64_t>(value);
+        std::uint64_t u = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+        do {
+            *--p = static_cast<char>('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        if (v < 0) *--p = '-';
+    }
+    dst = PutBytes(dst, std::string_view(p, static_cast<std::size_t>(end - p)));
+    return PutBytes(dst, "\r\n");
+}
+
+// The form of an item that is not a clipboard item, when each of its texts is one ASCII line:
+// written at dst, which has room for kItemFrame bytes and the texts. Null when a text is not.
+char* PutPlainItem(char* dst, const Item& item, std::wstring_view sectionName) {
+    dst = PutPlainValue(dst, sectionName);
+    if (!dst) return nullptr;
+    struct Field {
+        std::string_view key;
+        const std::wstring* text;
+    };
+    dst = PutBytes(dst, "\r\n");
+    for (const Field& f : {Field{"Desc=", &item.Desc}, Field{"Path=", &item.Path}, Field{"WrkDir=", &item.WrkDir},
+                           Field{"Icon=", &item.Icon}}) {
+        dst = PutPlainValue(PutBytes(dst, f.key), *f.text);
+        if (!dst) return nullptr;
+        dst = PutBytes(dst, "\r\n");
+    }
+    dst = PutNumberLine(dst, "Activate=", item.Activate, false);
+    dst = PutPlainValue(PutBytes(dst, "Title="), item.Title);
+    if (!dst) return nullptr;
+    dst = PutBytes(dst, "\r\n");
+    dst = PutNumberLine(dst, "Style=", item.Style, false);
+    return PutNumberLine(dst, "Hotkey=", item.Hotkey, true);
+}
+
+}  // namespace
+
 bool AppendAsciiItemText(std::string& out, const Item& item, std::wstring_view sectionName, bool clipboardForm) {
+    if (!clipboardForm) {
+        const std::size_t at = out.size();
+        out.resize(at + kItemFrame + sectionName.size() + item.Desc.size() + item.Path.size() + item.WrkDir.size() +
+                   item.Icon.size() + item.Title.size());
+        if (char* end = PutPlainItem(out.data() + at, item, sectionName)) {
+            out.resize(static_cast<std::size_t>(end - out.data()));
+            return true;
+        }
+        out.resize(at);
+    }
     std::size_t breaks = 0;
     if (!IsAscii(sectionName) || !IsAscii(item.Desc)) return false;
     std::size_t room = kItemFrame + sectionName.size() + item.Desc.size() + item.Path.size();

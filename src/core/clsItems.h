@@ -31,6 +31,9 @@ public:
     void Clear();
     // Empties the list and hands its items over, so that new ones can be built in their storage.
     std::vector<Item> TakeItems();
+    // The same into items, whose (emptied) storage the list goes on with: who swaps back and forth
+    // with one kept vector allocates no new storage.
+    void ExchangeItems(std::vector<Item>& items);
     void Reserve(std::int32_t count);
     void CopyItem(std::int32_t from, std::int32_t to);
     std::int32_t Count() const { return static_cast<std::int32_t>(m_items.size()); }

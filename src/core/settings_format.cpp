@@ -283,9 +283,16 @@ std::wstring FormatSettingsText(const ItemLists& lists, const Options& options) 
 }
 
 std::string FormatSettingsBytes(const ItemLists& lists, const Options& options, const AnsiCodec& ansi) {
+    std::string out;
+    FormatSettingsBytesInto(lists, options, ansi, out);
+    return out;
+}
+
+void FormatSettingsBytesInto(const ItemLists& lists, const Options& options, const AnsiCodec& ansi,
+                             std::string& out) {
     std::size_t estimate = 2048;
     for (const clsItems& list : lists) estimate += static_cast<std::size_t>(list.Count()) * 192;
-    std::string out;
+    out.clear();
     out.reserve(estimate);
     bool lossless = true;
     bool ascii = true;
@@ -312,7 +319,7 @@ std::string FormatSettingsBytes(const ItemLists& lists, const Options& options, 
         text(piece);
     });
     // ASCII bytes hold no mark and nothing UTF-8 would read otherwise.
-    if (lossless && (ascii || ReadsBackAsAnsi(out))) return out;
+    if (lossless && (ascii || ReadsBackAsAnsi(out))) return;
     out.assign(kUtf8Bom);
     WriteSettingsPieces(
         lists, options, [&](std::wstring_view wide) { AppendUtf8(wide, out); },
@@ -326,5 +333,4 @@ std::string FormatSettingsBytes(const ItemLists& lists, const Options& options, 
             piece += kCrLf;
             AppendUtf8(piece, out);
         });
-    return out;
 }
