@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define QIKO_HAVE_SSE2 1
+#endif
 
 #include "core/lists.h"
 #include "core/numbers.h"
@@ -305,8 +309,7 @@ void AssignValue(std::wstring& field, std::string_view ascii) {
         return;
     }
     field.resize(n);
-    wchar_t* const dst = field.data();
-    for (std::size_t i = 0; i < n; ++i) dst[i] = static_cast<wchar_t>(bytes[i]);
+    WidenAscii(ascii.data(), n, field.data());
 }
 void AppendValue(std::wstring& text, std::wstring_view value) { text += value; }
 void AppendValue(std::wstring& text, std::string_view ascii) { WidenAsciiAppend(ascii, text); }
@@ -477,7 +480,26 @@ char* PutPlainValue(char* dst, std::wstring_view value) {
     const wchar_t* const src = value.data();
     const std::size_t n = value.size();
     std::uint32_t bits = 0, control = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t i = 0;
+#ifdef QIKO_HAVE_SSE2
+    // Two-byte characters, sixteen a step: packed to bytes, with what any of them had past
+    // ASCII and whether any was a control character up to CR kept for the end.
+    if constexpr (sizeof(wchar_t) == 2) {
+        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80)), lowest = _mm_set1_epi8(14);
+        __m128i past = _mm_setzero_si128(), low = _mm_setzero_si128();
+        for (; i + 16 <= n; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8));
+            const __m128i packed = _mm_packus_epi16(a, b);
+            past = _mm_or_si128(past, _mm_and_si128(_mm_or_si128(a, b), high));
+            low = _mm_or_si128(low, _mm_cmplt_epi8(packed, lowest));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), packed);
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(past, _mm_setzero_si128())) != 0xFFFF) bits = 0x80;
+        if (_mm_movemask_epi8(low) != 0) control = 1;
+    }
+#endif
+    for (; i < n; ++i) {
         const auto c = static_cast<std::uint32_t>(src[i]);
         bits |= c;
         control |= static_cast<std::uint32_t>(c <= L'\r');
