@@ -87,9 +87,11 @@ void BM_LoadAndSaveSettings(benchmark::State& state) {
     ItemLists lists;
     NameLists(lists, true);
     Options options;
+    // Kept from one round to the next, as the running program keeps it.
+    SettingsScratch scratch;
     for (auto _ : state) {
-        if (LoadSettingsFile(fs, latin1, IniFile(), lists, options, SystemTraits{}) != SettingsLoad::Read ||
-            !SaveSettingsFile(fs, latin1, IniFile(), lists, options))
+        if (LoadSettingsFile(fs, latin1, IniFile(), lists, options, SystemTraits{}, scratch) != SettingsLoad::Read ||
+            !SaveSettingsFile(fs, latin1, IniFile(), lists, options, scratch))
             state.SkipWithError("settings file not read or written");
     }
     state.counters["items"] = static_cast<double>(lists[kButtonList].Count() + lists[kMainMenuList].Count() +

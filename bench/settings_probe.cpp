@@ -82,6 +82,8 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     }
 
+    // Kept from one round to the next, as the running program keeps it.
+    SettingsScratch scratch;
     std::vector<double> settings, baseline;
     std::string read;
     // One unmeasured round of each first; then both in turns, which one first alternating.
@@ -91,8 +93,8 @@ int wmain(int argc, wchar_t** argv) {
             const double start = NowUs();
             bool ok;
             if (settingsSide)
-                ok = LoadSettingsFile(fs, ansi, ini, lists, options, SystemTraits{}) == SettingsLoad::Read &&
-                     SaveSettingsFile(fs, ansi, ini, lists, options);
+                ok = LoadSettingsFile(fs, ansi, ini, lists, options, SystemTraits{}, scratch) == SettingsLoad::Read &&
+                     SaveSettingsFile(fs, ansi, ini, lists, options, scratch);
             else
                 ok = PlainRead(plain, read) && PlainWrite(plain, read);
             const double took = NowUs() - start;
@@ -103,6 +105,32 @@ int wmain(int argc, wchar_t** argv) {
             if (i >= 0) (settingsSide ? settings : baseline).push_back(took);
         }
     }
+    // Where a load and save spends its time, step by step as LoadSettingsFile and SaveSettingsFile take them.
+    std::vector<double> phases[6];
+    const std::wstring temp = TempPathOf(ini), backup = BackupPathOf(ini);
+    for (int i = 0; i < 11; ++i) {
+        const double t0 = NowUs();
+        fs.ReadAll(ini, scratch.read);
+        const double t1 = NowUs();
+        LoadSettingsFile(fs, ansi, ini, lists, options, SystemTraits{}, scratch);
+        const double t2 = NowUs();
+        FormatSettingsBytesInto(lists, options, ansi, scratch.written);
+        const double t3 = NowUs();
+        fs.WriteDurably(temp, scratch.written);
+        const double t4 = NowUs();
+        if (fs.Exists(ini)) {
+            fs.Remove(backup);
+            fs.Copy(ini, backup);
+        }
+        const double t5 = NowUs();
+        fs.Replace(temp, ini);
+        const double t6 = NowUs();
+        // The load reads the file again: its parse is what it took beyond the read.
+        const double took[] = {t1 - t0, (t2 - t1) - (t1 - t0), t3 - t2, t4 - t3, t5 - t4, t6 - t5};
+        for (int k = 0; k < 6; ++k) phases[k].push_back(took[k]);
+    }
+    std::printf("phases read=%.0f parse=%.0f format=%.0f write=%.0f backup=%.0f replace=%.0f\n", Median(phases[0]),
+                Median(phases[1]), Median(phases[2]), Median(phases[3]), Median(phases[4]), Median(phases[5]));
     for (const wchar_t* name : {L"\\qiko.ini", L"\\qiko-bak.ini", L"\\plain.ini"}) DeleteFileW((folder + name).c_str());
     std::printf("settings=%.0f plain=%.0f\n", Median(settings), Median(baseline));
     return 0;

@@ -43,6 +43,8 @@ int main() {
         return NoResult("probe: " + text);
     std::printf("load and save of 10,000 items: settings %.0f us, plain %.0f us (medians of %d)\n", settingsUs,
                 plainUs, kRounds);
+    if (const std::size_t phases = text.find("phases "); phases != std::string::npos)
+        std::printf("%s", text.substr(phases, text.find('\n', phases) - phases + 1).c_str());
     std::printf("bench settings_load_save_windows: ratio %.2f (goal %g)\n", settingsUs / plainUs, kGoal);
     return 0;
 }

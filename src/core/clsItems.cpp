@@ -1,6 +1,11 @@
 #include "core/clsItems.h"
 
 #include <algorithm>
+#include <cstring>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define QIKO_HAVE_SSE2 1
+#endif
 
 #include "core/lists.h"
 #include "core/numbers.h"
@@ -65,6 +70,12 @@ std::vector<Item> clsItems::TakeItems() {
     m_items.clear();
     Changed();
     return items;
+}
+
+void clsItems::ExchangeItems(std::vector<Item>& items) {
+    items.clear();
+    m_items.swap(items);
+    Changed();
 }
 
 void clsItems::Reserve(std::int32_t count) {
@@ -298,8 +309,7 @@ void AssignValue(std::wstring& field, std::string_view ascii) {
         return;
     }
     field.resize(n);
-    wchar_t* const dst = field.data();
-    for (std::size_t i = 0; i < n; ++i) dst[i] = static_cast<wchar_t>(bytes[i]);
+    WidenAscii(ascii.data(), n, field.data());
 }
 void AppendValue(std::wstring& text, std::wstring_view value) { text += value; }
 void AppendValue(std::wstring& text, std::string_view ascii) { WidenAsciiAppend(ascii, text); }
@@ -349,15 +359,62 @@ void ItemTextParser::FeedLine(std::basic_string_view<Char> rawLine) {
             else if (KeyIs(key, L"Hotkey"sv)) m_item.Hotkey = ReadHex(Wide(value));
             break;
         case 8:
-            if (KeyIs(key, L"Activate"sv)) {
-                std::int32_t a = LeadingInt(Wide(value));
-                if (a == 255) a = 1;  // True as written by older versions
-                m_item.Activate = static_cast<std::uint8_t>(Clamp(a, 0, 2));
-            }
+            if (KeyIs(key, L"Activate"sv)) ReadActivate(value);
             break;
         default:
             break;
     }
+}
+
+template <class Char>
+void ItemTextParser::ReadActivate(std::basic_string_view<Char> value) {
+    std::int32_t a = LeadingInt(Wide(value));
+    if (a == 255) a = 1;  // True as written by older versions
+    m_item.Activate = static_cast<std::uint8_t>(Clamp(a, 0, 2));
+}
+
+bool ItemTextParser::FeedKeyed(std::string_view line) {
+    if (line.empty()) return false;
+    enum Field { kNone, kDesc, kPath, kIcon, kWrkDir, kText, kTitle, kStyle, kHotkey, kActivate };
+    Field field = kNone;
+    std::size_t keyLength = 0;
+    auto keyed = [&](std::string_view keyAndEq, Field f) {
+        if (!line.starts_with(keyAndEq)) return false;
+        field = f;
+        keyLength = keyAndEq.size();
+        return true;
+    };
+    switch (line.front()) {
+        case 'D': keyed("Desc=", kDesc); break;
+        case 'P': keyed("Path=", kPath); break;
+        case 'I': keyed("Icon=", kIcon); break;
+        case 'W': keyed("WrkDir=", kWrkDir); break;
+        case 'T': keyed("Text=", kText) || keyed("Title=", kTitle); break;
+        case 'S': keyed("Style=", kStyle); break;
+        case 'H': keyed("Hotkey=", kHotkey); break;
+        case 'A': keyed("Activate=", kActivate); break;
+        default: break;
+    }
+    if (field == kNone) return false;
+    if (m_stopped) return true;
+    // Feed trims the line's ends; with no blank before the key only the value's trailing
+    // blanks are left to trim.
+    std::size_t end = line.size();
+    while (end > keyLength && line[end - 1] == ' ') --end;
+    const std::string_view value = line.substr(keyLength, end - keyLength);
+    switch (field) {
+        case kDesc: AssignValue(m_item.Desc, value); break;
+        case kPath: AssignValue(m_item.Path, value); break;
+        case kIcon: AssignValue(m_item.Icon, value); break;
+        case kWrkDir: AssignValue(m_item.WrkDir, value); break;
+        case kText: AppendText(value); break;
+        case kTitle: AssignValue(m_item.Title, value); break;
+        case kStyle: m_item.Style = LeadingInt(Wide(value)); break;
+        case kHotkey: m_item.Hotkey = ReadHex(Wide(value)); break;
+        case kActivate: ReadActivate(value); break;
+        case kNone: break;
+    }
+    return true;
 }
 
 template <class Char>
@@ -414,7 +471,113 @@ void AppendItemText(std::wstring& out, const Item& item, std::wstring_view secti
     AppendItemTextTo(writer, item, sectionName, clipboardForm);
 }
 
+namespace {
+
+// A one-line value of ASCII characters without a line break, narrowed to bytes at dst and
+// without its trailing spaces, as AppendLine writes it; null when the value is not of that kind.
+// One pass copies and checks at once, so nearly every value is read only once.
+char* PutPlainValue(char* dst, std::wstring_view value) {
+    const wchar_t* const src = value.data();
+    const std::size_t n = value.size();
+    std::uint32_t bits = 0, control = 0;
+    std::size_t i = 0;
+#ifdef QIKO_HAVE_SSE2
+    // Two-byte characters, sixteen a step: packed to bytes, with what any of them had past
+    // ASCII and whether any was a control character up to CR kept for the end.
+    if constexpr (sizeof(wchar_t) == 2) {
+        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80)), lowest = _mm_set1_epi8(14);
+        __m128i past = _mm_setzero_si128(), low = _mm_setzero_si128();
+        for (; i + 16 <= n; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8));
+            const __m128i packed = _mm_packus_epi16(a, b);
+            past = _mm_or_si128(past, _mm_and_si128(_mm_or_si128(a, b), high));
+            low = _mm_or_si128(low, _mm_cmplt_epi8(packed, lowest));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), packed);
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(past, _mm_setzero_si128())) != 0xFFFF) bits = 0x80;
+        if (_mm_movemask_epi8(low) != 0) control = 1;
+    }
+#endif
+    for (; i < n; ++i) {
+        const auto c = static_cast<std::uint32_t>(src[i]);
+        bits |= c;
+        control |= static_cast<std::uint32_t>(c <= L'\r');
+        dst[i] = static_cast<char>(c);
+    }
+    if (bits >= 0x80 || (control != 0 && FindLineBreak(value) != std::wstring_view::npos)) return nullptr;
+    char* end = dst + n;
+    while (end > dst && end[-1] == ' ') --end;
+    return end;
+}
+
+char* PutBytes(char* dst, std::string_view bytes) {
+    std::memcpy(dst, bytes.data(), bytes.size());
+    return dst + bytes.size();
+}
+
+template <class Number>
+char* PutNumberLine(char* dst, std::string_view key, Number value, bool hex) {
+    dst = PutBytes(dst, key);
+    char digits[24];
+    char* const end = digits + 24;
+    char* p = end;
+    if (hex) {
+        auto u = static_cast<std::uint32_t>(value);
+        do {
+            *--p = "0123456789ABCDEF"[u & 0xF];
+            u >>= 4;
+        } while (u != 0);
+    } else {
+        const auto v = static_cast<std::int64_t>(value);
+        std::uint64_t u = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+        do {
+            *--p = static_cast<char>('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        if (v < 0) *--p = '-';
+    }
+    dst = PutBytes(dst, std::string_view(p, static_cast<std::size_t>(end - p)));
+    return PutBytes(dst, "\r\n");
+}
+
+// The form of an item that is not a clipboard item, when each of its texts is one ASCII line:
+// written at dst, which has room for kItemFrame bytes and the texts. Null when a text is not.
+char* PutPlainItem(char* dst, const Item& item, std::wstring_view sectionName) {
+    dst = PutPlainValue(dst, sectionName);
+    if (!dst) return nullptr;
+    struct Field {
+        std::string_view key;
+        const std::wstring* text;
+    };
+    dst = PutBytes(dst, "\r\n");
+    for (const Field& f : {Field{"Desc=", &item.Desc}, Field{"Path=", &item.Path}, Field{"WrkDir=", &item.WrkDir},
+                           Field{"Icon=", &item.Icon}}) {
+        dst = PutPlainValue(PutBytes(dst, f.key), *f.text);
+        if (!dst) return nullptr;
+        dst = PutBytes(dst, "\r\n");
+    }
+    dst = PutNumberLine(dst, "Activate=", item.Activate, false);
+    dst = PutPlainValue(PutBytes(dst, "Title="), item.Title);
+    if (!dst) return nullptr;
+    dst = PutBytes(dst, "\r\n");
+    dst = PutNumberLine(dst, "Style=", item.Style, false);
+    return PutNumberLine(dst, "Hotkey=", item.Hotkey, true);
+}
+
+}  // namespace
+
 bool AppendAsciiItemText(std::string& out, const Item& item, std::wstring_view sectionName, bool clipboardForm) {
+    if (!clipboardForm) {
+        const std::size_t at = out.size();
+        out.resize(at + kItemFrame + sectionName.size() + item.Desc.size() + item.Path.size() + item.WrkDir.size() +
+                   item.Icon.size() + item.Title.size());
+        if (char* end = PutPlainItem(out.data() + at, item, sectionName)) {
+            out.resize(static_cast<std::size_t>(end - out.data()));
+            return true;
+        }
+        out.resize(at);
+    }
     std::size_t breaks = 0;
     if (!IsAscii(sectionName) || !IsAscii(item.Desc)) return false;
     std::size_t room = kItemFrame + sectionName.size() + item.Desc.size() + item.Path.size();

@@ -31,6 +31,9 @@ public:
     void Clear();
     // Empties the list and hands its items over, so that new ones can be built in their storage.
     std::vector<Item> TakeItems();
+    // The same into items, whose (emptied) storage the list goes on with: who swaps back and forth
+    // with one kept vector allocates no new storage.
+    void ExchangeItems(std::vector<Item>& items);
     void Reserve(std::int32_t count);
     void CopyItem(std::int32_t from, std::int32_t to);
     std::int32_t Count() const { return static_cast<std::int32_t>(m_items.size()); }
@@ -84,6 +87,9 @@ public:
     void Feed(std::wstring_view line);
     // The same for a line of ASCII bytes, read as the characters they are.
     void Feed(std::string_view asciiLine);
+    // Feed for the usual shape of a line: ASCII bytes starting with a key the item knows and
+    // "=", no blank before the key. False, and nothing read, for a line of any other shape.
+    bool FeedKeyed(std::string_view asciiLine);
     // The item read so far; the parser starts afresh.
     Item Finish();
     // Before the first line of an item: builds it in spare's storage, so texts that fit
@@ -95,6 +101,8 @@ private:
     void FeedLine(std::basic_string_view<Char> line);
     template <class Char>
     void AppendText(std::basic_string_view<Char> value);
+    template <class Char>
+    void ReadActivate(std::basic_string_view<Char> value);
     // Short texts (numbers, headers) as wide text, for the readers that take only that.
     template <class Char>
     std::wstring_view Wide(std::basic_string_view<Char> text);

@@ -1,9 +1,14 @@
 #include "core/settings_format.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define QIKO_HAVE_SSE2 1
+#endif
 
 #include "version.h"
 #include "core/numbers.h"
@@ -14,30 +19,9 @@ constexpr std::wstring_view kCrLf = L"\r\n";
 
 bool IsBlankLine(std::wstring_view line) { return line.find_first_not_of(L' ') == std::wstring_view::npos; }
 
-// A word of eight bytes holds one below 14 (a control character up to CR).
-bool HasByteBelow14(std::uint64_t x) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
-    return ((x - kOnes * 14) & ~x & kHigh) != 0;
-}
-
 // The position of the first CR or LF from i on, or n.
 template <class Char>
 std::size_t NextLineBreak(const Char* p, std::size_t i, std::size_t n) {
-    if constexpr (sizeof(Char) == 1) {
-        while (i < n) {
-            if (i + 8 <= n) {
-                std::uint64_t word;
-                std::memcpy(&word, p + i, sizeof word);
-                if (!HasByteBelow14(word)) {
-                    i += 8;
-                    continue;
-                }
-            }
-            for (const std::size_t end = std::min(n, i + 8); i < end; ++i)
-                if (p[i] == '\r' || p[i] == '\n') return i;
-        }
-        return n;
-    }
     using Unit = std::make_unsigned_t<Char>;
     constexpr std::size_t kBlock = 16;
     while (i < n) {
@@ -57,12 +41,55 @@ std::size_t NextLineBreak(const Char* p, std::size_t i, std::size_t n) {
     return n;
 }
 
+// Bit k set where p[k] is a CR or an LF, for the n <= 64 bytes from p.
+std::uint64_t LineBreakMask(const char* p, std::size_t n) {
+    std::uint64_t mask = 0;
+#ifdef QIKO_HAVE_SSE2
+    if (n == 64) {
+        const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+        for (int k = 0; k < 4; ++k) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+            const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf));
+            mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (16 * k);
+        }
+        return mask;
+    }
+#endif
+    for (std::size_t k = 0; k < n; ++k)
+        mask |= static_cast<std::uint64_t>(p[k] == '\r' || p[k] == '\n') << k;
+    return mask;
+}
+
+// ForEachLine for bytes: the line breaks of 64 bytes are found at once and then taken bit by
+// bit, so a line costs about the same however long it is.
+void ForEachByteLine(std::string_view text, const auto& f) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    std::size_t start = 0;
+    for (std::size_t base = 0; base < n; base += 64) {
+        std::uint64_t mask = LineBreakMask(p + base, std::min<std::size_t>(64, n - base));
+        while (mask != 0) {
+            std::size_t i = base + static_cast<std::size_t>(std::countr_zero(mask));
+            mask &= mask - 1;
+            if (i < start) continue;  // the LF of a CR LF just taken
+            f(text.substr(start, i - start));
+            if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n) f(text.substr(start));
+}
+
 // Calls f for every line; CR LF, a lone CR and a lone LF each end a line. So no
 // line, and no field read from it, ever holds a line break, and a field can be
 // written back on one line as it was read. CR CR LF (a file whose line ends were
 // converted twice) is a line and an empty line, and empty lines are skipped.
 template <class Char>
 void ForEachLine(std::basic_string_view<Char> text, const auto& f) {
+    if constexpr (sizeof(Char) == 1) {
+        ForEachByteLine(text, f);
+        return;
+    }
     const Char* p = text.data();
     const std::size_t n = text.size();
     std::size_t start = 0;
@@ -152,6 +179,10 @@ void SettingsReader::AsciiLine(std::string_view line) {
     }
     // A field line of an item goes to the item without a wide copy; what Line would
     // treat otherwise (blank lines, comments, options) takes that one path.
+    if (m_current >= 0 && m_item.FeedKeyed(line)) {
+        m_content = true;
+        return;
+    }
     if (m_current >= 0 && !line.empty() && line.front() != ';') {
         const std::size_t first = line.find_first_not_of(' ');
         if (first != std::string_view::npos && line[first] != '[') {
@@ -252,9 +283,16 @@ std::wstring FormatSettingsText(const ItemLists& lists, const Options& options) 
 }
 
 std::string FormatSettingsBytes(const ItemLists& lists, const Options& options, const AnsiCodec& ansi) {
+    std::string out;
+    FormatSettingsBytesInto(lists, options, ansi, out);
+    return out;
+}
+
+void FormatSettingsBytesInto(const ItemLists& lists, const Options& options, const AnsiCodec& ansi,
+                             std::string& out) {
     std::size_t estimate = 2048;
     for (const clsItems& list : lists) estimate += static_cast<std::size_t>(list.Count()) * 192;
-    std::string out;
+    out.clear();
     out.reserve(estimate);
     bool lossless = true;
     bool ascii = true;
@@ -281,7 +319,7 @@ std::string FormatSettingsBytes(const ItemLists& lists, const Options& options, 
         text(piece);
     });
     // ASCII bytes hold no mark and nothing UTF-8 would read otherwise.
-    if (lossless && (ascii || ReadsBackAsAnsi(out))) return out;
+    if (lossless && (ascii || ReadsBackAsAnsi(out))) return;
     out.assign(kUtf8Bom);
     WriteSettingsPieces(
         lists, options, [&](std::wstring_view wide) { AppendUtf8(wide, out); },
@@ -295,5 +333,4 @@ std::string FormatSettingsBytes(const ItemLists& lists, const Options& options, 
             piece += kCrLf;
             AppendUtf8(piece, out);
         });
-    return out;
 }

@@ -63,5 +63,8 @@ std::wstring FormatSettingsText(const ItemLists& lists, const Options& options);
 // The file's bytes: ANSI when every character survives it and the bytes read back
 // as ANSI, else UTF-8 with the byte-order mark.
 std::string FormatSettingsBytes(const ItemLists& lists, const Options& options, const AnsiCodec& ansi);
+// The same into out, whose storage is reused: a caller that keeps out saves without new buffers.
+void FormatSettingsBytesInto(const ItemLists& lists, const Options& options, const AnsiCodec& ansi,
+                             std::string& out);
 // "; Zelvorant V1.00": the product's name and version
 std::wstring SettingsCommentLine();

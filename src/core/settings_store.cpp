@@ -14,16 +14,25 @@ std::wstring MenuCachePathOf(std::wstring_view path) { return SettingsBase(path)
 
 SettingsLoad LoadSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,
                               ItemLists& lists, Options& options, const SystemTraits& traits) {
+    SettingsScratch scratch;
+    return LoadSettingsFile(fs, ansi, path, lists, options, traits, scratch);
+}
+
+SettingsLoad LoadSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,
+                              ItemLists& lists, Options& options, const SystemTraits& traits,
+                              SettingsScratch& scratch) {
     // The items read last time lend their storage to the ones read now: a reload then
     // needs few new buffers, each of which is a heap call that costs more than its text.
-    SpareItems spare;
-    for (int l = 0; l < kListCount; ++l) spare[static_cast<std::size_t>(l)] = lists[static_cast<std::size_t>(l)].TakeItems();
-    std::string bytes;
+    // The lists go on in the storage the previous load's spare items had.
+    SpareItems& spare = scratch.spare;
+    for (std::size_t l = 0; l < lists.size(); ++l) lists[l].ExchangeItems(spare[l]);
+    std::string& bytes = scratch.read;
     if (!fs.ReadAll(path, bytes)) return SettingsLoad::NotOpened;
-    for (int l = 0; l < kListCount; ++l)
-        lists[static_cast<std::size_t>(l)].Reserve(static_cast<std::int32_t>(spare[static_cast<std::size_t>(l)].size()));
-    return ParseSettingsBytes(bytes, ansi, lists, options, traits, &spare) ? SettingsLoad::Read
-                                                                             : SettingsLoad::NotSettings;
+    for (std::size_t l = 0; l < lists.size(); ++l) lists[l].Reserve(static_cast<std::int32_t>(spare[l].size()));
+    const bool settings = ParseSettingsBytes(bytes, ansi, lists, options, traits, &spare);
+    // What is left of the old items is not kept; their vectors' storage is.
+    for (std::vector<Item>& items : spare) items.clear();
+    return settings ? SettingsLoad::Read : SettingsLoad::NotSettings;
 }
 
 SettingsLoad ProbeSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path) {
@@ -47,7 +56,14 @@ std::wstring KeptAsidePathOf(std::wstring_view path, int year, int month, int da
 
 bool SaveSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,
                       const ItemLists& lists, const Options& options) {
-    const std::string bytes = FormatSettingsBytes(lists, options, ansi);
+    SettingsScratch scratch;
+    return SaveSettingsFile(fs, ansi, path, lists, options, scratch);
+}
+
+bool SaveSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,
+                      const ItemLists& lists, const Options& options, SettingsScratch& scratch) {
+    FormatSettingsBytesInto(lists, options, ansi, scratch.written);
+    const std::string_view bytes = scratch.written;
     // The new content is complete on disk before the old file is touched.
     const std::wstring temp = TempPathOf(path);
     if (!fs.WriteDurably(temp, bytes)) {

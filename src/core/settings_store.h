@@ -4,6 +4,7 @@
 
 #include "core/lists.h"
 #include "core/options.h"
+#include "core/settings_format.h"
 #include "core/text_codec.h"
 
 // The file operations the settings store needs, handed in by the platform.
@@ -29,6 +30,14 @@ std::wstring TempPathOf(std::wstring_view path);
 std::wstring BarCachePathOf(std::wstring_view path);
 std::wstring MenuCachePathOf(std::wstring_view path);
 
+// The buffers of loads and saves, kept by a caller that loads and saves again and again (the
+// running program), so that each one after the first reuses them instead of new ones.
+struct SettingsScratch {
+    std::string read;     // the file's bytes
+    std::string written;  // the new content
+    SpareItems spare;     // the items a load replaces, lending their storage to the new ones
+};
+
 enum class SettingsLoad {
     Read,         // a settings file, possibly an empty one
     NotOpened,    // missing or not readable: the lists are empty, the options untouched
@@ -38,6 +47,9 @@ enum class SettingsLoad {
 // Clears the lists and reads the file into them and the options.
 SettingsLoad LoadSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,
                               ItemLists& lists, Options& options, const SystemTraits& traits);
+SettingsLoad LoadSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,
+                              ItemLists& lists, Options& options, const SystemTraits& traits,
+                              SettingsScratch& scratch);
 // What LoadSettingsFile would say, without touching any lists or options (for a
 // file the user picks, before it replaces the current settings).
 SettingsLoad ProbeSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path);
@@ -53,3 +65,5 @@ std::wstring KeptAsidePathOf(std::wstring_view path, int year, int month, int da
 // (and nothing changed) when the new content cannot be written.
 bool SaveSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,
                       const ItemLists& lists, const Options& options);
+bool SaveSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,
+                      const ItemLists& lists, const Options& options, SettingsScratch& scratch);

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define QIKO_HAVE_SSE2 1
+#endif
 
 namespace {
 
@@ -48,6 +52,15 @@ std::size_t AsciiPrefixLength(std::string_view bytes) {
     const char* p = bytes.data();
     const std::size_t n = bytes.size();
     std::size_t i = 0;
+#ifdef QIKO_HAVE_SSE2
+    // Sixty-four bytes a step: the or of four blocks has its high bit set by any non-ASCII byte.
+    for (; i + 64 <= n; i += 64) {
+        const auto* q = reinterpret_cast<const __m128i*>(p + i);
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(q), _mm_loadu_si128(q + 1)),
+                                         _mm_or_si128(_mm_loadu_si128(q + 2), _mm_loadu_si128(q + 3)));
+        if (_mm_movemask_epi8(any) != 0) break;
+    }
+#endif
     for (; i + 8 <= n; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, p + i, sizeof word);
@@ -71,12 +84,27 @@ std::size_t AsciiPrefixLength(std::wstring_view text) {
     return i;
 }
 
+void WidenAscii(const char* src, std::size_t n, wchar_t* dst) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(src);
+    std::size_t i = 0;
+#ifdef QIKO_HAVE_SSE2
+    // Two-byte characters: sixteen bytes interleaved with zeros give sixteen of them.
+    if constexpr (sizeof(wchar_t) == 2) {
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 16 <= n; i += 16) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi8(b, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 8), _mm_unpackhi_epi8(b, zero));
+        }
+    }
+#endif
+    for (; i < n; ++i) dst[i] = static_cast<wchar_t>(bytes[i]);
+}
+
 void WidenAsciiAppend(std::string_view ascii, std::wstring& out) {
-    const auto* src = reinterpret_cast<const unsigned char*>(ascii.data());
     const std::size_t at = out.size();
     out.resize(at + ascii.size());
-    wchar_t* dst = out.data() + at;
-    for (std::size_t i = 0; i < ascii.size(); ++i) dst[i] = static_cast<wchar_t>(src[i]);
+    WidenAscii(ascii.data(), ascii.size(), out.data() + at);
 }
 
 void NarrowAsciiAppend(std::wstring_view ascii, std::string& out) {

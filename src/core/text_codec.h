@@ -11,6 +11,8 @@ std::size_t AsciiPrefixLength(std::string_view bytes);
 std::size_t AsciiPrefixLength(std::wstring_view text);
 // Appends ASCII bytes as characters, and ASCII characters as bytes.
 void WidenAsciiAppend(std::string_view ascii, std::wstring& out);
+// The n ASCII bytes from src as characters at dst.
+void WidenAscii(const char* src, std::size_t n, wchar_t* dst);
 void NarrowAsciiAppend(std::wstring_view ascii, std::string& out);
 
 // The system's 8-bit code page; like every Windows ANSI code page, it holds ASCII

@@ -69,7 +69,8 @@ SettingsFile::~SettingsFile() {
 SettingsLoad SettingsFile::Load(const std::wstring& path) {
     WinFileSystem fs;
     WinAnsiCodec ansi;
-    return LoadSettingsFile(fs, ansi, path, m_state.Lists, m_state.Opt, CurrentSystemTraits(m_state.Sys));
+    return LoadSettingsFile(fs, ansi, path, m_state.Lists, m_state.Opt, CurrentSystemTraits(m_state.Sys),
+                            m_scratch);
 }
 
 SettingsLoad SettingsFile::Probe(const std::wstring& path) {
@@ -96,7 +97,7 @@ SettingsLoad SettingsFile::Import(const std::wstring& path) {
 bool SettingsFile::Write(const std::wstring& path) {
     WinFileSystem fs;
     WinAnsiCodec ansi;
-    return SaveSettingsFile(fs, ansi, path, m_state.Lists, m_state.Opt);
+    return SaveSettingsFile(fs, ansi, path, m_state.Lists, m_state.Opt, m_scratch);
 }
 
 bool SettingsFile::Save(const std::wstring& path, const SaveContext& context) {

@@ -59,6 +59,8 @@ private:
     bool WriteWithCacheFiles(const std::wstring& path, const SaveContext& context);
 
     ProgramState& m_state;
+    // The buffers of the loads and saves of this file, kept for the next one.
+    SettingsScratch m_scratch;
     // One save at a time: its message box pumps the bar's timers and the close request.
     SaveGate m_gate;
     // The unreadable settings file met at start and where it went (empty: nowhere).

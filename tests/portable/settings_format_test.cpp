@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -291,6 +292,12 @@ TEST_F(SettingsBytes, AsciiShortcutsMatchTheWideTextForm) {
         {"every break in stored text", {}, {{L"K", L"a\rb\nc\r\nd\r\r\ne \n"}, {L"L", L"\r\n"}}},
         {"a long line", {{L"Long", longText}}, {{L"LongText", longText}}},
         {"a mark-like start", {{L"\u00EF\u00BB\u00BF", L"p"}}, {}},
+        {"blanks only, and blanks before", {{L"   ", L" p", L"  ", L" ", 1, L"  t  "}}, {}},
+        {"control characters that are no line break", {{L"a\tb", std::wstring(L"x\0y", 3), L"\x0B\x0C"}}, {}},
+        {"a line break or a character past ASCII only in the last text",
+         {{L"A", L"p", L"w", L"i", 0, L"t\r\nx"}, {L"B", L"p", L"w", L"i", 0, L"\u0100"}},
+         {}},
+        {"the widest numbers", {{L"N", L"p", L"", L"", 2, L"", INT32_MIN, INT32_MIN}, {L"M", L"", L"", L"", 1, L"", INT32_MAX, INT32_MAX}}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -321,6 +328,11 @@ TEST_F(SettingsBytes, AsciiLinesReadAsTheirDecodedText) {
         "[Button]\r\n" + longLine + "\r\nDesc=" + std::string(5000, ' ') + "\r\n",
         "[ClipboardItem]\r\nPath=p\r\nText=\r\nText=b \r\nPath=q\r\nActivate=255\r\nHotkey=fffffffff",
         "Hole=1\r\n[Mystery]\r\nToolTip=1\r\n[Button]\r\n[Mystery]\r\nDesc=x",
+        // keys that only begin like the item's, or with blanks around them
+        "[Button]\r\nDesc =a\r\nPath= p \r\n Icon=i  \r\nTitle\r\nTitleX=1\r\nDescription=d\r\nWrkDir=w=z\r\n"
+        "Style=12abc\r\nHotkey= 1F\r\nActivate=255 \r\nText=t\r\nDesc\r\nS\r\n",
+        "[ClipboardItem]\r\nText= a \r\nText=\r\nTexts=b\r\nText =c\r\nActivate=-3\r\nHotkey=80000000\r\n",
+        "[ClipboardItem]\r\nDesc=c\r\n[Mystery]\r\nText=lost\r\nDesc=lost\r\n[Button]\r\nPath=kept\r\n",
     };
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(bytes.substr(0, 60));
@@ -330,6 +342,27 @@ TEST_F(SettingsBytes, AsciiLinesReadAsTheirDecodedText) {
         options = Options{};
         EXPECT_EQ(ParseSettingsText(DecodeSettingsBytes(bytes, latin1), lists, options, traits), settings);
         EXPECT_EQ(fromBytes, FormatSettingsText(lists, options));
+    }
+}
+
+// Line breaks are looked for 64 bytes at a time: every line end, of each kind, must be found
+// wherever it falls in such a block, also in the last, shorter one.
+TEST_F(SettingsBytes, LineEndsAreFoundAtEveryPositionOfABlock) {
+    for (const char* end : {"\r\n", "\n", "\r", "\r\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(end));
+        std::string bytes;
+        std::vector<std::wstring> descs;
+        for (std::size_t k = 0; k < 140; ++k) {
+            bytes += std::string("[Button]") + end + "Desc=" + std::string(k, 'a') + end + "Path=" + std::to_string(k);
+            if (k + 1 < 140) bytes += end;
+            descs.push_back(k == 0 ? L"-" : std::wstring(k, L'a'));
+        }
+        ASSERT_TRUE(Read(bytes));
+        ASSERT_EQ(lists[kButtonList].Count(), 140);
+        for (int k = 0; k < 140; ++k) {
+            EXPECT_EQ(lists[kButtonList].At(k).Desc, descs[static_cast<std::size_t>(k)]) << k;
+            EXPECT_EQ(lists[kButtonList].At(k).Path, std::to_wstring(k)) << k;
+        }
     }
 }
 

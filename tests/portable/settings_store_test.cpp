@@ -191,6 +191,43 @@ TEST_F(SettingsStore, ReloadKeepsNothingOfTheItemsItReplaces) {
     for (const auto& list : lists) EXPECT_EQ(list.Count(), 0);
 }
 
+// The running program keeps one scratch for all its loads and saves: whatever it held from
+// the last one must not show in the next, whether the files grow, shrink or fail to read.
+TEST_F(SettingsStore, KeptScratchGivesWhatFreshBuffersGive) {
+    FakeFileSystem fs;
+    const std::wstring longText(500, L'q');
+    ItemLists big;
+    NameLists(big, true);
+    for (int i = 0; i < 40; ++i) {
+        big[kButtonList].AddItem(Item{longText + std::to_wstring(i), longText, longText, L"**1", 1, longText, 3, 7});
+        big[kClipboardList].AddItem(Item{L"c", longText + L"\r\n" + longText});
+    }
+    fs.files[L"C:\\Qiko\\big.ini"] = FormatSettingsBytes(big, options, latin1);
+    fs.files[L"C:\\Qiko\\small.ini"] = newBytes;
+    fs.files[L"C:\\Qiko\\other.ini"] = "[MenuItem]\r\nDesc=m\r\n[Settings]\r\nHole=1\r\n";
+
+    SettingsScratch scratch;
+    ItemLists kept;
+    NameLists(kept, true);
+    Options keptOptions;
+    for (const wchar_t* name : {L"big.ini", L"small.ini", L"missing.ini", L"big.ini", L"other.ini", L"small.ini"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
+        const std::wstring path = std::wstring(L"C:\\Qiko\\") + name;
+        ItemLists fresh;
+        NameLists(fresh, true);
+        Options freshOptions = keptOptions;
+        const SettingsLoad expected = LoadSettingsFile(fs, latin1, path, fresh, freshOptions, {});
+        ASSERT_EQ(LoadSettingsFile(fs, latin1, path, kept, keptOptions, {}, scratch), expected);
+        for (int l = 0; l < kListCount; ++l) {
+            ASSERT_EQ(kept[l].Count(), fresh[l].Count()) << l;
+            for (int i = 0; i < kept[l].Count(); ++i) EXPECT_EQ(kept[l].At(i), fresh[l].At(i)) << l << " " << i;
+        }
+        // A save through the same scratch writes what a fresh save writes.
+        ASSERT_TRUE(SaveSettingsFile(fs, latin1, kPath, kept, keptOptions, scratch));
+        EXPECT_EQ(fs.files[kPath], FormatSettingsBytes(fresh, freshOptions, latin1));
+    }
+}
+
 TEST(SettingsPaths, KeptAsideNamesCarryTheTime) {
     EXPECT_EQ(KeptAsidePathOf(L"C:\\a\\qiko.ini", 2024, 3, 7, 9, 5, 2, 1), L"C:\\a\\qiko-unreadable-20240307-090502.ini");
     EXPECT_EQ(KeptAsidePathOf(L"C:\\a\\my.cfg", 2024, 12, 31, 23, 59, 59, 3),
