@@ -9,7 +9,9 @@ constexpr int kMenuPlainTop = 40, kMenuPlainWidth = 44, kMenuPlainHeight = 20;
 // Every third entry of the bar's menu has a built-in icon.
 constexpr int kMenuIconEvery = 3;
 
-inline std::wstring MenuBenchCaption(int i) { return L"Program number " + std::to_wstring(i); }
+inline std::wstring MenuBenchCaption(int i) {
+    return L"Program number " + std::to_wstring(i);
+}
 
 // One button, then `items` main-menu items captioned as above; the bar always shown, no tooltip.
 inline std::string MenuBenchSettings(int items) {

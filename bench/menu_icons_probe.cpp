@@ -99,7 +99,8 @@ int wmain(int argc, wchar_t** argv) {
         lists[kMainMenuList].AddItem(item);
     }
     const Strip intIcons(1600, 32, RGB(20, 140, 220), RGB(230, 120, 10)),
-        intMasks(1600, 32, RGB(0, 0, 0), RGB(255, 255, 255)), smallIcons(256, 16, RGB(90, 90, 30), RGB(10, 60, 250)),
+        intMasks(1600, 32, RGB(0, 0, 0), RGB(255, 255, 255)),
+        smallIcons(256, 16, RGB(90, 90, 30), RGB(10, 60, 250)),
         smallMasks(256, 16, RGB(0, 0, 0), RGB(0, 0, 0));
     const IconStrips strips{intIcons.dc.get(), intMasks.dc.get(), smallIcons.dc.get(), smallMasks.dc.get()};
 
@@ -125,7 +126,9 @@ int wmain(int argc, wchar_t** argv) {
                                               icons.ItemIconCount() >= kItemIcons
                                         : PlainLoad(cache, picture);
             const double took = NowUs() - start;
-            if (!ok) return Fail(rebuildSide ? "the rebuild did not take the cache image" : "the plain load failed");
+            if (!ok)
+                return Fail(rebuildSide ? "the rebuild did not take the cache image"
+                                        : "the plain load failed");
             if (i >= 0) (rebuildSide ? rebuilt : plain).push_back(took);
         }
     }

@@ -22,7 +22,8 @@ int NoResult(const std::string& why) {
 }  // namespace
 
 int main() {
-    const std::string source = QIKO_SOURCE_DIR, windows = QIKO_WINDOWS_BUILD_DIR, bench = QIKO_BENCH_BUILD_DIR;
+    const std::string source = QIKO_SOURCE_DIR, windows = QIKO_WINDOWS_BUILD_DIR,
+                      bench = QIKO_BENCH_BUILD_DIR;
     const std::string probe = windows + "/bench_menu_probe.exe", qiko = windows + "/qiko.exe",
                       plain = windows + "/bench_menu_plain.exe";
     for (const std::string& f : {probe, qiko, windows + "/Qiko.dll", plain})
@@ -37,13 +38,14 @@ int main() {
         return NoResult("cannot run " + probe);
     double barUs = -1, plainUs = -1;
     const std::size_t at = text.find("bar=");
-    if (at == std::string::npos || std::sscanf(text.c_str() + at, "bar=%lf plain=%lf", &barUs, &plainUs) != 2 ||
-        plainUs <= 0)
+    if (at == std::string::npos ||
+        std::sscanf(text.c_str() + at, "bar=%lf plain=%lf", &barUs, &plainUs) != 2 || plainUs <= 0)
         return NoResult(text.empty() ? "probe: no answer within " + std::to_string(kTimeoutSeconds) + " s"
                                      : "probe: " + text);
-    std::printf("press until the menu of %d items is painted: the bar's main menu %.1f ms, a plain popup menu "
-                "%.1f ms (medians of %d)\n",
-                kItems, barUs / 1000, plainUs / 1000, kRounds);
+    std::printf(
+        "press until the menu of %d items is painted: the bar's main menu %.1f ms, a plain popup menu "
+        "%.1f ms (medians of %d)\n",
+        kItems, barUs / 1000, plainUs / 1000, kRounds);
     std::printf("bench menu_open: ratio %.2f (goal %g)\n", barUs / plainUs, kGoal);
     return 0;
 }

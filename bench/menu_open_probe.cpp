@@ -33,7 +33,9 @@ constexpr int kMenuSlotX = 22 + 11, kSlotMiddleY = 10;
 // left): a press there ends the menu.
 constexpr int kAwayX = 640, kAwayY = 790;
 
-std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+std::string Narrow(const std::wstring& w) {
+    return std::string(w.begin(), w.end());
+}
 
 int Fail(const std::string& why) {
     std::printf("error=%s\n", why.c_str());
@@ -104,7 +106,8 @@ std::uint32_t DibColour(COLORREF c) {
 // the menu's text colour: an unpainted window shows neither the one nor the other (Xvfb's root
 // and a fresh X window are black or patterned, never the menu colour with text on it).
 bool BandPainted(const std::vector<std::uint32_t>& px, int width, int top, int bottom) {
-    const std::uint32_t back = DibColour(GetSysColor(COLOR_MENU)), text = DibColour(GetSysColor(COLOR_MENUTEXT));
+    const std::uint32_t back = DibColour(GetSysColor(COLOR_MENU)),
+                        text = DibColour(GetSysColor(COLOR_MENUTEXT));
     std::size_t backs = 0, texts = 0, all = 0;
     for (int y = top; y < bottom; ++y)
         for (int x = 0; x < width; ++x) {
@@ -131,11 +134,14 @@ bool MenuPainted(HWND menu) {
     const int w = seen.right - seen.left;
     const std::vector<std::uint32_t> top = ScreenPixels({seen.left, seen.top, seen.right, seen.top + kBand});
     if (top.empty() || !BandPainted(top, w, 0, kBand)) return false;
-    const std::vector<std::uint32_t> bottom = ScreenPixels({seen.left, seen.bottom - kBand, seen.right, seen.bottom});
+    const std::vector<std::uint32_t> bottom =
+        ScreenPixels({seen.left, seen.bottom - kBand, seen.right, seen.bottom});
     return !bottom.empty() && BandPainted(bottom, w, 0, kBand);
 }
 
-bool NoMenuOf(DWORD pid) { return VisibleWindowOf(kMenuClass, pid) == nullptr; }
+bool NoMenuOf(DWORD pid) {
+    return VisibleWindowOf(kMenuClass, pid) == nullptr;
+}
 
 class Target {
 public:
@@ -191,8 +197,9 @@ public:
             HWND menu = VisibleWindowOf(kMenuClass, m_process.pid);
             RECT r{};
             if (menu) GetWindowRect(menu, &r);
-            m_error = menu ? "a menu " + std::to_string(r.right - r.left) + " x " + std::to_string(r.bottom - r.top) +
-                                 " at " + std::to_string(r.left) + "," + std::to_string(r.top) + " not painted"
+            m_error = menu ? "a menu " + std::to_string(r.right - r.left) + " x " +
+                                 std::to_string(r.bottom - r.top) + " at " + std::to_string(r.left) + "," +
+                                 std::to_string(r.top) + " not painted"
                            : "no menu window";
         }
         // A click away from every window ends the menu, made as a person makes it: a press right
@@ -261,7 +268,8 @@ int wmain(int argc, wchar_t** argv) {
             const bool barFirst = i % 2 == 0;
             const auto a = barFirst ? bar.OpenMenu() : baseline.OpenMenu();
             const auto b = barFirst ? baseline.OpenMenu() : bar.OpenMenu();
-            if (!a || !b) return Fail("a menu was not shown and painted in time: " + bar.error() + baseline.error());
+            if (!a || !b)
+                return Fail("a menu was not shown and painted in time: " + bar.error() + baseline.error());
             barUs.push_back(barFirst ? *a : *b);
             plainUs.push_back(barFirst ? *b : *a);
         }

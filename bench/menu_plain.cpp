@@ -20,8 +20,8 @@ void ShowPlainMenu(HWND wnd) {
     RECT window{};
     GetWindowRect(wnd, &window);
     const int x = std::min<int>(window.right + 64, GetSystemMetrics(SM_CXSCREEN));
-    TrackPopupMenuEx(g_menu.get(), TPM_RIGHTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD, x, window.bottom, wnd,
-                     nullptr);
+    TrackPopupMenuEx(g_menu.get(), TPM_RIGHTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD, x,
+                     window.bottom, wnd, nullptr);
 }
 
 LRESULT CALLBACK PlainMenuWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
@@ -44,7 +44,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR line, int) {
     g_menu.reset(CreatePopupMenu());
     if (!g_menu) return 1;
     for (int i = 1; i <= items; ++i)
-        if (!AppendMenuW(g_menu.get(), MF_STRING, static_cast<UINT_PTR>(i), MenuBenchCaption(i).c_str())) return 1;
+        if (!AppendMenuW(g_menu.get(), MF_STRING, static_cast<UINT_PTR>(i), MenuBenchCaption(i).c_str()))
+            return 1;
 
     WNDCLASSW cls{};
     cls.lpfnWndProc = PlainMenuWndProc;
@@ -55,9 +56,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR line, int) {
     if (!RegisterClassW(&cls)) return 1;
     // Below the bar, as wide as a bar of one button and the menu slot, so both menus open at
     // the same distance from their window.
-    HWND wnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, cls.lpszClassName, L"Plain menu",
-                               WS_POPUP | WS_VISIBLE, 0, kMenuPlainTop, kMenuPlainWidth, kMenuPlainHeight, nullptr,
-                               nullptr, instance, nullptr);
+    HWND wnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, cls.lpszClassName,
+                               L"Plain menu", WS_POPUP | WS_VISIBLE, 0, kMenuPlainTop, kMenuPlainWidth,
+                               kMenuPlainHeight, nullptr, nullptr, instance, nullptr);
     if (!wnd) return 1;
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
