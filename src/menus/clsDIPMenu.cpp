@@ -30,8 +30,28 @@ struct MenuOwnerHook {
     WNDPROC original = nullptr;
     std::vector<clsDIPMenu*> menus;
 
+    // The window whose hook was looked up last: an open menu sends its owner a message for every
+    // entry it measures and draws, and reading the property is a round trip to the window server
+    // under Wine, which made opening a menu of a thousand entries slow.
+    static inline thread_local HWND s_lastWnd = nullptr;
+    static inline thread_local MenuOwnerHook* s_lastHook = nullptr;
+
     static MenuOwnerHook* Of(HWND wnd) noexcept {
-        return static_cast<MenuOwnerHook*>(GetPropW(wnd, kOwnerProperty));
+        if (wnd && wnd == s_lastWnd) return s_lastHook;
+        auto* hook = static_cast<MenuOwnerHook*>(GetPropW(wnd, kOwnerProperty));
+        if (hook) {
+            s_lastWnd = wnd;
+            s_lastHook = hook;
+        }
+        return hook;
+    }
+
+    static void Delete(MenuOwnerHook* hook) noexcept {
+        if (s_lastHook == hook) {
+            s_lastWnd = nullptr;
+            s_lastHook = nullptr;
+        }
+        delete hook;
     }
 
     static bool Attach(HWND wnd, clsDIPMenu* menu) noexcept {
@@ -41,7 +61,7 @@ struct MenuOwnerHook {
             hook = new (std::nothrow) MenuOwnerHook;
             if (!hook) return false;
             if (!SetPropW(wnd, kOwnerProperty, hook)) {
-                delete hook;
+                Delete(hook);
                 return false;
             }
             SetLastError(0);
@@ -49,7 +69,7 @@ struct MenuOwnerHook {
                 SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MenuOwnerHook::Proc));
             if (old == 0 && GetLastError() != 0) {
                 RemovePropW(wnd, kOwnerProperty);
-                delete hook;
+                Delete(hook);
                 return false;
             }
             hook->original = reinterpret_cast<WNDPROC>(old);
@@ -78,7 +98,7 @@ struct MenuOwnerHook {
         if (GetWindowLongPtrW(wnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&MenuOwnerHook::Proc)) return;
         SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(hook->original));
         RemovePropW(wnd, kOwnerProperty);
-        delete hook;
+        Delete(hook);
     }
 
     static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
@@ -93,7 +113,7 @@ struct MenuOwnerHook {
             for (clsDIPMenu* menu : hook->menus) menu->OwnerGone();
             SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
             RemovePropW(wnd, kOwnerProperty);
-            delete hook;
+            Delete(hook);
             return result;
         }
         return Guarded(passOn, [&]() -> LRESULT {
@@ -251,6 +271,13 @@ LRESULT clsDIPMenu::OnDrawItem(const DRAWITEMSTRUCT& item) noexcept {
     const HDC dc = item.hDC;
     const RECT& box = item.rcItem;
     const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    // A column taller than the screen sends every entry, seen or not; only the seen ones cost a
+    // drawing. What the next entry's drawing depends on is kept all the same.
+    if (!RectVisible(dc, &box)) {
+        m_lastDrawn = number;
+        m_lastSelected = selected;
+        return TRUE;
+    }
     // In the second column of a split menu the entry does not start at 0.
     const int left = box.left;
     {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "core/dib_file.h"
@@ -20,6 +21,8 @@ namespace {
 constexpr int kSmallIconCount = 16;
 // A cache row: the icons' images above, their masks below.
 constexpr int kCacheRowHeight = 2 * kMenuIconSize;
+// The file header's field holding where the pixel rows start.
+constexpr std::size_t kDibOffBits = 10;
 
 std::optional<std::int64_t> LastWriteTime(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -28,17 +31,62 @@ std::optional<std::int64_t> LastWriteTime(const std::wstring& path) {
            data.ftLastWriteTime.dwLowDateTime;
 }
 
+// A read-only view of a whole file. The file is open for reading only, shared with readers
+// only, while the view lives, so nobody can cut it short under the view.
+struct ViewTraits {
+    using Type = const void*;
+    static Type Empty() { return nullptr; }
+    static void Free(Type view) { UnmapViewOfFile(view); }
+};
+
+class MappedFile {
+public:
+    // False for a missing, empty, locked or absurdly large file.
+    bool Open(const std::wstring& path) {
+        m_file.reset(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+        LARGE_INTEGER size{};
+        if (!m_file || !GetFileSizeEx(m_file.get(), &size) || size.QuadPart <= 0 ||
+            size.QuadPart > kMaxCacheBytes)
+            return false;
+        m_mapping.reset(CreateFileMappingW(m_file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+        if (!m_mapping) return false;
+        m_view.reset(MapViewOfFile(m_mapping.get(), FILE_MAP_READ, 0, 0, 0));
+        if (!m_view) return false;
+        m_bytes = {static_cast<const char*>(m_view.get()), static_cast<std::size_t>(size.QuadPart)};
+        return true;
+    }
+    std::string_view Bytes() const { return m_bytes; }
+
+private:
+    // Far above any icon strip; a larger file is not looked at.
+    static constexpr LONGLONG kMaxCacheBytes = 64LL << 20;
+    UniqueFile m_file;
+    UniqueKernelHandle m_mapping;
+    UniqueHandle<ViewTraits> m_view;
+    std::string_view m_bytes;
+};
+
 // The cache image belongs to these icons only when it was written together with the settings
 // file and holds exactly as many rows and columns as they fill; anything else would put icons
 // on the wrong entries.
-UniqueBitmap LoadMenuCache(const std::wstring& settingsPath, std::int32_t expectedIcons, MenuCacheSize& size) {
-    if (expectedIcons <= 0) return {};
+bool OpenMenuCache(const std::wstring& settingsPath, std::int32_t expectedIcons, MappedFile& file,
+                   MenuCacheSize& size) {
+    if (expectedIcons <= 0) return false;
     const std::wstring path = MenuCachePathOf(settingsPath);
     const auto settingsTime = LastWriteTime(settingsPath);
     const auto imageTime = LastWriteTime(path);
-    if (!settingsTime || !imageTime || !CacheTimeMatches(*settingsTime, *imageTime)) return {};
+    if (!settingsTime || !imageTime || !CacheTimeMatches(*settingsTime, *imageTime)) return false;
     size = MenuCacheSizeFor(expectedIcons);
-    return LoadCachedBitmap(path, size.width, size.height);
+    return file.Open(path) && CheckDibFile(file.Bytes(), size.width, size.height) == DibFault::Fine;
+}
+
+// Where the pixel rows of a file that passed CheckDibFile start.
+std::size_t DibPixelOffset(std::string_view bytes) {
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        offset |= static_cast<std::size_t>(static_cast<unsigned char>(bytes[kDibOffBits + i])) << (8 * i);
+    return offset;
 }
 
 class IconSlots {
@@ -71,22 +119,39 @@ public:
             PatBlt(m_mask, to.x, to.y, kMenuIconSize, kMenuIconSize, BLACKNESS);
     }
 
-    // Cache row r holds the icons of surface row r + 1.
-    bool CopyFromCache(HBITMAP cache, const MenuCacheSize& size) const {
+    // Cache row r holds the icons of surface row r + 1. The file's rows are a 24-bit bottom-up DIB
+    // as they stand, so each band goes from the file to its surface in one conversion by the
+    // system, with no decoded copy between. Only the rows up to the last icon are copied: those
+    // after it hold no slot an entry draws from. The rows copied; 0 when one failed.
+    int CopyFromCache(std::string_view file, const MenuCacheSize& size, std::int32_t icons) const {
         const int cacheRows = size.height / kCacheRowHeight;
-        if (cacheRows + 1 > m_rows) return false;
-        WindowDc screen(nullptr);
-        UniqueMemDc dc(CreateCompatibleDC(screen.get()));
-        if (!dc) return false;
-        SelectGuard keep(dc.get(), cache);
-        for (int r = 0; r < cacheRows; ++r) {
+        const int rows = std::min(cacheRows, (icons + kMenuIconsPerRow - 1) / kMenuIconsPerRow);
+        if (cacheRows + 1 > m_rows) return 0;
+        BITMAPINFO band{};
+        band.bmiHeader.biSize = sizeof band.bmiHeader;
+        band.bmiHeader.biWidth = size.width;
+        band.bmiHeader.biHeight = kMenuIconSize;  // bottom-up, as stored
+        band.bmiHeader.biPlanes = 1;
+        band.bmiHeader.biBitCount = 24;
+        band.bmiHeader.biCompression = BI_RGB;
+        const char* pixels = file.data() + DibPixelOffset(file);
+        const std::size_t stride = DibStride(size.width);
+        // The stored row of picture line y, counted from the file's first (the picture's last).
+        const auto storedRow = [&](int y) {
+            return pixels + static_cast<std::size_t>(size.height - 1 - y) * stride;
+        };
+        for (int r = 0; r < rows; ++r) {
             const int y = (r + 1) * kMenuIconSize;
-            if (!BitBlt(m_image, 0, y, size.width, kMenuIconSize, dc.get(), 0, r * kCacheRowHeight, SRCCOPY) ||
-                !BitBlt(m_mask, 0, y, size.width, kMenuIconSize, dc.get(), 0, r * kCacheRowHeight + kMenuIconSize,
-                        SRCCOPY))
-                return false;
+            // A bottom-up band starts with its lowest line.
+            const char* images = storedRow(r * kCacheRowHeight + kMenuIconSize - 1);
+            const char* masks = storedRow(r * kCacheRowHeight + kCacheRowHeight - 1);
+            if (SetDIBitsToDevice(m_image, 0, y, static_cast<DWORD>(size.width), kMenuIconSize, 0, 0, 0,
+                                  kMenuIconSize, images, &band, DIB_RGB_COLORS) != kMenuIconSize ||
+                SetDIBitsToDevice(m_mask, 0, y, static_cast<DWORD>(size.width), kMenuIconSize, 0, 0, 0,
+                                  kMenuIconSize, masks, &band, DIB_RGB_COLORS) != kMenuIconSize)
+                return 0;
         }
-        return true;
+        return rows;
     }
 
     void CopySmallIcons(const IconStrips& strips) const {
@@ -103,7 +168,9 @@ private:
 
 }  // namespace
 
-MenuIcons::~MenuIcons() { Free(); }
+MenuIcons::~MenuIcons() {
+    Free();
+}
 
 void MenuIcons::Free() noexcept {
     if (m_image) BmpDCs.DeleteBDC(m_image);
@@ -127,27 +194,30 @@ bool MenuIcons::Rebuild(const ItemLists& lists, bool showAItems, const std::wstr
         return false;
     }
     m_rows = rows;
-    // An empty slot draws nothing: black image, white (transparent) mask.
-    PatBlt(m_image, 0, 0, width, height, BLACKNESS);
-    PatBlt(m_mask, 0, 0, width, height, WHITENESS);
 
     const IconSlots slots(m_image, m_mask, m_rows);
     const std::vector<MenuIconSource> sources = MenuIconSources(lists, showAItems);
     const auto expected = static_cast<std::int32_t>(sources.size());
-    bool fromCache = false;
+    int cachedRows = 0;
+    MenuCacheSize size;
     if (useCache) {
-        MenuCacheSize size;
-        if (UniqueBitmap cache = LoadMenuCache(settingsPath, expected, size)) {
-            fromCache = slots.CopyFromCache(cache.get(), size);
-            if (fromCache) {
-                m_itemIcons = MenuCacheIconCount(size.width, size.height);
-            } else {
-                // Half copied rows are not kept.
-                PatBlt(m_image, 0, kMenuIconSize, width, height - kMenuIconSize, BLACKNESS);
-                PatBlt(m_mask, 0, kMenuIconSize, width, height - kMenuIconSize, WHITENESS);
-            }
-        }
+        MappedFile cache;
+        if (OpenMenuCache(settingsPath, expected, cache, size))
+            cachedRows = slots.CopyFromCache(cache.Bytes(), size, expected);
     }
+    const bool fromCache = cachedRows > 0;
+    // An empty slot draws nothing: black image, white (transparent) mask. What came from the cache
+    // is left as it came; half copied rows are not kept.
+    PatBlt(m_image, 0, 0, width, kMenuIconSize, BLACKNESS);
+    PatBlt(m_mask, 0, 0, width, kMenuIconSize, WHITENESS);
+    const int restTop = (cachedRows + 1) * kMenuIconSize;
+    if (fromCache) {
+        PatBlt(m_image, size.width, kMenuIconSize, width - size.width, restTop - kMenuIconSize, BLACKNESS);
+        PatBlt(m_mask, size.width, kMenuIconSize, width - size.width, restTop - kMenuIconSize, WHITENESS);
+    }
+    PatBlt(m_image, 0, restTop, width, height - restTop, BLACKNESS);
+    PatBlt(m_mask, 0, restTop, width, height - restTop, WHITENESS);
+    if (fromCache) m_itemIcons = MenuCacheIconCount(size.width, size.height);
     if (!fromCache) {
         const std::wstring folder = appPath + L"\\Icons\\";
         for (const MenuIconSource& source : sources) {

@@ -387,6 +387,58 @@ TEST_F(MenuWithOwner, TwoMenusOnOneOwnerAnswerForTheirOwnEntriesInAnyOrder) {
     EXPECT_EQ(ProcOf(owner.get()), OwnerWindow::OwnProc());
 }
 
+TEST_F(MenuWithOwner, OwnersAskedInTurnEachHearTheirOwnMenu) {
+    Build();
+    OwnerWindow other;
+    ASSERT_TRUE(other.get());
+    clsDIPMenu buttons;
+    buttons.SetWindowHandleAndProc(other.get());
+    buttons.AddMenuItem(L"A button menu entry that is wide", 0x100000, 0);
+    ASSERT_TRUE(buttons.CreateMenu());
+    const ULONG_PTR mainData = ItemInfo(menu.RootMenu(), 0, TRUE).dwItemData;
+    const ULONG_PTR buttonData = ItemInfo(buttons.RootMenu(), 0, TRUE).dwItemData;
+    const int wide = CaptionWidth(L"A button menu entry that is wide") + 36;
+    const auto measureAt = [](HWND wnd, ULONG_PTR data) {
+        MEASUREITEMSTRUCT item{};
+        item.CtlType = ODT_MENU;
+        item.itemID = 1;
+        item.itemData = data;
+        SendMessageW(wnd, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&item));
+        return item;
+    };
+    for (int turn = 0; turn < 3; ++turn) {
+        SCOPED_TRACE(turn);
+        EXPECT_EQ(static_cast<int>(measureAt(other.get(), buttonData).itemWidth), wide);
+        EXPECT_NE(measureAt(owner.get(), mainData).itemHeight, kForeignHeight);
+        // Each owner knows only its own menu's entries.
+        EXPECT_EQ(measureAt(owner.get(), buttonData).itemHeight, kForeignHeight);
+        EXPECT_EQ(measureAt(other.get(), mainData).itemHeight, kForeignHeight);
+    }
+    // The other owner's menu leaves; this owner keeps answering for its own.
+    EXPECT_EQ(static_cast<int>(measureAt(other.get(), buttonData).itemWidth), wide);
+    buttons.DestroyAll();
+    EXPECT_EQ(measureAt(other.get(), buttonData).itemHeight, kForeignHeight);
+    EXPECT_NE(measureAt(owner.get(), mainData).itemHeight, kForeignHeight);
+}
+
+TEST_F(MenuWithOwner, AnEntryOutsideTheClipIsNotDrawnButStillCountsAsTheOpenMenus) {
+    Build();
+    Canvas canvas(200, 40);
+    // Only the lower half may be drawn on: the entry at the top lies outside.
+    UniqueRegion lower(CreateRectRgn(0, 20, 200, 40));
+    ASSERT_NE(SelectClipRgn(canvas.dc.get(), lower.get()), ERROR);
+    EXPECT_EQ(Draw(canvas, Clipboard(), 7, 0, menu.ItemHeight(), false), TRUE);
+    for (const POINT p : {POINT{2, 2}, POINT{30, menu.ItemHeight() / 2}, POINT{199, menu.ItemHeight() - 1}})
+        EXPECT_EQ(canvas.At(p.x, p.y), kMagenta) << p.x << "," << p.y;
+    // The submenu's mnemonics count from then on, as after a drawn entry.
+    EXPECT_EQ(SendMessageW(owner.get(), WM_MENUCHAR, MAKEWPARAM(L'p', MF_POPUP),
+                           reinterpret_cast<LPARAM>(Clipboard())),
+              MAKELRESULT(2, MNC_EXECUTE));
+    // An entry inside the clip is drawn.
+    EXPECT_EQ(Draw(canvas, Clipboard(), 7, 20, menu.ItemHeight(), false), TRUE);
+    EXPECT_NE(canvas.At(30, 20 + menu.ItemHeight() / 2), kMagenta);
+}
+
 TEST_F(MenuWithOwner, OwnerDestroyedFirstLeavesTheMenuHarmless) {
     Build();
     owner.Destroy();

@@ -27,12 +27,13 @@ SIZE SurfaceSize(HDC dc) {
 std::int64_t WriteTime(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     EXPECT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) << path.size();
-    return (static_cast<std::int64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    return (static_cast<std::int64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+           data.ftLastWriteTime.dwLowDateTime;
 }
 
 void SetWriteTime(const std::wstring& path, std::int64_t time) {
-    UniqueFile file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, 0, nullptr));
+    UniqueFile file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(file);
     FILETIME ft{static_cast<DWORD>(time & 0xFFFFFFFF), static_cast<DWORD>(time >> 32)};
     ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &ft));
@@ -223,12 +224,40 @@ TEST_F(MenuIconsCache, AnImageNotWrittenWithTheseSettingsOrDamagedIsIgnored) {
             SettingsAt(c.offset);
 
         MenuIcons icons;
-        EXPECT_EQ(icons.Rebuild(changed, false, folder.Path(), strips.Strips(), folder.Settings(), c.useCache),
-                  !c.fromCache);
+        EXPECT_EQ(
+            icons.Rebuild(changed, false, folder.Path(), strips.Strips(), folder.Settings(), c.useCache),
+            !c.fromCache);
         EXPECT_EQ(SlotPixel(icons.Image(), 101), c.fromCache ? kWideIcon : kWideIconNew);
         EXPECT_EQ(SlotPixel(icons.Image(), 100), kBuiltIn3);
         EXPECT_EQ(SlotPixel(icons.Image(), 3), SmallIconColour(3));
     }
+}
+
+TEST_F(MenuIconsCache, AnImageWithALongerInfoHeaderGivesTheSamePixels) {
+    const SIZE size = SurfaceSize(written.Image());
+    const auto images = ReadDcPixels(written.Image(), 0, 0, size.cx, size.cy);
+    const auto masks = ReadDcPixels(written.Mask(), 0, 0, size.cx, size.cy);
+    ASSERT_TRUE(images && masks);
+    // The same picture behind a 124-byte info header: its rows start 84 bytes later.
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(cachePath, bytes));
+    constexpr std::size_t kLonger = 124 - kDibInfoHeaderSize;
+    std::string longer = bytes.substr(0, kDibFileHeaderSize + kDibInfoHeaderSize) +
+                         std::string(kLonger, '\0') + bytes.substr(kDibFileHeaderSize + kDibInfoHeaderSize);
+    const auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            longer[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put32(2, static_cast<std::uint32_t>(longer.size()));
+    put32(10, static_cast<std::uint32_t>(kDibFileHeaderSize + 124));
+    put32(kDibFileHeaderSize, 124);
+    ASSERT_TRUE(WinFileSystem().WriteDurably(cachePath, longer));
+    SettingsAt(0);
+
+    MenuIcons icons;
+    EXPECT_FALSE(Rebuild(icons, false, true));
+    EXPECT_EQ(ReadDcPixels(icons.Image(), 0, 0, size.cx, size.cy), images);
+    EXPECT_EQ(ReadDcPixels(icons.Mask(), 0, 0, size.cx, size.cy), masks);
 }
 
 TEST_F(MenuIconsCache, TwoCacheRowsSurviveAStartFromTheCacheAndTheNextSave) {
