@@ -39,6 +39,14 @@ bool PostCharsW(HWND window, std::wstring_view text) {
     return true;
 }
 
+HWND FocusedWindow() {
+    HWND foreground = GetForegroundWindow();
+    if (!foreground) return nullptr;
+    GUITHREADINFO info{sizeof info};
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(foreground, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
 std::uint32_t KeyScanCode(std::uint8_t vk) { return MapVirtualKeyW(vk, MAPVK_VK_TO_VSC); }
 
 std::wstring SystemKeyNameText(std::int32_t lParam) {

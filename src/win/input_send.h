@@ -17,6 +17,11 @@ std::size_t SendUnicodeText(std::wstring_view text);
 // surrogate pair as its two halves; false when a post was refused (the rest is not posted).
 bool PostCharsW(HWND window, std::wstring_view text);
 
+// The window with the keyboard focus in the foreground window's thread; null when none. Asked
+// without joining that thread's input, which would hand it this thread's key state (a held
+// modifier of simulated input would be lost).
+HWND FocusedWindow();
+
 // The key's scan code as this keyboard layout maps it; 0 when it has none.
 std::uint32_t KeyScanCode(std::uint8_t vk);
 // The system's name of a key given its key-message lParam; empty when it has none.
