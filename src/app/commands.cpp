@@ -4,6 +4,8 @@
 #include "app/program_start.h"
 #include "app/shutdown.h"
 #include "bar/frm_buttons.h"
+#include "bar/frm_buttons_mouse.h"
+#include "input/hotkey_rules.h"
 #include "core/lists.h"
 #include "win/window_utils.h"
 
@@ -20,16 +22,41 @@ bool Commands::Created(frmButtons& bar) {
 }
 
 void Commands::Closing() {
+    m_program.hotkeys.ClearHotkeys();
     if (m_bar) RunShutdown(m_program, *m_bar);
 }
 
 void Commands::Hotkey(WPARAM id, LPARAM lp) {
-    (void)id;
-    m_hotkeyModifiers = static_cast<int>(lp & 7);
+    m_program.paste.SetHotkeyModifiers(static_cast<std::uint32_t>(lp & 7));
     // While a dialog of the program is active a hotkey does nothing.
     HWND active = GetActiveWindow();
-    if (active && (!m_bar || active != m_bar->Window())) return;
-    // The hotkey with this identifier is run here.
+    if (!m_bar || (active && active != m_bar->Window())) return;
+    ProgramState& state = m_program.state;
+    const HotkeyTarget target =
+        TargetOfHotkeyId(static_cast<std::int32_t>(id), state.Lists[kButtonList].Count());
+    switch (target.kind) {
+        case HotkeyTarget::Kind::PasteClipboardItem:
+            PasteItem(target.list, target.index, true);
+            break;
+        case HotkeyTarget::Kind::OpenMainMenu:
+            m_program.foreground.SetLast(CurrentForeground());
+            SetForegroundIfResponsive(m_bar->Window(), state.Sys.ForegroundLock);
+            m_bar->MnuButtonPress(kRightButton);
+            break;
+        case HotkeyTarget::Kind::RunItem:
+            m_program.launcher.ExecuteItem(m_launchOwner, target.list, target.index, false);
+            break;
+        case HotkeyTarget::Kind::None:
+            break;
+    }
+}
+
+void Commands::WithdrawHotkeys() { m_program.hotkeys.ClearHotkeys(); }
+
+void Commands::RegisterHotkeys() {
+    if (!m_bar) return;
+    const ProgramState& state = m_program.state;
+    RegisterAllHotkeys(m_program.hotkeys, m_bar->Window(), state.Lists, state.Opt.MnuHotkey);
 }
 
 void Commands::Activated() {

@@ -33,6 +33,8 @@ public:
     void EditButton(int i) override;
     void AddButton(int i) override;
     void MenusOutdated() override;
+    void WithdrawHotkeys() override;
+    void RegisterHotkeys() override;
 
     // Carries out a value chosen in the main menu (or asked for by its hotkey).
     void ExecPopupMain(std::uint32_t value);
@@ -42,8 +44,6 @@ public:
     // come from the cache image. A strip loaded from the icon files asks for a save.
     void RebuildMenus(bool useCache);
 
-    // Modifier bits of the last hotkey: 1 Alt, 2 Ctrl, 4 Shift.
-    int HotkeyModifiers() const noexcept { return m_hotkeyModifiers; }
     // The bar as the owner of started programs' failure boxes (none before the bar exists).
     const LaunchOwner& BarOwner() const noexcept { return m_launchOwner; }
 
@@ -53,13 +53,12 @@ private:
     LaunchOwner m_launchOwner;
     // A main-menu command runs: no re-activation of the last window.
     bool m_configCommandRunning = false;
-    int m_hotkeyModifiers = 0;
     // The window activated before the one just notified, for the maximizer.
     HWND m_previousActivated = nullptr;
     // Exit was chosen: the bar closes once the menu is done.
     bool m_endRequested = false;
 
-    void PasteItem(int list, std::int32_t index);
+    void PasteItem(int list, std::int32_t index, bool fromHotkey);
 };
 
 class ItemMenus;

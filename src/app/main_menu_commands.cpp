@@ -100,10 +100,10 @@ void Commands::ExecPopupMain(std::uint32_t value) {
             m_program.launcher.ExecuteItem(m_launchOwner, kAutocloseList, static_cast<int>(command.index), false);
             break;
         case kClipboardItemCommand:
-            PasteItem(kClipboardList, static_cast<std::int32_t>(command.index));
+            PasteItem(kClipboardList, static_cast<std::int32_t>(command.index), false);
             break;
         case kClipboard2ItemCommand:
-            PasteItem(kClipboard2List, static_cast<std::int32_t>(command.index));
+            PasteItem(kClipboard2List, static_cast<std::int32_t>(command.index), false);
             break;
         default:
             break;
@@ -111,13 +111,10 @@ void Commands::ExecPopupMain(std::uint32_t value) {
     if (m_bar && !m_endRequested) m_bar->StartBarTimers();
 }
 
-void Commands::PasteItem(int list, std::int32_t index) {
+void Commands::PasteItem(int list, std::int32_t index, bool fromHotkey) {
     Item item;
     if (!m_program.state.Lists[static_cast<std::size_t>(list)].GetItem(index, item)) return;
-    m_hotkeyModifiers = 7;
-    // The text is pasted into the program in front here once keystrokes can be sent; until then
-    // it waits on the clipboard for the user to paste.
-    PutTextToClipboard(m_bar ? m_bar->Window() : nullptr, item.Path);
+    m_program.paste.RunClipboardItem(item, fromHotkey ? PasteTrigger::Hotkey : PasteTrigger::Menu);
 }
 
 void Commands::ExecPopupMain_Main(std::uint32_t k) {

@@ -5,6 +5,8 @@
 #include "app/shell_hook.h"
 #include "bar/bar_stacking.h"
 #include "core/program_state.h"
+#include "input/hotkeys.h"
+#include "input/paste.h"
 #include "launch/execute.h"
 #include "menus/item_menus.h"
 #include "win/foreground.h"
@@ -25,5 +27,7 @@ public:
     IdleWait idleWait;
     ShellHookLink shellHook;
     ItemMenus menus;
+    clsHotkeys hotkeys;
+    PasteSender paste;
     Commands commands{*this};
 };

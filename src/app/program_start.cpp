@@ -159,7 +159,9 @@ bool RunStartSequence(Program& program, frmButtons& bar) {
     SetTooltip(bar.BarTip, wnd, state.Opt.ToolTip);
     program.menus.BuildButtonMenu(state.Opt, state.IsEnglish, bar.NotifyWindow());
     program.commands.RebuildMenus(true);
-    // The hotkeys are registered here.
+    program.paste.SetEnvironment({wnd, &program.foreground, state.IsEnglish, state.Sys.IsWin95});
+    program.paste.InitSpecialKeys(state.IsEnglish);
+    program.commands.RegisterHotkeys();
     bar.PressedIndex = -1;
     SetWindowPos(wnd, nullptr, 0, -23, GetSystemMetrics(SM_CXSCREEN), 22, SWP_NOZORDER | SWP_NOACTIVATE);
     program.idleWait.ScheduleFirstShow(bar, state.Opt);

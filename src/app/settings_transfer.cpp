@@ -70,7 +70,7 @@ void ImportSettings(Program& program, frmButtons& bar) {
     bar.BarCreate(useCache);
     bar.BarResize(0);
     program.commands.RebuildMenus(false);
-    // The hotkeys of the new items replace the old ones here.
+    program.commands.RegisterHotkeys();
     state.SavePending = true;
     bar.SaveQikoINI_in1s();
 }

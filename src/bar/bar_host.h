@@ -54,6 +54,10 @@ public:
     virtual void AddButton(int i) = 0;
     // The menu font may have changed with the system's metrics: the menus are built anew.
     virtual void MenusOutdated() = 0;
+    // The global hotkeys are withdrawn (while an editor may take a hotkey) and registered anew
+    // from the lists (after a change of the items).
+    virtual void WithdrawHotkeys() = 0;
+    virtual void RegisterHotkeys() = 0;
 
 protected:
     ~BarHost() = default;

@@ -49,15 +49,17 @@ void frmButtons::ButtonContextMenu() {
 
 void frmButtons::EditButtonItem() {
     StopBarTimers();
-    // The global hotkeys are withdrawn here and set up again after the editor.
+    // A hotkey typed into the editor must not run its item meanwhile.
+    m_host.WithdrawHotkeys();
     m_host.EditButton(PressedIndex);
+    m_host.RegisterHotkeys();
     if (IsOwnWindow(CurrentForeground())) SetLastFGWin();
 }
 
 void frmButtons::ExecPopupBut(ButtonMenuChoice choice) {
     EnableClosePopup(false);
     if (m_wnd) ForceForeground(m_wnd);
-    // The global hotkeys are withdrawn here and set up again below.
+    m_host.WithdrawHotkeys();
     switch (choice) {
         case ButtonMenuChoice::Remove:
             ButtonDrawUnPress();
@@ -76,6 +78,7 @@ void frmButtons::ExecPopupBut(ButtonMenuChoice choice) {
         case ButtonMenuChoice::None:
             break;
     }
+    m_host.RegisterHotkeys();
     DrawnPressed = false;
     PressedIndex = -1;
 }
@@ -139,7 +142,6 @@ void frmButtons::ButtonModifierClick(std::int32_t i, unsigned button) {
 void frmButtons::Button_Remove(std::int32_t i) {
     clsItems& buttons = m_state.Lists[kButtonList];
     if (i < 0 || i >= buttons.Count()) return;
-    // The hotkey registration of the removed slot is withdrawn here once hotkeys exist.
     const std::int32_t w = ButtonWidth(i), x = ButtonLeft(i);
     buttons.RemoveItem(i);
     if (hBar && BarWidth > x + w)
@@ -147,6 +149,8 @@ void frmButtons::Button_Remove(std::int32_t i) {
     BarResize(-w);
     BarRedraw(true);
     HBarResize(BarContentWidth());
+    // The later buttons and the main menu moved up a slot, and their identifiers with them.
+    m_host.RegisterHotkeys();
     RequestSave();
 }
 

@@ -64,6 +64,8 @@ inline constexpr std::uint64_t kPasteFilterMs = 100;
 class PasteFilter {
 public:
     bool Accept(std::uint64_t now);
+    // The paste accepted last ended now: the filter counts from here.
+    void Ended(std::uint64_t now) { m_last = now; }
 
 private:
     std::optional<std::uint64_t> m_last;

@@ -4,3 +4,9 @@ list(APPEND QIKO_PORTABLE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/hotkey_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paste_rules.cpp
 )
+list(APPEND QIKO_WIN32_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/system_key_names.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/paste.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hotkeys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hotkey_dlg.cpp
+)

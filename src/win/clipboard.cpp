@@ -1,6 +1,7 @@
 #include "win/clipboard.h"
 
 #include <cstring>
+#include <vector>
 
 #include "win/win_handles.h"
 
@@ -59,4 +60,107 @@ std::optional<std::wstring> GetClipboardText(HWND owner) {
     std::wstring result(text, length);
     GlobalUnlock(data);
     return result;
+}
+
+bool EmptyClipboardNow(HWND owner) {
+    if (!OpenClipboard(owner)) return false;
+    ClipboardOpen open;
+    return EmptyClipboard() != 0;
+}
+
+namespace {
+
+HGLOBAL CopyGlobal(HANDLE source) {
+    const SIZE_T size = GlobalSize(source);
+    const void* from = GlobalLock(source);
+    if (!from) return nullptr;
+    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size ? size : 1);
+    if (copy) {
+        if (void* to = GlobalLock(copy)) {
+            std::memcpy(to, from, size);
+            GlobalUnlock(copy);
+        } else {
+            GlobalFree(copy);
+            copy = nullptr;
+        }
+    }
+    GlobalUnlock(source);
+    return copy;
+}
+
+HENHMETAFILE CopyMetafile(HANDLE source) {
+    auto metafile = static_cast<HENHMETAFILE>(source);
+    const UINT size = GetEnhMetaFileBits(metafile, 0, nullptr);
+    if (size == 0) return nullptr;
+    std::vector<BYTE> bits(size);
+    if (GetEnhMetaFileBits(metafile, size, bits.data()) != size) return nullptr;
+    return SetEnhMetaFileBits(size, bits.data());
+}
+
+}  // namespace
+
+SavedClipboard::~SavedClipboard() { FreeAll(); }
+
+SavedClipboard::SavedClipboard(SavedClipboard&& other) noexcept
+    : m_formats(std::move(other.m_formats)), m_lost(std::move(other.m_lost)) {
+    other.m_formats.clear();
+}
+
+SavedClipboard& SavedClipboard::operator=(SavedClipboard&& other) noexcept {
+    if (this != &other) {
+        FreeAll();
+        m_formats = std::move(other.m_formats);
+        m_lost = std::move(other.m_lost);
+        other.m_formats.clear();
+    }
+    return *this;
+}
+
+void SavedClipboard::FreeAll() noexcept {
+    for (const Format& f : m_formats) {
+        if (f.metafile)
+            DeleteEnhMetaFile(static_cast<HENHMETAFILE>(f.data));
+        else
+            GlobalFree(f.data);
+    }
+    m_formats.clear();
+}
+
+SavedClipboard SavedClipboard::Take(HWND owner, ClipboardCopyRule rule) {
+    SavedClipboard saved;
+    if (!OpenClipboardPatiently(owner)) return saved;
+    ClipboardOpen open;
+    for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
+        const ClipboardCopy how = rule(format);
+        HANDLE data = how == ClipboardCopy::None ? nullptr : GetClipboardData(format);
+        HANDLE copy = nullptr;
+        if (data && how == ClipboardCopy::Memory) copy = CopyGlobal(data);
+        if (data && how == ClipboardCopy::EnhMetafile) copy = CopyMetafile(data);
+        if (copy)
+            saved.m_formats.push_back({format, copy, how == ClipboardCopy::EnhMetafile});
+        else
+            saved.m_lost.push_back(format);
+    }
+    return saved;
+}
+
+void SavedClipboard::PutBackOpen() {
+    for (Format& f : m_formats) {
+        if (!SetClipboardData(f.id, f.data)) continue;  // still ours: freed below
+        f.data = nullptr;
+    }
+    for (const Format& f : m_formats) {
+        if (!f.data) continue;
+        if (f.metafile)
+            DeleteEnhMetaFile(static_cast<HENHMETAFILE>(f.data));
+        else
+            GlobalFree(f.data);
+    }
+    m_formats.clear();
+}
+
+std::vector<std::uint32_t> SavedClipboard::Formats() const {
+    std::vector<std::uint32_t> ids;
+    for (const Format& f : m_formats) ids.push_back(f.id);
+    return ids;
 }

@@ -158,6 +158,8 @@ public:
     void EditButton(int) override {}
     void AddButton(int) override {}
     void MenusOutdated() override {}
+    void WithdrawHotkeys() override {}
+    void RegisterHotkeys() override {}
 
 private:
     ForegroundHistory m_foreground;

@@ -26,7 +26,7 @@ inline std::string SettingsWith(const std::string& menuSections, const std::stri
 // Two buttons, a main-menu item running the recorder, and a clipboard text.
 inline std::string MenuSettings(const std::string& extraOptions = "") {
     return SettingsWith(Section("[MenuItem]", "&Recorder", "%QIKO%\\menu.exe") +
-                            "[ClipboardItem]\r\nDesc=&Greeting\r\nPath=Dear Sir or Madam,\r\nActivate=1\r\nHotkey=0\r\n\r\n",
+                            "[ClipboardItem]\r\nDesc=&Greeting\r\nPath=Dear Sir or Madam,\r\nActivate=0\r\nHotkey=0\r\n\r\n",
                         extraOptions);
 }
 

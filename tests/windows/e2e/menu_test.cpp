@@ -41,7 +41,7 @@ TEST_F(QikoMenus, AMenuItemRunsItsProgramAndAClipboardEntryPutsItsText) {
 
     ASSERT_TRUE(OpenMainMenu());
     Type('L');  // "C&lipboard"
-    Type('G');  // "&Greeting"
+    Type('G');  // "&Greeting", which only puts its text on the clipboard
     EXPECT_TRUE(WaitUntil(
         [] {
             if (!OpenClipboard(nullptr)) return false;

@@ -1,0 +1,284 @@
+#include "input/paste.h"
+
+#include <timeapi.h>
+
+#include "input/system_key_names.h"
+#include "win/clipboard.h"
+#include "win/input_send.h"
+#include "win/message_box.h"
+#include "win/system_library.h"
+#include "win/win_handles.h"
+#include "win/window_utils.h"
+
+namespace {
+
+// Integrity level of an ordinary user's program, assumed for this one when its own cannot be read.
+constexpr std::uint32_t kMediumIntegrity = 0x2000;
+
+ClipboardCopy CopyRuleOf(std::uint32_t format) {
+    switch (HowToKeepFormat(format)) {
+        case ClipboardKeep::Memory:
+            return ClipboardCopy::Memory;
+        case ClipboardKeep::EnhMetafile:
+            return ClipboardCopy::EnhMetafile;
+        case ClipboardKeep::Lost:
+            break;
+    }
+    return ClipboardCopy::None;
+}
+
+void Send(const KeyEvent& e) { SendKeyEvent(e.vk, e.scan, e.flags); }
+
+// The 1 ms timer resolution for the duration, so that the short sleeps of the pacing are short.
+class FineTimer {
+public:
+    FineTimer() {
+        m_begin = GetProc<decltype(&timeBeginPeriod)>(MultimediaLibrary(), "timeBeginPeriod");
+        m_end = GetProc<decltype(&timeEndPeriod)>(MultimediaLibrary(), "timeEndPeriod");
+        if (m_begin && m_end) m_begin(1);
+    }
+    ~FineTimer() {
+        if (m_begin && m_end) m_end(1);
+    }
+    FineTimer(const FineTimer&) = delete;
+    FineTimer& operator=(const FineTimer&) = delete;
+
+private:
+    decltype(&timeBeginPeriod) m_begin = nullptr;
+    decltype(&timeEndPeriod) m_end = nullptr;
+};
+
+// Runs the target at high priority while a paced script types, and back at normal afterwards.
+class RaisedPriority {
+public:
+    explicit RaisedPriority(HWND target) {
+        DWORD processId = 0;
+        if (!target || !GetWindowThreadProcessId(target, &processId)) return;
+        m_process.reset(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_SET_INFORMATION, FALSE, processId));
+        if (m_process && GetPriorityClass(m_process.get()) == NORMAL_PRIORITY_CLASS)
+            m_raised = SetPriorityClass(m_process.get(), HIGH_PRIORITY_CLASS) != 0;
+    }
+    ~RaisedPriority() {
+        if (m_raised) SetPriorityClass(m_process.get(), NORMAL_PRIORITY_CLASS);
+    }
+    RaisedPriority(const RaisedPriority&) = delete;
+    RaisedPriority& operator=(const RaisedPriority&) = delete;
+
+private:
+    UniqueKernelHandle m_process;
+    bool m_raised = false;
+};
+
+// The keys of the grey block (and the right-hand modifiers): sent without the extended flag they
+// would be their keypad twins, which a held Shift turns back into plain movement.
+bool IsExtendedKey(std::uint16_t vk) {
+    return (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT || vk == VK_DELETE || vk == VK_LWIN ||
+           vk == VK_RWIN || vk == VK_APPS || vk == VK_DIVIDE || vk == VK_NUMLOCK || vk == VK_RCONTROL ||
+           vk == VK_RMENU;
+}
+void PressKeyDown(std::uint16_t vk) {
+    const auto key = static_cast<std::uint8_t>(vk);
+    SendKeyEvent(key, static_cast<std::uint8_t>(KeyScanCode(key)), IsExtendedKey(vk) ? KEYEVENTF_EXTENDEDKEY : 0);
+}
+void PressKeyUp(std::uint16_t vk) {
+    const auto key = static_cast<std::uint8_t>(vk);
+    SendKeyEvent(key, static_cast<std::uint8_t>(KeyScanCode(key)),
+                 (IsExtendedKey(vk) ? KEYEVENTF_EXTENDEDKEY : 0) | KEYEVENTF_KEYUP);
+}
+
+LRESULT SendWithin(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(wnd, msg, wp, lp, SMTO_ABORTIFHUNG, kTargetResponseMs, &result)) return 0;
+    return static_cast<LRESULT>(result);
+}
+
+}  // namespace
+
+void PostTextAsChars(HWND window, std::wstring_view text) { PostCharsW(window, text); }
+
+void WaitForTargetIdle(HWND window) {
+    if (!window) return;
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    WaitForResponse(window);
+    if (processId == 0 || processId == GetCurrentProcessId()) return;
+    UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, processId));
+    if (process) WaitForInputIdle(process.get(), kTargetIdleMs);
+}
+
+void PasteSender::InitSpecialKeys(bool english) { m_keys = ::InitSpecialKeys(english); }
+
+void PasteSender::ReleaseModifierKeys() {
+    for (const auto& group : HotkeyModifierKeyUps(m_hotkeyModifiers)) {
+        for (const KeyEvent& e : group) Send(e);
+        Sleep(kModifierReleasePauseMs);
+    }
+    m_hotkeyModifiers = 0;
+    Sleep(kModifierReleasePauseMs);
+}
+
+bool PasteSender::InputCanReach(HWND target, std::wstring_view text) {
+    if (SimulatedInputArrives(WindowIntegrityLevel(target), OwnIntegrityLevel().value_or(kMediumIntegrity)))
+        return true;
+    PutTextToClipboard(m_env.owner, text);
+    ShowMessage(m_env.owner, InputBlockedMessage(WindowText(target), m_env.english), MB_ICONEXCLAMATION | MB_OK);
+    return false;
+}
+
+PasteResult PasteSender::RunClipboardItem(const Item& item, PasteTrigger trigger) {
+    const PastePlan plan = PlanPaste(item.Activate, trigger);
+    if (plan.releaseAllModifiersFirst) {
+        m_hotkeyModifiers = kAllHotkeyModifiers;
+        ReleaseModifierKeys();
+        Sleep(kMenuReleasePauseMs);
+        Send(kRightButtonUp);
+    }
+    if (plan.rememberForeground && m_env.foreground) m_env.foreground->SetLast(CurrentForeground());
+    switch (plan.mode) {
+        case PasteMode::ViaClipboard:
+            return PasteViaClipboard(item.Path);
+        case PasteMode::Keystrokes:
+            return SendKeystrokes(item.Path);
+        case PasteMode::ClipboardOnly:
+            break;
+    }
+    PutTextToClipboard(m_env.owner, item.Path);
+    return PasteResult::ClipboardOnly;
+}
+
+PasteResult PasteSender::PasteViaClipboard(std::wstring_view text) {
+    if (!m_filter.Accept(GetTickCount64())) return PasteResult::Filtered;
+    HWND target = m_env.foreground ? m_env.foreground->Last() : nullptr;
+    if (!target) target = CurrentForeground();
+    if (!InputCanReach(target, text)) return PasteResult::Blocked;
+
+    SavedClipboard saved = SavedClipboard::Take(m_env.owner, CopyRuleOf);
+    PutTextToClipboard(m_env.owner, text);
+    for (int i = 0; i < kForegroundWaitTries && CurrentForeground() != target; ++i) Sleep(kForegroundWaitMs);
+
+    HWND focus = FocusedWindow();
+    const LRESULT lines = focus ? SendWithin(focus, EM_GETLINECOUNT, 0, 0) : 0;
+    switch (ChoosePasteRoute(lines, WindowClassName(focus), m_hotkeyModifiers, m_env.isWin95)) {
+        case PasteRoute::EditMessage:
+            WaitForResponse(focus);
+            Sleep(kEditPastePauseMs);
+            SendWithin(focus, WM_PASTE, 0, 0);
+            break;
+        case PasteRoute::MessageAfterRelease:
+            WaitForResponse(target);
+            ReleaseModifierKeys();
+            SendWithin(focus, WM_PASTE, 0, 0);
+            WaitForResponse(target);
+            break;
+        case PasteRoute::CtrlV:
+            WaitForResponse(target);
+            ReleaseModifierKeys();
+            for (const KeyEvent& e : kCtrlVEvents) Send(e);
+            // Until the keys are read: the clipboard must not be taken back before.
+            WaitForTargetIdle(target);
+            break;
+    }
+    // The target has read the clipboard once it lets go of it; then the user's formats come
+    // back in place of the pasted text (none at all when the clipboard was empty).
+    for (int attempt = 0; attempt < kClipboardReleaseTries; ++attempt) {
+        Sleep(kClipboardRetryMs);
+        if (!OpenClipboard(m_env.owner)) continue;
+        EmptyClipboard();
+        saved.PutBackOpen();
+        CloseClipboard();
+        break;
+    }
+    // A paste blocks for longer than the filter's time: a hotkey repeated meanwhile waits in the
+    // queue and must be filtered from the end of this one.
+    m_filter.Ended(GetTickCount64());
+    return PasteResult::Sent;
+}
+
+PasteResult PasteSender::SendKeystrokes(std::wstring_view text) {
+    HWND target = FocusedWindow();
+    if (!InputCanReach(target ? target : CurrentForeground(), text)) return PasteResult::Blocked;
+    const bool keepCr = WindowClassName(target) == L"MozillaWindowClass";
+    const KeystrokeScript script = ParseKeystrokeScript(text, m_keys, keepCr);
+    RaisedPriority priority(script.paced ? target : nullptr);
+    ReleaseModifierKeys();
+    FineTimer fine;
+
+    HWND focusAtTab = nullptr;
+    bool pause = false;
+    // A character goes to the focused window; with no window to post to, to whatever has the
+    // keyboard.
+    const auto typeChars = [&target](std::wstring_view chars) {
+        if (!target || !PostCharsW(target, chars)) SendUnicodeText(chars);
+    };
+    const auto endOfStep = [&target] {
+        Sleep(kKeySettleMs);
+        WaitForTargetIdle(target);
+    };
+    const auto afterToken = [&target, &pause] {
+        if (HWND now = FocusedWindow()) target = now;
+        pause = true;
+    };
+    for (std::size_t s = 0; s < script.steps.size(); ++s) {
+        const ScriptStep& step = script.steps[s];
+        if (pause && step.kind != ScriptStep::Kind::Release) {
+            pause = false;
+            Sleep(kPauseAfterBraceStepMs);
+        }
+        switch (step.kind) {
+            case ScriptStep::Kind::Text: {
+                const bool braceFollows = s + 1 < script.steps.size() &&
+                                          script.steps[s + 1].kind != ScriptStep::Kind::Text &&
+                                          script.steps[s + 1].kind != ScriptStep::Kind::Release;
+                const std::wstring_view chars = step.text;
+                for (std::size_t i = 0; i < chars.size();) {
+                    const bool pair = i + 1 < chars.size() && chars[i] >= 0xD800 && chars[i] <= 0xDBFF;
+                    const std::size_t len = pair ? 2 : 1;
+                    if (script.paced) {
+                        Sleep(0);
+                        WaitForTargetIdle(target);
+                    }
+                    typeChars(chars.substr(i, len));
+                    i += len;
+                    if (i == chars.size() && braceFollows) {
+                        WaitForTargetIdle(target);
+                        Sleep(kPauseBeforeBraceStepMs);
+                    }
+                    endOfStep();
+                }
+                break;
+            }
+            case ScriptStep::Kind::Delay:
+                Sleep(step.delayMs);
+                afterToken();
+                break;
+            case ScriptStep::Kind::Key:
+            case ScriptStep::Kind::Hold: {
+                WaitForTargetIdle(target);
+                if (step.vk == kVkTab) focusAtTab = FocusedWindow();
+                PressKeyDown(step.vk);
+                if (step.kind == ScriptStep::Kind::Key) PressKeyUp(step.vk);
+                Sleep(kKeySettleMs);
+                // After a Tab the next step waits until the focus has moved on.
+                for (int i = 0; i < kTabFocusPolls && focusAtTab && FocusedWindow() == focusAtTab; ++i)
+                    Sleep(kTabFocusPollMs);
+                afterToken();
+                if (step.kind == ScriptStep::Kind::Key) endOfStep();
+                break;
+            }
+            case ScriptStep::Kind::Toggle:
+                WaitForTargetIdle(target);
+                if (step.vk != 0 && ToggleKeyOn(static_cast<std::uint8_t>(step.vk)) != step.on) {
+                    PressKeyDown(step.vk);
+                    PressKeyUp(step.vk);
+                }
+                afterToken();
+                endOfStep();
+                break;
+            case ScriptStep::Kind::Release:
+                for (const KeyEvent& e : HeldModifierKeyUps(step.modifiers)) Send(e);
+                endOfStep();
+                break;
+        }
+    }
+    return PasteResult::Sent;
+}

@@ -1,0 +1,149 @@
+// Global hotkeys registered for a window, the probe for hotkeys held elsewhere, key names from
+// the system and the hotkey entry control.
+#include "input_target.h"
+
+#include <algorithm>
+
+#include <commctrl.h>
+
+#include "input/hotkey_dlg.h"
+#include "input/hotkeys.h"
+#include "input/paste.h"
+#include "input/system_key_names.h"
+#include "win/input_send.h"
+
+namespace {
+
+UniqueWindow MakeWindowOfClass(const wchar_t* cls, DWORD style = WS_OVERLAPPEDWINDOW, HWND parent = nullptr) {
+    return UniqueWindow(CreateWindowExW(0, cls, L"Qiko hotkey test", style, 100, 100, 300, 200, parent, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr));
+}
+
+// The identifiers of the WM_HOTKEY messages that arrived meanwhile.
+std::vector<WPARAM> HotkeysArrived(HWND wnd, int milliseconds = 300) {
+    std::vector<WPARAM> ids;
+    const DWORD end = GetTickCount() + static_cast<DWORD>(milliseconds);
+    while (GetTickCount() < end) {
+        MSG msg;
+        while (PeekMessageW(&msg, wnd, WM_HOTKEY, WM_HOTKEY, PM_REMOVE)) ids.push_back(msg.wParam);
+        Pump(10);
+    }
+    return ids;
+}
+
+void PressCtrlAlt(std::uint8_t vk) {
+    const std::uint8_t keys[] = {VK_CONTROL, VK_MENU, vk};
+    for (std::uint8_t k : keys) SendKeyEvent(k, static_cast<std::uint8_t>(KeyScanCode(k)), 0);
+    for (int i = 2; i >= 0; --i) SendKeyEvent(keys[i], static_cast<std::uint8_t>(KeyScanCode(keys[i])), KEYEVENTF_KEYUP);
+}
+
+ItemLists ListsWithHotkeys() {
+    ItemLists lists;
+    Item a;
+    a.Desc = L"first";
+    a.Hotkey = MakeHotkey(VK_F9, kModControl | kModAlt);
+    lists[kButtonList].AddItem(a);
+    Item b = a;
+    b.Desc = L"same hotkey";
+    lists[kButtonList].AddItem(b);
+    Item c;
+    c.Desc = L"clip";
+    c.Hotkey = MakeHotkey(VK_F10, kModControl | kModAlt);
+    for (int i = 0; i < 3; ++i) lists[kClipboardList].AddItem(Item{});
+    lists[kClipboardList].AddItem(c);
+    return lists;
+}
+
+TEST(Hotkeys, EveryItemAndTheMainMenuAreRegisteredAndAPressArrivesUnderItsIdentifier) {
+    UniqueWindow bar = MakeWindowOfClass(L"STATIC");
+    InputTarget target;  // a window in front for the keys
+    target.focus(1);
+    clsHotkeys hotkeys;
+    const ItemLists lists = ListsWithHotkeys();
+    const auto refused = RegisterAllHotkeys(hotkeys, bar.get(), lists, MakeHotkey(VK_F11, kModControl | kModAlt));
+    // Two buttons: the main menu under 2; the second button's hotkey is the first's and is refused.
+    EXPECT_EQ(hotkeys.Ids(), (std::vector<std::int32_t>{0, 1, 0x4003, 2}));
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].id, 1);
+
+    PressCtrlAlt(VK_F10);
+    PressCtrlAlt(VK_F11);
+    PressCtrlAlt(VK_F9);
+    EXPECT_EQ(HotkeysArrived(bar.get()), (std::vector<WPARAM>{0x4003, 2, 0}));
+
+    // Registered anew (an item changed): the old registrations do not linger.
+    RegisterAllHotkeys(hotkeys, bar.get(), lists, 0);
+    EXPECT_EQ(hotkeys.Ids().size(), 3u);
+    hotkeys.ClearHotkeys();
+    PressCtrlAlt(VK_F9);
+    EXPECT_TRUE(HotkeysArrived(bar.get(), 200).empty()) << "a withdrawn hotkey still fired";
+}
+
+TEST(Hotkeys, AHotkeyHeldByAnotherWindowIsFoundByTheProbeAndNamedInTheList) {
+    UniqueWindow holder = MakeWindowOfClass(L"STATIC");
+    UniqueWindow bar = MakeWindowOfClass(L"STATIC");
+    const std::int32_t value = MakeHotkey(VK_F8, kModControl | kModAlt);
+    EXPECT_FALSE(HotkeyHeldElsewhere(bar.get(), value));
+    ASSERT_TRUE(RegisterHotKey(holder.get(), 7, MOD_CONTROL | MOD_ALT, VK_F8));
+    EXPECT_TRUE(HotkeyHeldElsewhere(bar.get(), value));
+    EXPECT_FALSE(HotkeyHeldElsewhere(bar.get(), 0));
+
+    const auto names = GetAllRegisteredHotkeyNames(bar.get(), true);
+    const std::wstring expected = L"377 " + GetHotkeyName(value, true);
+    EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << testing::PrintToString(expected);
+    UnregisterHotKey(holder.get(), 7);
+    // The probe gave every combination back: the program can take the hotkey now.
+    EXPECT_FALSE(HotkeyHeldElsewhere(bar.get(), value));
+}
+
+TEST(Hotkeys, NamesComeFromTheSystemInTheFixedOrder) {
+    EXPECT_EQ(GetKeyName('A', true), L"A");
+    EXPECT_EQ(GetKeyName(VK_SNAPSHOT, true), L"");
+    EXPECT_EQ(GetKeyName(VK_NUMPAD0, true), L"0 (Num)");
+    const std::wstring ctrl = GetKeyName(VK_CONTROL, true), shift = GetKeyName(VK_SHIFT, true),
+                       alt = GetKeyName(VK_MENU, true);
+    EXPECT_FALSE(ctrl.empty());
+    // Ctrl, Shift, Alt whatever the bits' order; the Win flag is not shown.
+    EXPECT_EQ(GetHotkeyName(0x741, true), ctrl + L"+" + shift + L"+" + alt + L"+A");
+    EXPECT_EQ(GetHotkeyName(0x941, true), alt + L"+A");
+    // The script's key table knows this keyboard's names as well as its own.
+    PasteSender sender;
+    sender.InitSpecialKeys(true);
+    EXPECT_EQ(sender.Keys().CodeOf(GetKeyName(VK_F5, true)), VK_F5);
+    EXPECT_EQ(sender.Keys().CodeOf(L"enter"), VK_RETURN);
+}
+
+TEST(HotkeyDlg, TheEntryControlSpeaksTheStoredLayoutAndTakesAPlainKeyAsCtrlShift) {
+    InputTarget unused(L"Qiko hotkey control helper");  // keeps a second program on the desktop
+    UniqueWindow dialog = MakeWindowOfClass(L"STATIC", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND placeholder = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 10, 150, 22, dialog.get(),
+                                       nullptr, GetModuleHandleW(nullptr), nullptr);
+    clsHotkeyDlg field;
+    HWND control = field.CreateHotKeyWindow(dialog.get(), placeholder);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(GetParent(control), placeholder);
+    RECT r{};
+    GetWindowRect(control, &r);
+    EXPECT_EQ(r.right - r.left, 150) << "the control fills its placeholder";
+    EXPECT_EQ(field.GetHotkey(), 0);
+
+    field.SetHotkey(0x641);  // Ctrl+Shift+A stored
+    EXPECT_EQ(SendMessageW(control, HKM_GETHOTKEY, 0, 0), 0x341) << "the control's own layout: Shift 0x100";
+    EXPECT_EQ(field.GetHotkey(), 0x641);
+    field.SetHotkey(0x141);  // Alt+A stored is the control's Alt flag 0x400
+    EXPECT_EQ(SendMessageW(control, HKM_GETHOTKEY, 0, 0), 0x441);
+    EXPECT_EQ(field.GetHotkey(), 0x141);
+
+    // Typed: B alone becomes Ctrl+Shift+B by the control's rules.
+    for (int i = 0; i < 50 && GetForegroundWindow() != dialog.get(); ++i) {
+        SetForegroundWindow(dialog.get());
+        Pump(20);
+    }
+    SetFocus(control);
+    SendKeyEvent('B', static_cast<std::uint8_t>(KeyScanCode('B')), 0);
+    SendKeyEvent('B', static_cast<std::uint8_t>(KeyScanCode('B')), KEYEVENTF_KEYUP);
+    Pump(200);
+    EXPECT_EQ(field.GetHotkey(), MakeHotkey('B', kModControl | kModShift));
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// A small program for the paste and typing tests: a window titled by the first argument with a
+// form of three fields: a one-line edit box (focused), a multi-line edit box and a rich edit box.
+// Tab moves between them; the window lives until it is closed (or two minutes at most).
+#include <windows.h>
+
+namespace {
+
+constexpr UINT_PTR kLifetimeTimer = 1;
+HWND g_lastFocus = nullptr;
+
+LRESULT CALLBACK TargetProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    switch (msg) {
+        case WM_TIMER:
+            if (wp == kLifetimeTimer) DestroyWindow(wnd);
+            return 0;
+        case WM_ACTIVATE:
+            if (LOWORD(wp) == WA_INACTIVE) g_lastFocus = GetFocus();
+            return 0;
+        case WM_SETFOCUS:
+            // Activation gives the focus to the frame; hand it back to the field that had it.
+            SetFocus(g_lastFocus && IsChild(wnd, g_lastFocus) ? g_lastFocus : GetDlgItem(wnd, 1));
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcW(wnd, msg, wp, lp);
+    }
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const wchar_t* title = argc > 1 ? argv[1] : L"Qiko input target";
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    LoadLibraryW(L"riched20.dll");
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = TargetProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = L"QikoInputTarget";
+    if (!RegisterClassW(&wc)) return 1;
+    HWND wnd = CreateWindowExW(WS_EX_CONTROLPARENT, wc.lpszClassName, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600,
+                               300, 420, 260, nullptr, nullptr, instance, nullptr);
+    if (!wnd) return 1;
+    const DWORD field = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
+    CreateWindowExW(0, L"EDIT", L"", field | ES_AUTOHSCROLL, 10, 10, 380, 24, wnd, reinterpret_cast<HMENU>(1),
+                    instance, nullptr);
+    CreateWindowExW(0, L"EDIT", L"", field | ES_MULTILINE | ES_WANTRETURN, 10, 44, 380, 60, wnd,
+                    reinterpret_cast<HMENU>(2), instance, nullptr);
+    CreateWindowExW(0, L"RichEdit20W", L"", field | ES_MULTILINE, 10, 114, 380, 60, wnd, reinterpret_cast<HMENU>(3),
+                    instance, nullptr);
+    SetFocus(GetDlgItem(wnd, 1));
+    SetTimer(wnd, kLifetimeTimer, 120000, nullptr);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (IsDialogMessageW(wnd, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
