@@ -1,6 +1,7 @@
 #include "menus/menu_icons.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,25 @@ bool OpenMenuCache(const std::wstring& settingsPath, std::int32_t expectedIcons,
     return file.Open(path) && CheckDibFile(file.Bytes(), size.width, size.height) == DibFault::Fine;
 }
 
+// The menu icon surfaces' width: a row of icons.
+constexpr int kSurfaceWidth = kMenuIconsPerRow * kMenuIconSize;
+
+// One line of 24-bit pixels (blue, green, red bytes) as the surface's words 0x00RRGGBB. Four
+// pixels are three whole words of the file, read at once (Windows is little-endian throughout).
+void WidenLine(const unsigned char* from, std::uint32_t* to, int width) {
+    int x = 0;
+    for (; x + 4 <= width; x += 4, from += 12) {
+        std::uint32_t w[3];
+        std::memcpy(w, from, sizeof w);
+        to[x] = w[0] & 0xFFFFFF;
+        to[x + 1] = (w[0] >> 24) | ((w[1] & 0xFFFF) << 8);
+        to[x + 2] = (w[1] >> 16) | ((w[2] & 0xFF) << 16);
+        to[x + 3] = w[2] >> 8;
+    }
+    for (; x < width; ++x, from += 3)
+        to[x] = from[0] | (static_cast<std::uint32_t>(from[1]) << 8) | (static_cast<std::uint32_t>(from[2]) << 16);
+}
+
 // Where the pixel rows of a file that passed CheckDibFile start.
 std::size_t DibPixelOffset(std::string_view bytes) {
     std::size_t offset = 0;
@@ -120,36 +140,34 @@ public:
     }
 
     // Cache row r holds the icons of surface row r + 1. The file's rows are a 24-bit bottom-up DIB
-    // as they stand, so each band goes from the file to its surface in one conversion by the
-    // system, with no decoded copy between. Only the rows up to the last icon are copied: those
-    // after it hold no slot an entry draws from. The rows copied; 0 when one failed.
+    // as they stand; each line goes from the mapped file straight into the surfaces' own pixels,
+    // with no decoded copy and no system call between. Only the rows up to the last icon are
+    // copied: those after it hold no slot an entry draws from. The rows copied; 0 when the
+    // surfaces cannot take them.
     int CopyFromCache(std::string_view file, const MenuCacheSize& size, std::int32_t icons) const {
         const int cacheRows = size.height / kCacheRowHeight;
         const int rows = std::min(cacheRows, (icons + kMenuIconsPerRow - 1) / kMenuIconsPerRow);
-        if (cacheRows + 1 > m_rows) return 0;
-        BITMAPINFO band{};
-        band.bmiHeader.biSize = sizeof band.bmiHeader;
-        band.bmiHeader.biWidth = size.width;
-        band.bmiHeader.biHeight = kMenuIconSize;  // bottom-up, as stored
-        band.bmiHeader.biPlanes = 1;
-        band.bmiHeader.biBitCount = 24;
-        band.bmiHeader.biCompression = BI_RGB;
-        const char* pixels = file.data() + DibPixelOffset(file);
+        std::uint32_t* const images = BmpDCs.DibBits(m_image);
+        std::uint32_t* const masks = BmpDCs.DibBits(m_mask);
+        if (cacheRows + 1 > m_rows || size.width > kSurfaceWidth || !images || !masks) return 0;
+        // Nothing may still be drawing on the surfaces while their pixels are written.
+        GdiFlush();
+        const auto* pixels = reinterpret_cast<const unsigned char*>(file.data() + DibPixelOffset(file));
         const std::size_t stride = DibStride(size.width);
-        // The stored row of picture line y, counted from the file's first (the picture's last).
-        const auto storedRow = [&](int y) {
+        // The stored line of picture line y, counted from the file's first (the picture's last).
+        const auto storedLine = [&](int y) {
             return pixels + static_cast<std::size_t>(size.height - 1 - y) * stride;
         };
+        const auto surfaceLine = [](std::uint32_t* surface, int y) {
+            return surface + static_cast<std::size_t>(y) * kSurfaceWidth;
+        };
         for (int r = 0; r < rows; ++r) {
-            const int y = (r + 1) * kMenuIconSize;
-            // A bottom-up band starts with its lowest line.
-            const char* images = storedRow(r * kCacheRowHeight + kMenuIconSize - 1);
-            const char* masks = storedRow(r * kCacheRowHeight + kCacheRowHeight - 1);
-            if (SetDIBitsToDevice(m_image, 0, y, static_cast<DWORD>(size.width), kMenuIconSize, 0, 0, 0,
-                                  kMenuIconSize, images, &band, DIB_RGB_COLORS) != kMenuIconSize ||
-                SetDIBitsToDevice(m_mask, 0, y, static_cast<DWORD>(size.width), kMenuIconSize, 0, 0, 0,
-                                  kMenuIconSize, masks, &band, DIB_RGB_COLORS) != kMenuIconSize)
-                return 0;
+            for (int line = 0; line < kMenuIconSize; ++line) {
+                const int y = (r + 1) * kMenuIconSize + line;
+                WidenLine(storedLine(r * kCacheRowHeight + line), surfaceLine(images, y), size.width);
+                WidenLine(storedLine(r * kCacheRowHeight + kMenuIconSize + line), surfaceLine(masks, y),
+                          size.width);
+            }
         }
         return rows;
     }
@@ -185,10 +203,12 @@ bool MenuIcons::Rebuild(const ItemLists& lists, bool showAItems, const std::wstr
     Free();
     m_itemIcons = 0;
     const std::int32_t rows = MenuIconRows(lists, showAItems);
-    const int width = kMenuIconsPerRow * kMenuIconSize;
+    const int width = kSurfaceWidth;
     const int height = rows * kMenuIconSize;
-    m_image = BmpDCs.CreateBDC(width, height);
-    m_mask = BmpDCs.CreateBDC(width, height);
+    // DIB sections: quick to make, their pixels open to the cache copy, and the icons keep their
+    // colours on a screen of few colours until they are drawn.
+    m_image = BmpDCs.CreateDibBDC(width, height);
+    m_mask = BmpDCs.CreateDibBDC(width, height);
     if (!m_image || !m_mask) {
         Free();
         return false;

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -9,8 +10,8 @@
 #include "win/win_handles.h"
 
 // Off-screen drawing surfaces: memory DCs compatible with the screen, each with its own bitmap
-// selected. Holders keep only the DC; the table owns both and is the only place that makes and
-// frees them. User-interface thread only.
+// selected (one compatible with the screen, or a 32-bit DIB section). Holders keep only the DC;
+// the table owns both and is the only place that makes and frees them. User-interface thread only.
 class clsBmpDC {
 public:
     // The height every bar surface gets: the greatest bar height.
@@ -24,6 +25,15 @@ public:
 
     // A new surface of width x height pixels, content undefined; null when it cannot be made.
     HDC CreateBDC(int width, int height) noexcept;
+    // A new surface whose bitmap is a 32-bit top-down DIB section of width x height, content
+    // undefined; null when it cannot be made. Its colours do not depend on the screen's depth, it
+    // is made far faster than a compatible bitmap of the same size, and its pixels can be written
+    // directly (DibBits). Freed like any other surface.
+    HDC CreateDibBDC(int width, int height) noexcept;
+    // The pixels of a surface made by CreateDibBDC: width x height words 0x00RRGGBB, top line
+    // first, no padding; the fourth byte is not drawn. Null for any other DC. GDI may still be
+    // drawing on it: call GdiFlush before touching them after GDI drew there.
+    std::uint32_t* DibBits(HDC dc) const noexcept;
     // Frees a surface of this table; a DC that is not one of its surfaces is left alone.
     void DeleteBDC(HDC dc) noexcept;
     // Replaces the surface held in `surface` (freed when it is one of ours) by a new one of
@@ -42,12 +52,18 @@ private:
     // Freed in reverse order of the members: the bitmap is deselected, deleted, then the DC.
     // Windows will not delete a bitmap still selected (Wine only defers it), so the order matters.
     struct Surface {
-        Surface(UniqueMemDc memDc, UniqueBitmap bmp) noexcept
-            : dc(std::move(memDc)), bitmap(std::move(bmp)), selection(dc.get(), bitmap.get()) {}
+        Surface(UniqueMemDc memDc, UniqueBitmap bmp, std::uint32_t* dibBits) noexcept
+            : dc(std::move(memDc)), bitmap(std::move(bmp)), selection(dc.get(), bitmap.get()), bits(dibBits) {}
         UniqueMemDc dc;
         UniqueBitmap bitmap;
         SelectGuard selection;
+        // The DIB section's pixels; null for a compatible bitmap.
+        std::uint32_t* bits;
     };
+
+    // Selects the bitmap into the DC and takes both; null when that fails.
+    HDC Adopt(UniqueMemDc dc, UniqueBitmap bitmap, std::uint32_t* bits) noexcept;
+    const Surface* Find(HDC dc) const noexcept;
 
     std::vector<std::unique_ptr<Surface>> m_surfaces;
 };

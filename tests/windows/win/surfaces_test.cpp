@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "win/gdi_draw.h"
@@ -51,6 +52,59 @@ TEST(SurfaceTable, MakesAMemoryDcWithItsOwnScreenCompatibleBitmap) {
     EXPECT_EQ(table.Count(), 2u);
 }
 
+TEST(SurfaceTable, ADibSurfaceIsATopDown32BitSectionWhosePixelsAreOpenAndSeenByGdi) {
+    WarmUpGdi();
+    const DWORD before = ProcessGdiObjects();
+    clsBmpDC table;
+    constexpr int w = 37, h = 21;
+    HDC dc = table.CreateDibBDC(w, h);
+    ASSERT_TRUE(dc);
+    EXPECT_EQ(GetObjectType(dc), static_cast<DWORD>(OBJ_MEMDC));
+    EXPECT_TRUE(table.Holds(dc));
+    EXPECT_EQ(ProcessGdiObjects(), before + 2);
+    DIBSECTION section{};
+    ASSERT_EQ(GetObjectW(SelectedBitmap(dc), sizeof section, &section), static_cast<int>(sizeof section));
+    EXPECT_EQ(section.dsBm.bmWidth, w);
+    EXPECT_EQ(section.dsBm.bmHeight, h);
+    EXPECT_EQ(section.dsBm.bmBitsPixel, 32);
+    std::uint32_t* bits = table.DibBits(dc);
+    ASSERT_TRUE(bits);
+    EXPECT_EQ(static_cast<void*>(bits), section.dsBm.bmBits);
+
+    // GDI's drawing lands in the words as 0x00RRGGBB, line 0 first, lines w words apart. (The
+    // header read back tells nothing of the order: it reports the height positive.)
+    {
+        UniqueBrush brush(CreateSolidBrush(RGB(0x12, 0x34, 0x56)));
+        RECT box{3, 2, 4, 3};
+        FillRect(dc, &box, brush.get());
+    }
+    GdiFlush();
+    EXPECT_EQ(bits[2 * w + 3] & 0xFFFFFF, 0x123456u);
+    EXPECT_EQ(bits[2 * w + 4] & 0xFFFFFF, bits[0] & 0xFFFFFF);
+    // And words written directly are what GDI reads and copies.
+    bits[(h - 1) * w + (w - 1)] = 0x00ABCDEF;
+    bits[w] = 0x00010203;
+    EXPECT_EQ(GetPixel(dc, w - 1, h - 1), RGB(0xAB, 0xCD, 0xEF));
+    EXPECT_EQ(GetPixel(dc, 0, 1), RGB(0x01, 0x02, 0x03));
+
+    // Only the table's own DIB surfaces have open pixels.
+    HDC compatible = table.CreateBDC(5, 5);
+    ASSERT_TRUE(compatible);
+    UniqueMemDc foreign(CreateCompatibleDC(nullptr));
+    EXPECT_EQ(table.DibBits(compatible), nullptr);
+    EXPECT_EQ(table.DibBits(foreign.get()), nullptr);
+    EXPECT_EQ(table.DibBits(nullptr), nullptr);
+    table.DeleteBDC(compatible);
+
+    HBITMAP bitmap = SelectedBitmap(dc);
+    table.DeleteBDC(dc);
+    EXPECT_EQ(table.DibBits(dc), nullptr);
+    EXPECT_EQ(GetObjectType(dc), 0u);
+    EXPECT_EQ(GetObjectType(bitmap), 0u);
+    EXPECT_EQ(table.Count(), 0u);
+    EXPECT_EQ(ProcessGdiObjects(), before + 1);  // the foreign DC
+}
+
 TEST(SurfaceTable, DeleteFreesTheDcAndItsBitmapAndGivesBackTheGdiObjects) {
     WarmUpGdi();
     const DWORD before = ProcessGdiObjects();
@@ -95,9 +149,10 @@ TEST(SurfaceTable, ADestroyedTableFreesEverySurfaceItHeld) {
     {
         clsBmpDC table;
         for (int w : {1, 22, 300, 1280}) dcs.push_back(table.CreateBDC(w, 21));
+        for (int w : {1, 1600}) dcs.push_back(table.CreateDibBDC(w, 32));
         for (HDC dc : dcs) ASSERT_TRUE(dc);
         table.DeleteBDC(dcs[1]);
-        EXPECT_EQ(ProcessGdiObjects(), before + 6);
+        EXPECT_EQ(ProcessGdiObjects(), before + 10);
     }
     for (HDC dc : dcs) EXPECT_EQ(GetObjectType(dc), 0u);
     EXPECT_EQ(ProcessGdiObjects(), before);
@@ -110,8 +165,12 @@ TEST(SurfaceTable, ASizeThatCannotBeMadeGivesNullAndHoldsNothing) {
     const struct {
         int width, height;
     } sizes[] = {{0, 21}, {22, 0}, {-5, 21}, {22, -1}, {0x7FFFFFFF, 0x7FFFFFFF}};
-    for (const auto& s : sizes)
+    for (const auto& s : sizes) {
         EXPECT_EQ(table.CreateBDC(s.width, s.height), nullptr) << s.width << "x" << s.height;
+        EXPECT_EQ(table.CreateDibBDC(s.width, s.height), nullptr) << "DIB " << s.width << "x" << s.height;
+    }
+    // 2 GB of pixels: more than a DIB's size field holds.
+    EXPECT_EQ(table.CreateDibBDC(1 << 15, 1 << 14), nullptr);
     EXPECT_EQ(table.Count(), 0u);
     EXPECT_EQ(ProcessGdiObjects(), before);
 }
