@@ -85,22 +85,6 @@ bool OpenMenuCache(const std::wstring& settingsPath, std::int32_t expectedIcons,
 // The menu icon surfaces' width: a row of icons.
 constexpr int kSurfaceWidth = kMenuIconsPerRow * kMenuIconSize;
 
-// One line of 24-bit pixels (blue, green, red bytes) as the surface's words 0x00RRGGBB. Four
-// pixels are three whole words of the file, read at once (Windows is little-endian throughout).
-void WidenLine(const unsigned char* from, std::uint32_t* to, int width) {
-    int x = 0;
-    for (; x + 4 <= width; x += 4, from += 12) {
-        std::uint32_t w[3];
-        std::memcpy(w, from, sizeof w);
-        to[x] = w[0] & 0xFFFFFF;
-        to[x + 1] = (w[0] >> 24) | ((w[1] & 0xFFFF) << 8);
-        to[x + 2] = (w[1] >> 16) | ((w[2] & 0xFF) << 16);
-        to[x + 3] = w[2] >> 8;
-    }
-    for (; x < width; ++x, from += 3)
-        to[x] = from[0] | (static_cast<std::uint32_t>(from[1]) << 8) | (static_cast<std::uint32_t>(from[2]) << 16);
-}
-
 // Where the pixel rows of a file that passed CheckDibFile start.
 std::size_t DibPixelOffset(std::string_view bytes) {
     std::size_t offset = 0;
@@ -139,34 +123,37 @@ public:
             PatBlt(m_mask, to.x, to.y, kMenuIconSize, kMenuIconSize, BLACKNESS);
     }
 
-    // Cache row r holds the icons of surface row r + 1. The file's rows are a 24-bit bottom-up DIB
-    // as they stand; each line goes from the mapped file straight into the surfaces' own pixels,
-    // with no decoded copy and no system call between. Only the rows up to the last icon are
-    // copied: those after it hold no slot an entry draws from. The rows copied; 0 when the
-    // surfaces cannot take them.
+    // Cache row r holds the icons of surface row r + 1. The file's lines are 24-bit, bottom-up,
+    // as the surfaces' own, so each goes from the mapped file into the surface's pixels as it
+    // stands: no conversion, no decoded copy, no system call between. Only the rows up to the
+    // last icon are copied: those after it hold no slot an entry draws from. The rows copied; 0
+    // when the surfaces cannot take them.
     int CopyFromCache(std::string_view file, const MenuCacheSize& size, std::int32_t icons) const {
         const int cacheRows = size.height / kCacheRowHeight;
         const int rows = std::min(cacheRows, (icons + kMenuIconsPerRow - 1) / kMenuIconsPerRow);
-        std::uint32_t* const images = BmpDCs.DibBits(m_image);
-        std::uint32_t* const masks = BmpDCs.DibBits(m_mask);
-        if (cacheRows + 1 > m_rows || size.width > kSurfaceWidth || !images || !masks) return 0;
+        unsigned char* const images = BmpDCs.DibBits(m_image);
+        unsigned char* const masks = BmpDCs.DibBits(m_mask);
+        const std::size_t lineBytes = BmpDCs.DibLineBytes(m_image);
+        const std::size_t stride = DibStride(size.width);
+        const std::size_t copied = static_cast<std::size_t>(size.width) * 3;
+        if (cacheRows + 1 > m_rows || !images || !masks || BmpDCs.DibLineBytes(m_mask) != lineBytes ||
+            copied > lineBytes)
+            return 0;
         // Nothing may still be drawing on the surfaces while their pixels are written.
         GdiFlush();
-        const auto* pixels = reinterpret_cast<const unsigned char*>(file.data() + DibPixelOffset(file));
-        const std::size_t stride = DibStride(size.width);
+        const char* pixels = file.data() + DibPixelOffset(file);
         // The stored line of picture line y, counted from the file's first (the picture's last).
         const auto storedLine = [&](int y) {
             return pixels + static_cast<std::size_t>(size.height - 1 - y) * stride;
         };
-        const auto surfaceLine = [](std::uint32_t* surface, int y) {
-            return surface + static_cast<std::size_t>(y) * kSurfaceWidth;
+        const auto surfaceLine = [lineBytes](unsigned char* surface, int y) {
+            return surface + static_cast<std::size_t>(y) * lineBytes;
         };
         for (int r = 0; r < rows; ++r) {
             for (int line = 0; line < kMenuIconSize; ++line) {
                 const int y = (r + 1) * kMenuIconSize + line;
-                WidenLine(storedLine(r * kCacheRowHeight + line), surfaceLine(images, y), size.width);
-                WidenLine(storedLine(r * kCacheRowHeight + kMenuIconSize + line), surfaceLine(masks, y),
-                          size.width);
+                std::memcpy(surfaceLine(images, y), storedLine(r * kCacheRowHeight + line), copied);
+                std::memcpy(surfaceLine(masks, y), storedLine(r * kCacheRowHeight + kMenuIconSize + line), copied);
             }
         }
         return rows;
@@ -205,10 +192,12 @@ bool MenuIcons::Rebuild(const ItemLists& lists, bool showAItems, const std::wstr
     const std::int32_t rows = MenuIconRows(lists, showAItems);
     const int width = kSurfaceWidth;
     const int height = rows * kMenuIconSize;
-    // DIB sections: quick to make, their pixels open to the cache copy, and the icons keep their
-    // colours on a screen of few colours until they are drawn.
-    m_image = BmpDCs.CreateDibBDC(width, height);
-    m_mask = BmpDCs.CreateDibBDC(width, height);
+    // 24-bit DIB sections: quick to make, in the cache image's own pixel layout so that it is
+    // copied in as it stands, and the icons keep their colours on a screen of few colours until
+    // they are drawn. Fresh pixel memory costs on its first touch, so the fewer bytes the better:
+    // 24 bits hold every colour a surface is drawn with.
+    m_image = BmpDCs.CreateDibBDC(width, height, clsBmpDC::DibFormat::Bgr24);
+    m_mask = BmpDCs.CreateDibBDC(width, height, clsBmpDC::DibFormat::Bgr24);
     if (!m_image || !m_mask) {
         Free();
         return false;

@@ -1,11 +1,13 @@
 #include "win/clsBmpDC.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
-HDC clsBmpDC::Adopt(UniqueMemDc dc, UniqueBitmap bitmap, std::uint32_t* bits) noexcept {
+HDC clsBmpDC::Adopt(UniqueMemDc dc, UniqueBitmap bitmap, unsigned char* bits, std::size_t lineBytes) noexcept {
     if (!dc || !bitmap) return nullptr;
-    std::unique_ptr<Surface> surface(new (std::nothrow) Surface(std::move(dc), std::move(bitmap), bits));
+    std::unique_ptr<Surface> surface(
+        new (std::nothrow) Surface(std::move(dc), std::move(bitmap), bits, lineBytes));
     if (!surface || GetCurrentObject(surface->dc.get(), OBJ_BITMAP) != surface->bitmap.get()) return nullptr;
     HDC result = surface->dc.get();
     try {
@@ -23,26 +25,29 @@ HDC clsBmpDC::CreateBDC(int width, int height) noexcept {
     if (!screen.get()) return nullptr;
     UniqueMemDc dc(CreateCompatibleDC(screen.get()));
     UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), width, height));
-    return Adopt(std::move(dc), std::move(bitmap), nullptr);
+    return Adopt(std::move(dc), std::move(bitmap), nullptr, 0);
 }
 
-HDC clsBmpDC::CreateDibBDC(int width, int height) noexcept {
-    // Four bytes a pixel must fit the size field of the header.
-    constexpr std::int64_t kMaxPixels = 0x7FFFFFFF / 4;
-    if (width <= 0 || height <= 0 || static_cast<std::int64_t>(width) * height > kMaxPixels) return nullptr;
+HDC clsBmpDC::CreateDibBDC(int width, int height, DibFormat format) noexcept {
+    if (width <= 0 || height <= 0) return nullptr;
+    const int bitCount = format == DibFormat::Bgr24 ? 24 : 32;
+    const std::int64_t lineBytes = (static_cast<std::int64_t>(width) * bitCount + 31) / 32 * 4;
+    // The whole picture's bytes must fit the header's size field.
+    if (lineBytes > 0x7FFFFFFF / height) return nullptr;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
     info.bmiHeader.biHeight = -height;  // top-down: line 0 first
     info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biBitCount = static_cast<WORD>(bitCount);
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     // No screen DC is needed for either: asking the window server for one is what costs.
     UniqueMemDc dc(CreateCompatibleDC(nullptr));
     UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bits) return nullptr;
-    return Adopt(std::move(dc), std::move(bitmap), static_cast<std::uint32_t*>(bits));
+    return Adopt(std::move(dc), std::move(bitmap), static_cast<unsigned char*>(bits),
+                 static_cast<std::size_t>(lineBytes));
 }
 
 const clsBmpDC::Surface* clsBmpDC::Find(HDC dc) const noexcept {
@@ -63,9 +68,14 @@ bool clsBmpDC::Holds(HDC dc) const noexcept {
     return Find(dc) != nullptr;
 }
 
-std::uint32_t* clsBmpDC::DibBits(HDC dc) const noexcept {
+unsigned char* clsBmpDC::DibBits(HDC dc) const noexcept {
     const Surface* surface = Find(dc);
     return surface ? surface->bits : nullptr;
+}
+
+std::size_t clsBmpDC::DibLineBytes(HDC dc) const noexcept {
+    const Surface* surface = Find(dc);
+    return surface ? surface->lineBytes : 0;
 }
 
 void clsBmpDC::NewBarSurface(HDC& surface, int width) noexcept {

@@ -2,7 +2,6 @@
 #include <windows.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -25,15 +24,20 @@ public:
 
     // A new surface of width x height pixels, content undefined; null when it cannot be made.
     HDC CreateBDC(int width, int height) noexcept;
-    // A new surface whose bitmap is a 32-bit top-down DIB section of width x height, content
-    // undefined; null when it cannot be made. Its colours do not depend on the screen's depth, it
-    // is made far faster than a compatible bitmap of the same size, and its pixels can be written
-    // directly (DibBits). Freed like any other surface.
-    HDC CreateDibBDC(int width, int height) noexcept;
-    // The pixels of a surface made by CreateDibBDC: width x height words 0x00RRGGBB, top line
-    // first, no padding; the fourth byte is not drawn. Null for any other DC. GDI may still be
-    // drawing on it: call GdiFlush before touching them after GDI drew there.
-    std::uint32_t* DibBits(HDC dc) const noexcept;
+    // The pixel layouts of DIB surfaces: blue, green, red bytes and an unused fourth (drawn as
+    // 0x00RRGGBB words), or blue, green, red bytes alone; top line first, each line padded to a
+    // multiple of four bytes.
+    enum class DibFormat { Bgrx32, Bgr24 };
+    // A new surface whose bitmap is a top-down DIB section of width x height, content undefined;
+    // null when it cannot be made. Its colours do not depend on the screen's depth, it is made far
+    // faster than a compatible bitmap of the same size, and its pixels can be written directly
+    // (DibBits). Freed like any other surface.
+    HDC CreateDibBDC(int width, int height, DibFormat format = DibFormat::Bgrx32) noexcept;
+    // The first byte of a DIB surface's top line, and the bytes from one line to the next; null
+    // and 0 for any other DC. GDI may still be drawing on it: call GdiFlush before touching the
+    // pixels after GDI drew there.
+    unsigned char* DibBits(HDC dc) const noexcept;
+    std::size_t DibLineBytes(HDC dc) const noexcept;
     // Frees a surface of this table; a DC that is not one of its surfaces is left alone.
     void DeleteBDC(HDC dc) noexcept;
     // Replaces the surface held in `surface` (freed when it is one of ours) by a new one of
@@ -52,17 +56,22 @@ private:
     // Freed in reverse order of the members: the bitmap is deselected, deleted, then the DC.
     // Windows will not delete a bitmap still selected (Wine only defers it), so the order matters.
     struct Surface {
-        Surface(UniqueMemDc memDc, UniqueBitmap bmp, std::uint32_t* dibBits) noexcept
-            : dc(std::move(memDc)), bitmap(std::move(bmp)), selection(dc.get(), bitmap.get()), bits(dibBits) {}
+        Surface(UniqueMemDc memDc, UniqueBitmap bmp, unsigned char* dibBits, std::size_t dibLineBytes) noexcept
+            : dc(std::move(memDc)),
+              bitmap(std::move(bmp)),
+              selection(dc.get(), bitmap.get()),
+              bits(dibBits),
+              lineBytes(dibLineBytes) {}
         UniqueMemDc dc;
         UniqueBitmap bitmap;
         SelectGuard selection;
-        // The DIB section's pixels; null for a compatible bitmap.
-        std::uint32_t* bits;
+        // The DIB section's pixels; null and 0 for a compatible bitmap.
+        unsigned char* bits;
+        std::size_t lineBytes;
     };
 
     // Selects the bitmap into the DC and takes both; null when that fails.
-    HDC Adopt(UniqueMemDc dc, UniqueBitmap bitmap, std::uint32_t* bits) noexcept;
+    HDC Adopt(UniqueMemDc dc, UniqueBitmap bitmap, unsigned char* bits, std::size_t lineBytes) noexcept;
     const Surface* Find(HDC dc) const noexcept;
 
     std::vector<std::unique_ptr<Surface>> m_surfaces;
