@@ -153,7 +153,8 @@ public:
             for (int line = 0; line < kMenuIconSize; ++line) {
                 const int y = (r + 1) * kMenuIconSize + line;
                 std::memcpy(surfaceLine(images, y), storedLine(r * kCacheRowHeight + line), copied);
-                std::memcpy(surfaceLine(masks, y), storedLine(r * kCacheRowHeight + kMenuIconSize + line), copied);
+                std::memcpy(surfaceLine(masks, y), storedLine(r * kCacheRowHeight + kMenuIconSize + line),
+                            copied);
             }
         }
         return rows;

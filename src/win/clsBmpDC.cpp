@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <new>
 
-HDC clsBmpDC::Adopt(UniqueMemDc dc, UniqueBitmap bitmap, unsigned char* bits, std::size_t lineBytes) noexcept {
+HDC clsBmpDC::Adopt(UniqueMemDc dc, UniqueBitmap bitmap, unsigned char* bits,
+                    std::size_t lineBytes) noexcept {
     if (!dc || !bitmap) return nullptr;
-    std::unique_ptr<Surface> surface(
-        new (std::nothrow) Surface(std::move(dc), std::move(bitmap), bits, lineBytes));
+    std::unique_ptr<Surface> surface(new (std::nothrow)
+                                         Surface(std::move(dc), std::move(bitmap), bits, lineBytes));
     if (!surface || GetCurrentObject(surface->dc.get(), OBJ_BITMAP) != surface->bitmap.get()) return nullptr;
     HDC result = surface->dc.get();
     try {

@@ -9,8 +9,9 @@
 #include "win/win_handles.h"
 
 // Off-screen drawing surfaces: memory DCs compatible with the screen, each with its own bitmap
-// selected (one compatible with the screen, or a 32-bit DIB section). Holders keep only the DC;
-// the table owns both and is the only place that makes and frees them. User-interface thread only.
+// selected (one compatible with the screen, or a DIB section of a depth of its own). Holders keep
+// only the DC; the table owns both and is the only place that makes and frees them.
+// User-interface thread only.
 class clsBmpDC {
 public:
     // The height every bar surface gets: the greatest bar height.
@@ -56,7 +57,8 @@ private:
     // Freed in reverse order of the members: the bitmap is deselected, deleted, then the DC.
     // Windows will not delete a bitmap still selected (Wine only defers it), so the order matters.
     struct Surface {
-        Surface(UniqueMemDc memDc, UniqueBitmap bmp, unsigned char* dibBits, std::size_t dibLineBytes) noexcept
+        Surface(UniqueMemDc memDc, UniqueBitmap bmp, unsigned char* dibBits,
+                std::size_t dibLineBytes) noexcept
             : dc(std::move(memDc)),
               bitmap(std::move(bmp)),
               selection(dc.get(), bitmap.get()),

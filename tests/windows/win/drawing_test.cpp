@@ -156,7 +156,8 @@ TEST_F(Drawing, BltMaskedCopiesTheSourceWhereTheMaskIsBlackAndKeepsTheTargetWher
                     const bool copied = col >= c.blackLeft && col < c.blackRight;
                     const COLORREF expected = Near(dc, !copied ? kMarker : col < w / 2 ? kRed : kGreen);
                     for (int row = 0; row < h; ++row)
-                        EXPECT_EQ(GetPixel(dc, x + col, y + row), expected) << "column " << col << " row " << row;
+                        EXPECT_EQ(GetPixel(dc, x + col, y + row), expected)
+                            << "column " << col << " row " << row;
                 }
                 EXPECT_EQ(CountColor(0, 0, kWidth, kHeight, kMarker) + (c.blackRight - c.blackLeft) * h,
                           kWidth * kHeight);

@@ -81,7 +81,9 @@ TEST(SurfaceTable, ADibSurfaceIsATopDownSectionWhosePixelsAreOpenAndSeenByGdi) {
         EXPECT_EQ(static_cast<void*>(bits), section.dsBm.bmBits);
         ASSERT_EQ(table.DibLineBytes(dc), f.lineBytes);
         const std::size_t pixelBytes = static_cast<std::size_t>(f.bitsPerPixel / 8);
-        const auto at = [&](int x, int y) { return bits + static_cast<std::size_t>(y) * f.lineBytes + x * pixelBytes; };
+        const auto at = [&](int x, int y) {
+            return bits + static_cast<std::size_t>(y) * f.lineBytes + x * pixelBytes;
+        };
 
         // GDI's drawing lands in blue, green, red bytes, line 0 first. (The header read back tells
         // nothing of the order: it reports the height positive.)
@@ -186,7 +188,8 @@ TEST(SurfaceTable, ASizeThatCannotBeMadeGivesNullAndHoldsNothing) {
     for (const auto& s : sizes) {
         EXPECT_EQ(table.CreateBDC(s.width, s.height), nullptr) << s.width << "x" << s.height;
         for (const auto format : {clsBmpDC::DibFormat::Bgrx32, clsBmpDC::DibFormat::Bgr24})
-            EXPECT_EQ(table.CreateDibBDC(s.width, s.height, format), nullptr) << "DIB " << s.width << "x" << s.height;
+            EXPECT_EQ(table.CreateDibBDC(s.width, s.height, format), nullptr)
+                << "DIB " << s.width << "x" << s.height;
     }
     // 2 GB of pixels: more than a DIB's size field holds.
     EXPECT_EQ(table.CreateDibBDC(1 << 15, 1 << 14), nullptr);
