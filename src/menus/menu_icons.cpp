@@ -1,6 +1,7 @@
 #include "menus/menu_icons.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,9 @@ bool OpenMenuCache(const std::wstring& settingsPath, std::int32_t expectedIcons,
     return file.Open(path) && CheckDibFile(file.Bytes(), size.width, size.height) == DibFault::Fine;
 }
 
+// The menu icon surfaces' width: a row of icons.
+constexpr int kSurfaceWidth = kMenuIconsPerRow * kMenuIconSize;
+
 // Where the pixel rows of a file that passed CheckDibFile start.
 std::size_t DibPixelOffset(std::string_view bytes) {
     std::size_t offset = 0;
@@ -119,37 +123,39 @@ public:
             PatBlt(m_mask, to.x, to.y, kMenuIconSize, kMenuIconSize, BLACKNESS);
     }
 
-    // Cache row r holds the icons of surface row r + 1. The file's rows are a 24-bit bottom-up DIB
-    // as they stand, so each band goes from the file to its surface in one conversion by the
-    // system, with no decoded copy between. Only the rows up to the last icon are copied: those
-    // after it hold no slot an entry draws from. The rows copied; 0 when one failed.
+    // Cache row r holds the icons of surface row r + 1. The file's lines are 24-bit, bottom-up,
+    // as the surfaces' own, so each goes from the mapped file into the surface's pixels as it
+    // stands: no conversion, no decoded copy, no system call between. Only the rows up to the
+    // last icon are copied: those after it hold no slot an entry draws from. The rows copied; 0
+    // when the surfaces cannot take them.
     int CopyFromCache(std::string_view file, const MenuCacheSize& size, std::int32_t icons) const {
         const int cacheRows = size.height / kCacheRowHeight;
         const int rows = std::min(cacheRows, (icons + kMenuIconsPerRow - 1) / kMenuIconsPerRow);
-        if (cacheRows + 1 > m_rows) return 0;
-        BITMAPINFO band{};
-        band.bmiHeader.biSize = sizeof band.bmiHeader;
-        band.bmiHeader.biWidth = size.width;
-        band.bmiHeader.biHeight = kMenuIconSize;  // bottom-up, as stored
-        band.bmiHeader.biPlanes = 1;
-        band.bmiHeader.biBitCount = 24;
-        band.bmiHeader.biCompression = BI_RGB;
-        const char* pixels = file.data() + DibPixelOffset(file);
+        unsigned char* const images = BmpDCs.DibBits(m_image);
+        unsigned char* const masks = BmpDCs.DibBits(m_mask);
+        const std::size_t lineBytes = BmpDCs.DibLineBytes(m_image);
         const std::size_t stride = DibStride(size.width);
-        // The stored row of picture line y, counted from the file's first (the picture's last).
-        const auto storedRow = [&](int y) {
+        const std::size_t copied = static_cast<std::size_t>(size.width) * 3;
+        if (cacheRows + 1 > m_rows || !images || !masks || BmpDCs.DibLineBytes(m_mask) != lineBytes ||
+            copied > lineBytes)
+            return 0;
+        // Nothing may still be drawing on the surfaces while their pixels are written.
+        GdiFlush();
+        const char* pixels = file.data() + DibPixelOffset(file);
+        // The stored line of picture line y, counted from the file's first (the picture's last).
+        const auto storedLine = [&](int y) {
             return pixels + static_cast<std::size_t>(size.height - 1 - y) * stride;
         };
+        const auto surfaceLine = [lineBytes](unsigned char* surface, int y) {
+            return surface + static_cast<std::size_t>(y) * lineBytes;
+        };
         for (int r = 0; r < rows; ++r) {
-            const int y = (r + 1) * kMenuIconSize;
-            // A bottom-up band starts with its lowest line.
-            const char* images = storedRow(r * kCacheRowHeight + kMenuIconSize - 1);
-            const char* masks = storedRow(r * kCacheRowHeight + kCacheRowHeight - 1);
-            if (SetDIBitsToDevice(m_image, 0, y, static_cast<DWORD>(size.width), kMenuIconSize, 0, 0, 0,
-                                  kMenuIconSize, images, &band, DIB_RGB_COLORS) != kMenuIconSize ||
-                SetDIBitsToDevice(m_mask, 0, y, static_cast<DWORD>(size.width), kMenuIconSize, 0, 0, 0,
-                                  kMenuIconSize, masks, &band, DIB_RGB_COLORS) != kMenuIconSize)
-                return 0;
+            for (int line = 0; line < kMenuIconSize; ++line) {
+                const int y = (r + 1) * kMenuIconSize + line;
+                std::memcpy(surfaceLine(images, y), storedLine(r * kCacheRowHeight + line), copied);
+                std::memcpy(surfaceLine(masks, y), storedLine(r * kCacheRowHeight + kMenuIconSize + line),
+                            copied);
+            }
         }
         return rows;
     }
@@ -185,10 +191,14 @@ bool MenuIcons::Rebuild(const ItemLists& lists, bool showAItems, const std::wstr
     Free();
     m_itemIcons = 0;
     const std::int32_t rows = MenuIconRows(lists, showAItems);
-    const int width = kMenuIconsPerRow * kMenuIconSize;
+    const int width = kSurfaceWidth;
     const int height = rows * kMenuIconSize;
-    m_image = BmpDCs.CreateBDC(width, height);
-    m_mask = BmpDCs.CreateBDC(width, height);
+    // 24-bit DIB sections: quick to make, in the cache image's own pixel layout so that it is
+    // copied in as it stands, and the icons keep their colours on a screen of few colours until
+    // they are drawn. Fresh pixel memory costs on its first touch, so the fewer bytes the better:
+    // 24 bits hold every colour a surface is drawn with.
+    m_image = BmpDCs.CreateDibBDC(width, height, clsBmpDC::DibFormat::Bgr24);
+    m_mask = BmpDCs.CreateDibBDC(width, height, clsBmpDC::DibFormat::Bgr24);
     if (!m_image || !m_mask) {
         Free();
         return false;

@@ -9,8 +9,9 @@
 #include "win/win_handles.h"
 
 // Off-screen drawing surfaces: memory DCs compatible with the screen, each with its own bitmap
-// selected. Holders keep only the DC; the table owns both and is the only place that makes and
-// frees them. User-interface thread only.
+// selected (one compatible with the screen, or a DIB section of a depth of its own). Holders keep
+// only the DC; the table owns both and is the only place that makes and frees them.
+// User-interface thread only.
 class clsBmpDC {
 public:
     // The height every bar surface gets: the greatest bar height.
@@ -24,6 +25,20 @@ public:
 
     // A new surface of width x height pixels, content undefined; null when it cannot be made.
     HDC CreateBDC(int width, int height) noexcept;
+    // The pixel layouts of DIB surfaces: blue, green, red bytes and an unused fourth (drawn as
+    // 0x00RRGGBB words), or blue, green, red bytes alone; top line first, each line padded to a
+    // multiple of four bytes.
+    enum class DibFormat { Bgrx32, Bgr24 };
+    // A new surface whose bitmap is a top-down DIB section of width x height, content undefined;
+    // null when it cannot be made. Its colours do not depend on the screen's depth, it is made far
+    // faster than a compatible bitmap of the same size, and its pixels can be written directly
+    // (DibBits). Freed like any other surface.
+    HDC CreateDibBDC(int width, int height, DibFormat format = DibFormat::Bgrx32) noexcept;
+    // The first byte of a DIB surface's top line, and the bytes from one line to the next; null
+    // and 0 for any other DC. GDI may still be drawing on it: call GdiFlush before touching the
+    // pixels after GDI drew there.
+    unsigned char* DibBits(HDC dc) const noexcept;
+    std::size_t DibLineBytes(HDC dc) const noexcept;
     // Frees a surface of this table; a DC that is not one of its surfaces is left alone.
     void DeleteBDC(HDC dc) noexcept;
     // Replaces the surface held in `surface` (freed when it is one of ours) by a new one of
@@ -42,12 +57,24 @@ private:
     // Freed in reverse order of the members: the bitmap is deselected, deleted, then the DC.
     // Windows will not delete a bitmap still selected (Wine only defers it), so the order matters.
     struct Surface {
-        Surface(UniqueMemDc memDc, UniqueBitmap bmp) noexcept
-            : dc(std::move(memDc)), bitmap(std::move(bmp)), selection(dc.get(), bitmap.get()) {}
+        Surface(UniqueMemDc memDc, UniqueBitmap bmp, unsigned char* dibBits,
+                std::size_t dibLineBytes) noexcept
+            : dc(std::move(memDc)),
+              bitmap(std::move(bmp)),
+              selection(dc.get(), bitmap.get()),
+              bits(dibBits),
+              lineBytes(dibLineBytes) {}
         UniqueMemDc dc;
         UniqueBitmap bitmap;
         SelectGuard selection;
+        // The DIB section's pixels; null and 0 for a compatible bitmap.
+        unsigned char* bits;
+        std::size_t lineBytes;
     };
+
+    // Selects the bitmap into the DC and takes both; null when that fails.
+    HDC Adopt(UniqueMemDc dc, UniqueBitmap bitmap, unsigned char* bits, std::size_t lineBytes) noexcept;
+    const Surface* Find(HDC dc) const noexcept;
 
     std::vector<std::unique_ptr<Surface>> m_surfaces;
 };

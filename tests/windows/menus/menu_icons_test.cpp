@@ -291,6 +291,44 @@ TEST_F(MenuIconsCache, TwoCacheRowsSurviveAStartFromTheCacheAndTheNextSave) {
     }
 }
 
+TEST_F(MenuIconsCache, EveryPixelOfTheImageLandsOnItsPlaceInTheSurfaces) {
+    // 150 icons: two cache rows of 1600 x 32, every pixel a colour of its own, so that a pixel
+    // moved, a line flipped or a channel swapped shows.
+    clsItems& menu = lists[kMainMenuList];
+    menu.Clear();
+    for (int i = 0; i < 150; ++i) menu.AddItem(IconItem(L"Item", L"**3"));
+    const auto colour = [](int x, int y) {
+        return static_cast<std::uint32_t>(((x * 2654435761u) ^ (y * 40503u + 0x9E37u)) & 0xFFFFFF);
+    };
+    DibPixels picture{1600, 64, std::vector<std::uint32_t>(1600 * 64)};
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 1600; ++x) picture.pixels[static_cast<std::size_t>(y * 1600 + x)] = colour(x, y);
+    ASSERT_TRUE(WriteCachedBitmap(cachePath, picture));
+    SettingsAt(0);
+
+    MenuIcons icons;
+    ASSERT_FALSE(Rebuild(icons, false, true));
+    // Surface rows 1 and 2 are cache rows 0 and 1: images from their upper halves, masks from the lower.
+    const auto images = ReadDcPixels(icons.Image(), 0, 16, 1600, 32);
+    const auto masks = ReadDcPixels(icons.Mask(), 0, 16, 1600, 32);
+    ASSERT_TRUE(images && masks);
+    int wrong = 0;
+    for (int y = 0; y < 32; ++y) {
+        const int cacheLine = (y / 16) * 32 + y % 16;
+        for (int x = 0; x < 1600; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y * 1600 + x);
+            if (images->pixels[at] != colour(x, cacheLine) && wrong++ < 5)
+                ADD_FAILURE() << "image x " << x << " y " << y + 16 << ": " << std::hex << images->pixels[at];
+            if (masks->pixels[at] != colour(x, cacheLine + 16) && wrong++ < 5)
+                ADD_FAILURE() << "mask x " << x << " y " << y + 16 << ": " << std::hex << masks->pixels[at];
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    // Row 0 is still the small icons, not cache content.
+    EXPECT_EQ(SlotPixel(icons.Image(), 4), SmallIconColour(4));
+    EXPECT_EQ(SlotPixel(icons.Mask(), 4), kBlack);
+}
+
 TEST_F(MenuIconsCache, WithoutItemIconsAStaleImageIsRemovedAndNothingWaitsToBeSaved) {
     ItemLists plain;
     plain[kMainMenuList].AddItem(IconItem(L"No icon", L""));

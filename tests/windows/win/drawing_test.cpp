@@ -129,33 +129,42 @@ struct MaskCase {
 TEST_F(Drawing, BltMaskedCopiesTheSourceWhereTheMaskIsBlackAndKeepsTheTargetWhereWhite) {
     constexpr int w = 8, h = 6;
     constexpr int x = 5, y = 3, sx = 2, sy = 1, mx = 4, my = 2;
-    HDC source = table.CreateBDC(20, 20);
-    HDC mask = table.CreateBDC(20, 20);
-    ASSERT_TRUE(source && mask);
-    FillSolid(source, 0, 0, 20, 20, kBlack);
-    FillSolid(source, sx, sy, w / 2, h, kRed);
-    FillSolid(source, sx + w / 2, sy, w / 2, h, kGreen);
-
     const MaskCase cases[] = {
         {"all white", 0, 0}, {"all black", 0, w}, {"left half black", 0, w / 2}, {"middle black", 2, 6}};
-    for (const MaskCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        FillSolid(dc, 0, 0, kWidth, kHeight, kMarker);
-        FillSolid(mask, 0, 0, 20, 20, kWhite);
-        FillSolid(mask, mx + c.blackLeft, my, c.blackRight - c.blackLeft, h, kBlack);
-        const std::size_t surfaces = table.Count();
+    // Source and mask each a screen-compatible surface or a DIB section, in every pairing.
+    for (const bool dibSource : {false, true})
+        for (const bool dibMask : {false, true}) {
+            SCOPED_TRACE(std::string(dibSource ? "DIB" : "compatible") + " source, " +
+                         (dibMask ? "DIB" : "compatible") + " mask");
+            HDC source = dibSource ? table.CreateDibBDC(20, 20) : table.CreateBDC(20, 20);
+            HDC mask = dibMask ? table.CreateDibBDC(20, 20) : table.CreateBDC(20, 20);
+            ASSERT_TRUE(source && mask);
+            FillSolid(source, 0, 0, 20, 20, kBlack);
+            FillSolid(source, sx, sy, w / 2, h, kRed);
+            FillSolid(source, sx + w / 2, sy, w / 2, h, kGreen);
 
-        table.BltMasked(dc, x, y, w, h, source, sx, sy, mask, mx, my);
-        EXPECT_EQ(table.Count(), surfaces);
-        for (int col = 0; col < w; ++col) {
-            const bool copied = col >= c.blackLeft && col < c.blackRight;
-            const COLORREF expected = Near(dc, !copied ? kMarker : col < w / 2 ? kRed : kGreen);
-            for (int row = 0; row < h; ++row)
-                EXPECT_EQ(GetPixel(dc, x + col, y + row), expected) << "column " << col << " row " << row;
+            for (const MaskCase& c : cases) {
+                SCOPED_TRACE(c.name);
+                FillSolid(dc, 0, 0, kWidth, kHeight, kMarker);
+                FillSolid(mask, 0, 0, 20, 20, kWhite);
+                FillSolid(mask, mx + c.blackLeft, my, c.blackRight - c.blackLeft, h, kBlack);
+                const std::size_t surfaces = table.Count();
+
+                table.BltMasked(dc, x, y, w, h, source, sx, sy, mask, mx, my);
+                EXPECT_EQ(table.Count(), surfaces);
+                for (int col = 0; col < w; ++col) {
+                    const bool copied = col >= c.blackLeft && col < c.blackRight;
+                    const COLORREF expected = Near(dc, !copied ? kMarker : col < w / 2 ? kRed : kGreen);
+                    for (int row = 0; row < h; ++row)
+                        EXPECT_EQ(GetPixel(dc, x + col, y + row), expected)
+                            << "column " << col << " row " << row;
+                }
+                EXPECT_EQ(CountColor(0, 0, kWidth, kHeight, kMarker) + (c.blackRight - c.blackLeft) * h,
+                          kWidth * kHeight);
+            }
+            table.DeleteBDC(source);
+            table.DeleteBDC(mask);
         }
-        EXPECT_EQ(CountColor(0, 0, kWidth, kHeight, kMarker) + (c.blackRight - c.blackLeft) * h,
-                  kWidth * kHeight);
-    }
 }
 
 TEST_F(Drawing, BltMaskedWithoutASourceOrMaskLeavesTheTarget) {

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "win/gdi_draw.h"
@@ -51,6 +54,76 @@ TEST(SurfaceTable, MakesAMemoryDcWithItsOwnScreenCompatibleBitmap) {
     EXPECT_EQ(table.Count(), 2u);
 }
 
+TEST(SurfaceTable, ADibSurfaceIsATopDownSectionWhosePixelsAreOpenAndSeenByGdi) {
+    constexpr int w = 37, h = 21;
+    const struct {
+        clsBmpDC::DibFormat format;
+        int bitsPerPixel;
+        std::size_t lineBytes;  // 24-bit lines padded to four bytes
+    } formats[] = {{clsBmpDC::DibFormat::Bgrx32, 32, 148}, {clsBmpDC::DibFormat::Bgr24, 24, 112}};
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.bitsPerPixel);
+        WarmUpGdi();
+        const DWORD before = ProcessGdiObjects();
+        clsBmpDC table;
+        HDC dc = table.CreateDibBDC(w, h, f.format);
+        ASSERT_TRUE(dc);
+        EXPECT_EQ(GetObjectType(dc), static_cast<DWORD>(OBJ_MEMDC));
+        EXPECT_TRUE(table.Holds(dc));
+        EXPECT_EQ(ProcessGdiObjects(), before + 2);
+        DIBSECTION section{};
+        ASSERT_EQ(GetObjectW(SelectedBitmap(dc), sizeof section, &section), static_cast<int>(sizeof section));
+        EXPECT_EQ(section.dsBm.bmWidth, w);
+        EXPECT_EQ(section.dsBm.bmHeight, h);
+        EXPECT_EQ(section.dsBm.bmBitsPixel, f.bitsPerPixel);
+        unsigned char* bits = table.DibBits(dc);
+        ASSERT_TRUE(bits);
+        EXPECT_EQ(static_cast<void*>(bits), section.dsBm.bmBits);
+        ASSERT_EQ(table.DibLineBytes(dc), f.lineBytes);
+        const std::size_t pixelBytes = static_cast<std::size_t>(f.bitsPerPixel / 8);
+        const auto at = [&](int x, int y) {
+            return bits + static_cast<std::size_t>(y) * f.lineBytes + x * pixelBytes;
+        };
+
+        // GDI's drawing lands in blue, green, red bytes, line 0 first. (The header read back tells
+        // nothing of the order: it reports the height positive.)
+        {
+            UniqueBrush brush(CreateSolidBrush(RGB(0x12, 0x34, 0x56)));
+            RECT box{3, 2, 4, 3};
+            FillRect(dc, &box, brush.get());
+        }
+        GdiFlush();
+        EXPECT_EQ(at(3, 2)[0], 0x56);
+        EXPECT_EQ(at(3, 2)[1], 0x34);
+        EXPECT_EQ(at(3, 2)[2], 0x12);
+        EXPECT_EQ(at(4, 2)[2], at(0, 0)[2]);
+        // And bytes written directly are what GDI reads, up to the last pixel of the last line.
+        const unsigned char corner[] = {0xEF, 0xCD, 0xAB}, second[] = {0x03, 0x02, 0x01};
+        std::copy(std::begin(corner), std::end(corner), at(w - 1, h - 1));
+        std::copy(std::begin(second), std::end(second), at(0, 1));
+        EXPECT_EQ(GetPixel(dc, w - 1, h - 1), RGB(0xAB, 0xCD, 0xEF));
+        EXPECT_EQ(GetPixel(dc, 0, 1), RGB(0x01, 0x02, 0x03));
+
+        // Only the table's own DIB surfaces have open pixels.
+        HDC compatible = table.CreateBDC(5, 5);
+        ASSERT_TRUE(compatible);
+        UniqueMemDc foreign(CreateCompatibleDC(nullptr));
+        EXPECT_EQ(table.DibBits(compatible), nullptr);
+        EXPECT_EQ(table.DibLineBytes(compatible), 0u);
+        EXPECT_EQ(table.DibBits(foreign.get()), nullptr);
+        EXPECT_EQ(table.DibBits(nullptr), nullptr);
+        table.DeleteBDC(compatible);
+
+        HBITMAP bitmap = SelectedBitmap(dc);
+        table.DeleteBDC(dc);
+        EXPECT_EQ(table.DibBits(dc), nullptr);
+        EXPECT_EQ(GetObjectType(dc), 0u);
+        EXPECT_EQ(GetObjectType(bitmap), 0u);
+        EXPECT_EQ(table.Count(), 0u);
+        EXPECT_EQ(ProcessGdiObjects(), before + 1);  // the foreign DC
+    }
+}
+
 TEST(SurfaceTable, DeleteFreesTheDcAndItsBitmapAndGivesBackTheGdiObjects) {
     WarmUpGdi();
     const DWORD before = ProcessGdiObjects();
@@ -95,9 +168,11 @@ TEST(SurfaceTable, ADestroyedTableFreesEverySurfaceItHeld) {
     {
         clsBmpDC table;
         for (int w : {1, 22, 300, 1280}) dcs.push_back(table.CreateBDC(w, 21));
+        dcs.push_back(table.CreateDibBDC(1, 32));
+        dcs.push_back(table.CreateDibBDC(1600, 32, clsBmpDC::DibFormat::Bgr24));
         for (HDC dc : dcs) ASSERT_TRUE(dc);
         table.DeleteBDC(dcs[1]);
-        EXPECT_EQ(ProcessGdiObjects(), before + 6);
+        EXPECT_EQ(ProcessGdiObjects(), before + 10);
     }
     for (HDC dc : dcs) EXPECT_EQ(GetObjectType(dc), 0u);
     EXPECT_EQ(ProcessGdiObjects(), before);
@@ -110,8 +185,15 @@ TEST(SurfaceTable, ASizeThatCannotBeMadeGivesNullAndHoldsNothing) {
     const struct {
         int width, height;
     } sizes[] = {{0, 21}, {22, 0}, {-5, 21}, {22, -1}, {0x7FFFFFFF, 0x7FFFFFFF}};
-    for (const auto& s : sizes)
+    for (const auto& s : sizes) {
         EXPECT_EQ(table.CreateBDC(s.width, s.height), nullptr) << s.width << "x" << s.height;
+        for (const auto format : {clsBmpDC::DibFormat::Bgrx32, clsBmpDC::DibFormat::Bgr24})
+            EXPECT_EQ(table.CreateDibBDC(s.width, s.height, format), nullptr)
+                << "DIB " << s.width << "x" << s.height;
+    }
+    // 2 GB of pixels: more than a DIB's size field holds.
+    EXPECT_EQ(table.CreateDibBDC(1 << 15, 1 << 14), nullptr);
+    EXPECT_EQ(table.CreateDibBDC(1 << 16, 1 << 14, clsBmpDC::DibFormat::Bgr24), nullptr);
     EXPECT_EQ(table.Count(), 0u);
     EXPECT_EQ(ProcessGdiObjects(), before);
 }
