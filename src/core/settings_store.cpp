@@ -64,19 +64,22 @@ bool SaveSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring&
                       const ItemLists& lists, const Options& options, SettingsScratch& scratch) {
     FormatSettingsBytesInto(lists, options, ansi, scratch.written);
     const std::string_view bytes = scratch.written;
-    // The new content is complete on disk before the old file is touched.
     const std::wstring temp = TempPathOf(path);
-    if (!fs.WriteDurably(temp, bytes)) {
+    const std::wstring backup = BackupPathOf(path);
+    // The backup before last becomes the temporary file and takes the new content in place:
+    // about as long as the new one, it needs no storage freed or found, which costs more than
+    // writing the bytes. Missing on a first save; then the temporary file is new.
+    fs.Replace(backup, temp);
+    // The new content is complete on disk before the file is touched.
+    if (!fs.Rewrite(temp, bytes)) {
         fs.Remove(temp);
+        fs.Copy(path, backup);
         return false;
     }
-    // The old file stays in place while its copy becomes the backup; a failed
-    // backup must not stop the save.
-    if (fs.Exists(path)) {
-        const std::wstring backup = BackupPathOf(path);
-        fs.Remove(backup);
-        fs.Copy(path, backup);
-    }
+    // The file stays in place while a second name for it becomes the backup; a failed backup
+    // (or none, on a first save) must not stop the save. The backup is then the file's storage
+    // and the temporary file's never is, so the next save's rewrite cannot reach the file.
+    fs.Copy(path, backup);
     if (!fs.Replace(temp, path)) {
         fs.Remove(temp);
         return false;
