@@ -21,18 +21,12 @@ SettingsLoad LoadSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::
 SettingsLoad LoadSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,
                               ItemLists& lists, Options& options, const SystemTraits& traits,
                               SettingsScratch& scratch) {
-    // The items read last time lend their storage to the ones read now: a reload then
-    // needs few new buffers, each of which is a heap call that costs more than its text.
-    // The lists go on in the storage the previous load's spare items had.
-    SpareItems& spare = scratch.spare;
-    for (std::size_t l = 0; l < lists.size(); ++l) lists[l].ExchangeItems(spare[l]);
     std::string& bytes = scratch.read;
-    if (!fs.ReadAll(path, bytes)) return SettingsLoad::NotOpened;
-    for (std::size_t l = 0; l < lists.size(); ++l) lists[l].Reserve(static_cast<std::int32_t>(spare[l].size()));
-    const bool settings = ParseSettingsBytes(bytes, ansi, lists, options, traits, &spare);
-    // What is left of the old items is not kept; their vectors' storage is.
-    for (std::vector<Item>& items : spare) items.clear();
-    return settings ? SettingsLoad::Read : SettingsLoad::NotSettings;
+    if (!fs.ReadAll(path, bytes)) {
+        for (clsItems& list : lists) list.Clear();
+        return SettingsLoad::NotOpened;
+    }
+    return ParseSettingsBytes(bytes, ansi, lists, options, traits) ? SettingsLoad::Read : SettingsLoad::NotSettings;
 }
 
 SettingsLoad ProbeSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path) {

@@ -35,10 +35,10 @@ std::wstring MenuCachePathOf(std::wstring_view path);
 
 // The buffers of loads and saves, kept by a caller that loads and saves again and again (the
 // running program), so that each one after the first reuses them instead of new ones.
+// (The items a load replaces lend their storage to the new ones anyway: see SettingsReader.)
 struct SettingsScratch {
     std::string read;     // the file's bytes
     std::string written;  // the new content
-    SpareItems spare;     // the items a load replaces, lending their storage to the new ones
 };
 
 enum class SettingsLoad {
