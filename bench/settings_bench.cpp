@@ -43,8 +43,21 @@ bool ReadWhole(const std::string& path, std::string& bytes) {
 class PosixFileSystem final : public FileSystem {
 public:
     bool ReadAll(const std::wstring& path, std::string& bytes) override { return ReadWhole(Narrow(path), bytes); }
-    bool WriteDurably(const std::wstring& path, std::string_view bytes) override {
-        return WriteAndSync(Narrow(path), bytes);
+    bool Rewrite(const std::wstring& path, std::string_view bytes) override {
+        const std::string name = Narrow(path);
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT, 0644);
+        if (fd < 0) return false;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || st.st_nlink > 1) {
+            // Another name shares the storage: it keeps it, and this name gets a new file.
+            ::close(fd);
+            ::unlink(name.c_str());
+            return WriteAndSync(name, bytes);
+        }
+        bool ok = ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+        ok = ok && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+        ok = ::fsync(fd) == 0 && ok;
+        return ::close(fd) == 0 && ok;
     }
     bool Copy(const std::wstring& from, const std::wstring& to) override {
         ::unlink(Narrow(to).c_str());

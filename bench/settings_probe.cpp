@@ -116,12 +116,10 @@ int wmain(int argc, wchar_t** argv) {
         const double t2 = NowUs();
         FormatSettingsBytesInto(lists, options, ansi, scratch.written);
         const double t3 = NowUs();
-        fs.WriteDurably(temp, scratch.written);
+        fs.Replace(backup, temp);
+        fs.Rewrite(temp, scratch.written);
         const double t4 = NowUs();
-        if (fs.Exists(ini)) {
-            fs.Remove(backup);
-            fs.Copy(ini, backup);
-        }
+        fs.Copy(ini, backup);
         const double t5 = NowUs();
         fs.Replace(temp, ini);
         const double t6 = NowUs();

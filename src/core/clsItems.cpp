@@ -82,6 +82,23 @@ void clsItems::Reserve(std::int32_t count) {
     if (count > 0) m_items.reserve(static_cast<std::size_t>(count));
 }
 
+void clsItems::BeginRefill() {
+    m_refilled = 0;
+    Changed();
+}
+
+Item& clsItems::RefillNext() {
+    if (m_refilled == m_items.size()) m_items.emplace_back();
+    return m_items[m_refilled++];
+}
+
+void clsItems::EndRefill() {
+    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(std::min(m_refilled, m_items.size())),
+                  m_items.end());
+    m_refilled = 0;
+    Changed();
+}
+
 void clsItems::CopyItem(std::int32_t from, std::int32_t to) {
     if (from < 0 || to < 0 || from >= Count() || to > Count()) return;
     Item copy = At(from);
@@ -316,47 +333,77 @@ void AppendValue(std::wstring& text, std::string_view ascii) { WidenAsciiAppend(
 
 }  // namespace
 
+void ItemTextParser::Begin(Item& target) {
+    m_item = &target;
+    m_set = 0;
+    m_stopped = false;
+    target.Activate = 0;
+    target.Style = 0;
+    target.Hotkey = 0;
+}
+
+void ItemTextParser::End() {
+    Item& item = *m_item;
+    // The texts no line set lose what the storage held before.
+    if (!(m_set & kDescSet)) item.Desc.clear();
+    if (!(m_set & (kPathSet | kTextSet))) item.Path.clear();
+    if (!(m_set & kWrkDirSet)) item.WrkDir.clear();
+    if (!(m_set & kIconSet)) item.Icon.clear();
+    if (!(m_set & kTitleSet)) item.Title.clear();
+    if (item.Desc.empty()) item.Desc = kSeparatorDesc;
+    m_set = 0;
+    m_stopped = false;
+}
+
 void ItemTextParser::Feed(std::wstring_view line) { FeedLine(line); }
 void ItemTextParser::Feed(std::string_view asciiLine) { FeedLine(asciiLine); }
 
-template <class Char>
-std::wstring_view ItemTextParser::Wide(std::basic_string_view<Char> text) {
-    if constexpr (sizeof(Char) == 1) {
-        m_scratch.clear();
-        WidenAsciiAppend(text, m_scratch);
-        return m_scratch;
-    } else {
-        return text;
-    }
+template <class Value>
+void ItemTextParser::Assign(std::wstring& field, unsigned bit, Value value) {
+    // Stored text replaces the path, whichever line comes first.
+    if (bit == kPathSet && (m_set & kTextSet)) return;
+    AssignValue(field, value);
+    m_set |= bit;
 }
 
 template <class Char>
 void ItemTextParser::FeedLine(std::basic_string_view<Char> rawLine) {
     if (m_stopped) return;
     std::basic_string_view<Char> line = TrimSpaces(rawLine);
-    if (!line.empty() && line.front() == Char{'['} && IsSectionHeader(Wide(line))) {
-        m_stopped = true;
-        return;
+    if (!line.empty() && line.front() == Char{'['}) {
+        bool header;
+        if constexpr (sizeof(Char) == 1) {
+            m_scratch.clear();
+            WidenAsciiAppend(line, m_scratch);
+            header = IsSectionHeader(m_scratch);
+        } else {
+            header = IsSectionHeader(line);
+        }
+        if (header) {
+            m_stopped = true;
+            return;
+        }
     }
     std::size_t eq = line.find(Char{'='});
     if (eq == std::basic_string_view<Char>::npos) return;
     std::basic_string_view<Char> key = line.substr(0, eq);
     std::basic_string_view<Char> value = line.substr(eq + 1);
+    Item& item = *m_item;
     // Dispatch on length first: most lines then need a single comparison.
     switch (key.size()) {
         case 4:
-            if (KeyIs(key, L"Desc"sv)) AssignValue(m_item.Desc, value);
-            else if (KeyIs(key, L"Path"sv)) AssignValue(m_item.Path, value);
-            else if (KeyIs(key, L"Icon"sv)) AssignValue(m_item.Icon, value);
+            if (KeyIs(key, L"Desc"sv)) Assign(item.Desc, kDescSet, value);
+            else if (KeyIs(key, L"Path"sv)) Assign(item.Path, kPathSet, value);
+            else if (KeyIs(key, L"Icon"sv)) Assign(item.Icon, kIconSet, value);
             else if (KeyIs(key, L"Text"sv)) AppendText(value);
             break;
         case 5:
-            if (KeyIs(key, L"Title"sv)) AssignValue(m_item.Title, value);
-            else if (KeyIs(key, L"Style"sv)) m_item.Style = LeadingInt(Wide(value));
+            if (KeyIs(key, L"Title"sv)) Assign(item.Title, kTitleSet, value);
+            else if (KeyIs(key, L"Style"sv)) item.Style = LeadingInt(value);
             break;
         case 6:
-            if (KeyIs(key, L"WrkDir"sv)) AssignValue(m_item.WrkDir, value);
-            else if (KeyIs(key, L"Hotkey"sv)) m_item.Hotkey = ReadHex(Wide(value));
+            if (KeyIs(key, L"WrkDir"sv)) Assign(item.WrkDir, kWrkDirSet, value);
+            else if (KeyIs(key, L"Hotkey"sv)) item.Hotkey = ReadHex(value);
             break;
         case 8:
             if (KeyIs(key, L"Activate"sv)) ReadActivate(value);
@@ -368,9 +415,9 @@ void ItemTextParser::FeedLine(std::basic_string_view<Char> rawLine) {
 
 template <class Char>
 void ItemTextParser::ReadActivate(std::basic_string_view<Char> value) {
-    std::int32_t a = LeadingInt(Wide(value));
+    std::int32_t a = LeadingInt(value);
     if (a == 255) a = 1;  // True as written by older versions
-    m_item.Activate = static_cast<std::uint8_t>(Clamp(a, 0, 2));
+    m_item->Activate = static_cast<std::uint8_t>(Clamp(a, 0, 2));
 }
 
 bool ItemTextParser::FeedKeyed(std::string_view line) {
@@ -402,15 +449,16 @@ bool ItemTextParser::FeedKeyed(std::string_view line) {
     std::size_t end = line.size();
     while (end > keyLength && line[end - 1] == ' ') --end;
     const std::string_view value = line.substr(keyLength, end - keyLength);
+    Item& item = *m_item;
     switch (field) {
-        case kDesc: AssignValue(m_item.Desc, value); break;
-        case kPath: AssignValue(m_item.Path, value); break;
-        case kIcon: AssignValue(m_item.Icon, value); break;
-        case kWrkDir: AssignValue(m_item.WrkDir, value); break;
+        case kDesc: Assign(item.Desc, kDescSet, value); break;
+        case kPath: Assign(item.Path, kPathSet, value); break;
+        case kIcon: Assign(item.Icon, kIconSet, value); break;
+        case kWrkDir: Assign(item.WrkDir, kWrkDirSet, value); break;
         case kText: AppendText(value); break;
-        case kTitle: AssignValue(m_item.Title, value); break;
-        case kStyle: m_item.Style = LeadingInt(Wide(value)); break;
-        case kHotkey: m_item.Hotkey = ReadHex(Wide(value)); break;
+        case kTitle: Assign(item.Title, kTitleSet, value); break;
+        case kStyle: item.Style = LeadingInt(value); break;
+        case kHotkey: item.Hotkey = ReadHex(value); break;
         case kActivate: ReadActivate(value); break;
         case kNone: break;
     }
@@ -419,40 +467,23 @@ bool ItemTextParser::FeedKeyed(std::string_view line) {
 
 template <class Char>
 void ItemTextParser::AppendText(std::basic_string_view<Char> value) {
-    std::size_t grown = m_sawText ? m_text.size() + kCrLf.size() + value.size() : value.size();
-    if (grown > kMaxClipboardText) return;
-    // The text replaces the path, so it may as well take over the path's buffer.
-    if (!m_sawText && m_text.capacity() < m_item.Path.capacity()) {
-        m_text.swap(m_item.Path);
-        m_text.clear();
+    // The stored text is built in the path, which it replaces.
+    std::wstring& text = m_item->Path;
+    if (!(m_set & kTextSet)) {
+        if (value.size() > kMaxClipboardText) return;
+        AssignValue(text, value);
+        m_set |= kTextSet;
+        return;
     }
-    if (m_sawText) m_text += kCrLf;
-    AppendValue(m_text, value);
-    m_sawText = true;
-}
-
-Item ItemTextParser::Finish() {
-    if (m_item.Desc.empty()) m_item.Desc = kSeparatorDesc;
-    if (m_sawText) m_item.Path = std::move(m_text);
-    Item done = std::move(m_item);
-    m_item = Item();
-    m_text = std::wstring();
-    m_sawText = false;
-    m_stopped = false;
-    return done;
-}
-
-void ItemTextParser::Recycle(Item&& spare) {
-    m_item = std::move(spare);
-    for (std::wstring* text : {&m_item.Desc, &m_item.Path, &m_item.WrkDir, &m_item.Icon, &m_item.Title})
-        text->clear();
-    m_item.Activate = 0;
-    m_item.Style = 0;
-    m_item.Hotkey = 0;
+    if (text.size() + kCrLf.size() + value.size() > kMaxClipboardText) return;
+    text += kCrLf;
+    AppendValue(text, value);
 }
 
 Item ParseItemText(std::wstring_view text) {
+    Item item;
     ItemTextParser parser;
+    parser.Begin(item);
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find(kCrLf, pos);
@@ -463,7 +494,8 @@ Item ParseItemText(std::wstring_view text) {
         parser.Feed(text.substr(pos, end - pos));
         pos = end + kCrLf.size();
     }
-    return parser.Finish();
+    parser.End();
+    return item;
 }
 
 void AppendItemText(std::wstring& out, const Item& item, std::wstring_view sectionName, bool clipboardForm) {
@@ -567,32 +599,33 @@ char* PutPlainItem(char* dst, const Item& item, std::wstring_view sectionName) {
 
 }  // namespace
 
-bool AppendAsciiItemText(std::string& out, const Item& item, std::wstring_view sectionName, bool clipboardForm) {
+bool AppendAsciiItemText(std::string& out, std::size_t& used, const Item& item, std::wstring_view sectionName,
+                         bool clipboardForm) {
+    auto room = [&](std::size_t n) {
+        if (out.size() - used < n) out.resize(std::max(out.size() + out.size() / 2, used + n));
+        return out.data() + used;
+    };
     if (!clipboardForm) {
-        const std::size_t at = out.size();
-        out.resize(at + kItemFrame + sectionName.size() + item.Desc.size() + item.Path.size() + item.WrkDir.size() +
-                   item.Icon.size() + item.Title.size());
-        if (char* end = PutPlainItem(out.data() + at, item, sectionName)) {
-            out.resize(static_cast<std::size_t>(end - out.data()));
+        char* const at = room(kItemFrame + sectionName.size() + item.Desc.size() + item.Path.size() +
+                              item.WrkDir.size() + item.Icon.size() + item.Title.size());
+        if (char* end = PutPlainItem(at, item, sectionName)) {
+            used = static_cast<std::size_t>(end - out.data());
             return true;
         }
-        out.resize(at);
     }
     std::size_t breaks = 0;
     if (!IsAscii(sectionName) || !IsAscii(item.Desc)) return false;
-    std::size_t room = kItemFrame + sectionName.size() + item.Desc.size() + item.Path.size();
+    std::size_t size = kItemFrame + sectionName.size() + item.Desc.size() + item.Path.size();
     if (clipboardForm) {
         if (!IsAsciiCountingBreaks(item.Path, breaks)) return false;
-        room += breaks * kTextBreakGrowth;
+        size += breaks * kTextBreakGrowth;
     } else {
         if (!(IsAscii(item.Path) && IsAscii(item.WrkDir) && IsAscii(item.Icon) && IsAscii(item.Title))) return false;
-        room += item.WrkDir.size() + item.Icon.size() + item.Title.size();
+        size += item.WrkDir.size() + item.Icon.size() + item.Title.size();
     }
-    const std::size_t at = out.size();
-    out.resize(at + room);
-    ByteWriter writer(out.data() + at);
+    ByteWriter writer(room(size));
     AppendItemTextTo(writer, item, sectionName, clipboardForm);
-    out.resize(static_cast<std::size_t>(writer.End() - out.data()));
+    used = static_cast<std::size_t>(writer.End() - out.data());
     return true;
 }
 

@@ -35,6 +35,13 @@ public:
     // with one kept vector allocates no new storage.
     void ExchangeItems(std::vector<Item>& items);
     void Reserve(std::int32_t count);
+    // Reads the list anew with each item built in the storage of the one it replaces, so that
+    // texts which fit the old buffers need no new ones: BeginRefill, then RefillNext for each
+    // item in order (what it returns still holds an old item's content, to be written over),
+    // then EndRefill drops what is left of the old items. In between the list is not read.
+    void BeginRefill();
+    Item& RefillNext();
+    void EndRefill();
     void CopyItem(std::int32_t from, std::int32_t to);
     std::int32_t Count() const { return static_cast<std::int32_t>(m_items.size()); }
     void MoveItem(std::int32_t from, std::int32_t to);
@@ -74,6 +81,7 @@ private:
     std::vector<Item> m_items;
     std::vector<Item> m_backup;
     bool m_hasBackup = false;
+    std::size_t m_refilled = 0;  // items RefillNext has handed out
     RevisionStamp m_revision;
 };
 
@@ -84,33 +92,33 @@ inline constexpr std::size_t kMaxClipboardText = 66664;
 // section header ends the item. Fields the text lacks stay empty or zero.
 class ItemTextParser {
 public:
+    // Starts reading an item into target, whose texts' buffers are reused: nothing of its
+    // content survives End, but texts that fit the old ones need no new buffers.
+    void Begin(Item& target);
     void Feed(std::wstring_view line);
     // The same for a line of ASCII bytes, read as the characters they are.
     void Feed(std::string_view asciiLine);
     // Feed for the usual shape of a line: ASCII bytes starting with a key the item knows and
     // "=", no blank before the key. False, and nothing read, for a line of any other shape.
     bool FeedKeyed(std::string_view asciiLine);
-    // The item read so far; the parser starts afresh.
-    Item Finish();
-    // Before the first line of an item: builds it in spare's storage, so texts that fit
-    // the old ones' buffers need no new ones. Nothing of spare's content is kept.
-    void Recycle(Item&& spare);
+    // Completes the item begun: fields its lines lacked are empty or zero.
+    void End();
 
 private:
+    // The texts, as bits of what the item's lines have set.
+    enum : unsigned { kDescSet = 1, kPathSet = 2, kWrkDirSet = 4, kIconSet = 8, kTitleSet = 16, kTextSet = 32 };
     template <class Char>
     void FeedLine(std::basic_string_view<Char> line);
+    template <class Value>
+    void Assign(std::wstring& field, unsigned bit, Value value);
     template <class Char>
     void AppendText(std::basic_string_view<Char> value);
     template <class Char>
     void ReadActivate(std::basic_string_view<Char> value);
-    // Short texts (numbers, headers) as wide text, for the readers that take only that.
-    template <class Char>
-    std::wstring_view Wide(std::basic_string_view<Char> text);
 
-    Item m_item;
-    std::wstring m_text;
+    Item* m_item = nullptr;
+    unsigned m_set = 0;
     std::wstring m_scratch;
-    bool m_sawText = false;
     bool m_stopped = false;
 };
 
@@ -118,7 +126,10 @@ private:
 Item ParseItemText(std::wstring_view text);
 void AppendItemText(std::wstring& out, const Item& item, std::wstring_view sectionName, bool clipboardForm);
 // AppendItemText straight into bytes, one per character, when the header and every text
-// the form writes are ASCII; false (out untouched) otherwise.
-bool AppendAsciiItemText(std::string& out, const Item& item, std::wstring_view sectionName, bool clipboardForm);
+// the form writes are ASCII; false (nothing written) otherwise. The bytes go to out from used on,
+// and used moves past them; out's size runs ahead of used and grows in large steps when the room
+// beyond used is too small, since a string fills what it grows by before it is written.
+bool AppendAsciiItemText(std::string& out, std::size_t& used, const Item& item, std::wstring_view sectionName,
+                         bool clipboardForm);
 // Writes the text form of one item under the given header.
 std::wstring FormatItemText(const Item& item, std::wstring_view sectionName, bool clipboardForm);

@@ -7,6 +7,10 @@
 
 namespace {
 
+// Bytes are read as Latin-1 characters: unsigned, so no byte above 0x7F passes for a digit.
+wchar_t Unit(char c) { return static_cast<wchar_t>(static_cast<unsigned char>(c)); }
+wchar_t Unit(wchar_t c) { return c; }
+
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
@@ -24,26 +28,26 @@ std::int32_t Saturate(double value) {
     return static_cast<std::int32_t>(value);
 }
 
-}  // namespace
-
-double LeadingNumber(std::wstring_view text) {
+template <class Char>
+double LeadingNumberOf(std::basic_string_view<Char> text) {
+    auto at = [&](std::size_t k) { return Unit(text[k]); };
     std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
+    while (i < text.size() && IsBlank(at(i))) ++i;
     // Collect the longest prefix that is a decimal number, as ASCII for from_chars.
     std::string number;
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
-        if (text[i] == L'-') number += '-';
+    if (i < text.size() && (at(i) == L'+' || at(i) == L'-')) {
+        if (at(i) == L'-') number += '-';
         ++i;
     }
     bool digits = false;
-    while (i < text.size() && IsDigit(text[i])) {
-        number += static_cast<char>(text[i++]);
+    while (i < text.size() && IsDigit(at(i))) {
+        number += static_cast<char>(at(i++));
         digits = true;
     }
-    if (i < text.size() && text[i] == L'.') {
+    if (i < text.size() && at(i) == L'.') {
         std::string fraction = ".";
         std::size_t j = i + 1;
-        while (j < text.size() && IsDigit(text[j])) fraction += static_cast<char>(text[j++]);
+        while (j < text.size() && IsDigit(at(j))) fraction += static_cast<char>(at(j++));
         if (fraction.size() > 1 || digits) {
             number += fraction;
             digits = digits || fraction.size() > 1;
@@ -51,12 +55,12 @@ double LeadingNumber(std::wstring_view text) {
         }
     }
     if (!digits) return 0.0;
-    if (i < text.size() && (text[i] == L'e' || text[i] == L'E')) {
+    if (i < text.size() && (at(i) == L'e' || at(i) == L'E')) {
         std::size_t j = i + 1;
         std::string exponent = "e";
-        if (j < text.size() && (text[j] == L'+' || text[j] == L'-')) exponent += static_cast<char>(text[j++]);
-        if (j < text.size() && IsDigit(text[j])) {
-            while (j < text.size() && IsDigit(text[j])) exponent += static_cast<char>(text[j++]);
+        if (j < text.size() && (at(j) == L'+' || at(j) == L'-')) exponent += static_cast<char>(at(j++));
+        if (j < text.size() && IsDigit(at(j))) {
+            while (j < text.size() && IsDigit(at(j))) exponent += static_cast<char>(at(j++));
             number += exponent;
         }
     }
@@ -83,36 +87,49 @@ double LeadingNumber(std::wstring_view text) {
     return value;
 }
 
-std::int32_t LeadingInt(std::wstring_view text) {
+template <class Char>
+std::int32_t LeadingIntOf(std::basic_string_view<Char> text) {
+    auto at = [&](std::size_t k) { return Unit(text[k]); };
     // Plain short integers, by far the most common, need no floating point.
     std::size_t i = 0;
     bool negative = false;
-    if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) negative = text[i++] == L'-';
+    if (i < text.size() && (at(i) == L'-' || at(i) == L'+')) negative = at(i++) == L'-';
     std::size_t digits = 0;
     std::int64_t v = 0;
-    while (i < text.size() && IsDigit(text[i]) && digits < 9) {
-        v = v * 10 + (text[i++] - L'0');
+    while (i < text.size() && IsDigit(at(i)) && digits < 9) {
+        v = v * 10 + (at(i++) - L'0');
         ++digits;
     }
-    bool plain = digits > 0 && (i == text.size() || !(IsDigit(text[i]) || text[i] == L'.' || text[i] == L'e' ||
-                                                      text[i] == L'E'));
+    bool plain =
+        digits > 0 && (i == text.size() || !(IsDigit(at(i)) || at(i) == L'.' || at(i) == L'e' || at(i) == L'E'));
     if (plain) return static_cast<std::int32_t>(negative ? -v : v);
     // nearbyint under the default rounding mode rounds halves to even.
-    return Saturate(std::nearbyint(LeadingNumber(text)));
+    return Saturate(std::nearbyint(LeadingNumberOf(text)));
 }
 
-std::int32_t ReadHex(std::wstring_view text) {
+template <class Char>
+std::int32_t ReadHexOf(std::basic_string_view<Char> text) {
+    auto at = [&](std::size_t k) { return Unit(text[k]); };
     std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
+    while (i < text.size() && IsBlank(at(i))) ++i;
     std::uint32_t value = 0;
     for (; i < text.size(); ++i) {
-        int d = HexDigit(text[i]);
+        int d = HexDigit(at(i));
         if (d < 0) break;
         // More than eight digits keep the low 32 bits.
         value = (value << 4) | static_cast<std::uint32_t>(d);
     }
     return static_cast<std::int32_t>(value);
 }
+
+}  // namespace
+
+double LeadingNumber(std::wstring_view text) { return LeadingNumberOf(text); }
+double LeadingNumber(std::string_view text) { return LeadingNumberOf(text); }
+std::int32_t LeadingInt(std::wstring_view text) { return LeadingIntOf(text); }
+std::int32_t LeadingInt(std::string_view text) { return LeadingIntOf(text); }
+std::int32_t ReadHex(std::wstring_view text) { return ReadHexOf(text); }
+std::int32_t ReadHex(std::string_view text) { return ReadHexOf(text); }
 
 bool ParseWholeStrict(std::wstring_view text, std::int32_t& value) {
     std::size_t b = 0, e = text.size();

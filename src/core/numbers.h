@@ -5,11 +5,16 @@
 
 // Leading-number reading: blanks skipped, optional sign, stops at the first
 // character that cannot continue the number; no number reads as 0.
+// Each reader also takes bytes, read as the characters they are (Latin-1), so a value from a
+// line of a file needs no wide copy.
 double LeadingNumber(std::wstring_view text);
+double LeadingNumber(std::string_view text);
 // LeadingNumber rounded to the nearest integer (halves to even), saturated to 32 bits.
 std::int32_t LeadingInt(std::wstring_view text);
+std::int32_t LeadingInt(std::string_view text);
 // Leading hexadecimal digits; 8 digits with the top bit set give a negative value.
 std::int32_t ReadHex(std::wstring_view text);
+std::int32_t ReadHex(std::string_view text);
 // The whole text (surrounding blanks allowed) as a decimal integer; false when it is not one.
 bool ParseWholeStrict(std::wstring_view text, std::int32_t& value);
 

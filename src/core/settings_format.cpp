@@ -125,16 +125,14 @@ std::wstring SettingsCommentLine() {
     return std::wstring(L"; ") + QIKO_PRODUCT_NAME_W + L" V" + FormatDecimal(QIKO_VERSION_MAJOR) + L"." + minor;
 }
 
-SettingsReader::SettingsReader(ItemLists& lists, Options& options, const SystemTraits& traits, SpareItems* spare)
-    : m_lists(lists), m_options(options), m_traits(traits), m_spare(spare) {
+SettingsReader::SettingsReader(ItemLists& lists, Options& options, const SystemTraits& traits)
+    : m_lists(lists), m_options(options), m_traits(traits) {
     PrepareOptionsForLoad(m_options);
+    for (clsItems& list : m_lists) list.BeginRefill();
 }
 
 void SettingsReader::FlushItem() {
-    if (m_pending) {
-        clsItems& list = m_lists[static_cast<std::size_t>(m_current)];
-        list.AddItemAt(list.Count(), m_item.Finish());
-    }
+    if (m_pending) m_item.End();
     m_pending = false;
 }
 
@@ -144,11 +142,7 @@ void SettingsReader::Header(int list) {
     FlushItem();
     m_current = list;
     m_pending = m_current >= 0;
-    if (m_pending && m_spare) {
-        const auto l = static_cast<std::size_t>(m_current);
-        std::vector<Item>& spare = (*m_spare)[l];
-        if (m_nextSpare[l] < spare.size()) m_item.Recycle(std::move(spare[m_nextSpare[l]++]));
-    }
+    if (m_pending) m_item.Begin(m_lists[static_cast<std::size_t>(m_current)].RefillNext());
 }
 
 void SettingsReader::Line(std::wstring_view line) {
@@ -198,6 +192,7 @@ void SettingsReader::AsciiLine(std::string_view line) {
 
 void SettingsReader::Finish() {
     FlushItem();
+    for (clsItems& list : m_lists) list.EndRefill();
     FinishOptionsLoad(m_options);
 }
 
@@ -209,7 +204,7 @@ bool ParseSettingsText(std::wstring_view text, ItemLists& lists, Options& option
 }
 
 bool ParseSettingsBytes(std::string_view bytes, const AnsiCodec& ansi, ItemLists& lists, Options& options,
-                        const SystemTraits& traits, SpareItems* spare) {
+                        const SystemTraits& traits) {
     const SettingsEncoding encoding = DetectSettingsEncoding(bytes);
     if (encoding == SettingsEncoding::Utf16Le || encoding == SettingsEncoding::Utf16Be) {
         // In UTF-16 a line end is two bytes, so the bytes cannot be cut first.
@@ -219,7 +214,7 @@ bool ParseSettingsBytes(std::string_view bytes, const AnsiCodec& ansi, ItemLists
     }
     // No byte of a UTF-8 or ANSI multi-byte character is a CR or LF, so each line is
     // decoded on its own into one small buffer instead of the whole file at once.
-    SettingsReader reader(lists, options, traits, spare);
+    SettingsReader reader(lists, options, traits);
     std::wstring line;
     // Where the run of ASCII bytes that holds the current line ends; found again only
     // past a non-ASCII byte, so the whole file is looked at once.
@@ -288,29 +283,73 @@ std::string FormatSettingsBytes(const ItemLists& lists, const Options& options, 
     return out;
 }
 
+namespace {
+
+// The file's bytes written into out from its start, out's size running ahead of what is
+// written: a string fills what it grows by before anything is written there, so room is made
+// in few large steps instead of once for every piece.
+class ByteOut {
+public:
+    ByteOut(std::string& out, std::size_t estimate) : m_out(out) {
+        m_out.resize(std::max(estimate, m_out.capacity()));
+    }
+    std::string& Out() { return m_out; }
+    std::size_t& Used() { return m_used; }
+    char* Room(std::size_t n) {
+        if (m_out.size() - m_used < n) m_out.resize(std::max(m_out.size() + m_out.size() / 2, m_used + n));
+        return m_out.data() + m_used;
+    }
+    void Put(std::string_view bytes) {
+        std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+        m_used += bytes.size();
+    }
+    void PutAscii(std::wstring_view ascii) {
+        char* const dst = Room(ascii.size());
+        for (std::size_t i = 0; i < ascii.size(); ++i) dst[i] = static_cast<char>(ascii[i]);
+        m_used += ascii.size();
+    }
+    void PutLineEnd() {
+        char* const dst = Room(2);
+        dst[0] = '\r';
+        dst[1] = '\n';
+        m_used += 2;
+    }
+    std::string_view Written() const { return std::string_view(m_out.data(), m_used); }
+    void Restart() { m_used = 0; }
+    void Finish() { m_out.resize(m_used); }
+
+private:
+    std::string& m_out;
+    std::size_t m_used = 0;
+};
+
+}  // namespace
+
 void FormatSettingsBytesInto(const ItemLists& lists, const Options& options, const AnsiCodec& ansi,
                              std::string& out) {
     std::size_t estimate = 2048;
     for (const clsItems& list : lists) estimate += static_cast<std::size_t>(list.Count()) * 192;
-    out.clear();
-    out.reserve(estimate);
+    ByteOut bytes(out, estimate);
     bool lossless = true;
     bool ascii = true;
     std::wstring piece;
+    std::string encoded;
     auto text = [&](std::wstring_view wide) {
         if (!lossless) return;
         if (AsciiPrefixLength(wide) == wide.size()) {
-            NarrowAsciiAppend(wide, out);
+            bytes.PutAscii(wide);
             return;
         }
         ascii = false;
-        lossless = ansi.EncodeAppend(wide, out);
+        encoded.clear();
+        lossless = ansi.EncodeAppend(wide, encoded);
+        bytes.Put(encoded);
     };
     // An item of ASCII texts is written as bytes at once; only the others take the wide form.
     WriteSettingsPieces(lists, options, text, [&](const Item& item, std::wstring_view section, bool clip) {
         if (!lossless) return;
-        if (AppendAsciiItemText(out, item, section, clip)) {
-            out += "\r\n";
+        if (AppendAsciiItemText(bytes.Out(), bytes.Used(), item, section, clip)) {
+            bytes.PutLineEnd();
             return;
         }
         piece.clear();
@@ -319,18 +358,30 @@ void FormatSettingsBytesInto(const ItemLists& lists, const Options& options, con
         text(piece);
     });
     // ASCII bytes hold no mark and nothing UTF-8 would read otherwise.
-    if (lossless && (ascii || ReadsBackAsAnsi(out))) return;
-    out.assign(kUtf8Bom);
+    if (lossless && (ascii || ReadsBackAsAnsi(bytes.Written()))) {
+        bytes.Finish();
+        return;
+    }
+    bytes.Restart();
+    bytes.Put(kUtf8Bom);
     WriteSettingsPieces(
-        lists, options, [&](std::wstring_view wide) { AppendUtf8(wide, out); },
+        lists, options,
+        [&](std::wstring_view wide) {
+            encoded.clear();
+            AppendUtf8(wide, encoded);
+            bytes.Put(encoded);
+        },
         [&](const Item& item, std::wstring_view section, bool clip) {
-            if (AppendAsciiItemText(out, item, section, clip)) {
-                out += "\r\n";
+            if (AppendAsciiItemText(bytes.Out(), bytes.Used(), item, section, clip)) {
+                bytes.PutLineEnd();
                 return;
             }
             piece.clear();
             AppendItemText(piece, item, section, clip);
             piece += kCrLf;
-            AppendUtf8(piece, out);
+            encoded.clear();
+            AppendUtf8(piece, encoded);
+            bytes.Put(encoded);
         });
+    bytes.Finish();
 }

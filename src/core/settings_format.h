@@ -9,14 +9,13 @@
 #include "core/options.h"
 #include "core/text_codec.h"
 
-// Items of each list whose storage a reader may reuse for the items it reads.
-using SpareItems = std::array<std::vector<Item>, kListCount>;
-
-// Reads a settings file line by line into the (already cleared) lists and the options.
+// Reads a settings file line by line into the lists and the options. The lists' items are
+// replaced by what is read, each built in the storage of the one it replaces (a reload then
+// needs few new buffers, each a heap call that costs more than its text); until Finish the
+// lists are not read.
 class SettingsReader {
 public:
-    // spare, when given, lends its items' storage to the items read, list by list.
-    SettingsReader(ItemLists& lists, Options& options, const SystemTraits& traits, SpareItems* spare = nullptr);
+    SettingsReader(ItemLists& lists, Options& options, const SystemTraits& traits);
     // One line without its line end.
     void Line(std::wstring_view line);
     // The same for a line of ASCII bytes (what nearly every line of a file is).
@@ -44,16 +43,15 @@ private:
     bool m_content = false;
     ItemTextParser m_item;
     std::wstring m_wide;
-    SpareItems* m_spare;
-    std::array<std::size_t, kListCount> m_nextSpare{};
 };
 
-// Reads settings text; CR LF, CR and LF all end a line. Returns SettingsReader::IsSettings.
+// Reads settings text in place of the lists' items; CR LF, CR and LF all end a line. Returns
+// SettingsReader::IsSettings.
 bool ParseSettingsText(std::wstring_view text, ItemLists& lists, Options& options,
                        const SystemTraits& traits);
 // The same from the file's bytes, decoded by DecodeSettingsBytes.
 bool ParseSettingsBytes(std::string_view bytes, const AnsiCodec& ansi, ItemLists& lists, Options& options,
-                        const SystemTraits& traits, SpareItems* spare = nullptr);
+                        const SystemTraits& traits);
 
 // Hands the file's text to the sink in pieces, in order.
 void WriteSettingsText(const ItemLists& lists, const Options& options,

@@ -21,18 +21,12 @@ SettingsLoad LoadSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::
 SettingsLoad LoadSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,
                               ItemLists& lists, Options& options, const SystemTraits& traits,
                               SettingsScratch& scratch) {
-    // The items read last time lend their storage to the ones read now: a reload then
-    // needs few new buffers, each of which is a heap call that costs more than its text.
-    // The lists go on in the storage the previous load's spare items had.
-    SpareItems& spare = scratch.spare;
-    for (std::size_t l = 0; l < lists.size(); ++l) lists[l].ExchangeItems(spare[l]);
     std::string& bytes = scratch.read;
-    if (!fs.ReadAll(path, bytes)) return SettingsLoad::NotOpened;
-    for (std::size_t l = 0; l < lists.size(); ++l) lists[l].Reserve(static_cast<std::int32_t>(spare[l].size()));
-    const bool settings = ParseSettingsBytes(bytes, ansi, lists, options, traits, &spare);
-    // What is left of the old items is not kept; their vectors' storage is.
-    for (std::vector<Item>& items : spare) items.clear();
-    return settings ? SettingsLoad::Read : SettingsLoad::NotSettings;
+    if (!fs.ReadAll(path, bytes)) {
+        for (clsItems& list : lists) list.Clear();
+        return SettingsLoad::NotOpened;
+    }
+    return ParseSettingsBytes(bytes, ansi, lists, options, traits) ? SettingsLoad::Read : SettingsLoad::NotSettings;
 }
 
 SettingsLoad ProbeSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path) {
@@ -64,19 +58,22 @@ bool SaveSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring&
                       const ItemLists& lists, const Options& options, SettingsScratch& scratch) {
     FormatSettingsBytesInto(lists, options, ansi, scratch.written);
     const std::string_view bytes = scratch.written;
-    // The new content is complete on disk before the old file is touched.
     const std::wstring temp = TempPathOf(path);
-    if (!fs.WriteDurably(temp, bytes)) {
+    const std::wstring backup = BackupPathOf(path);
+    // The backup before last becomes the temporary file and takes the new content in place:
+    // about as long as the new one, it needs no storage freed or found, which costs more than
+    // writing the bytes. Missing on a first save; then the temporary file is new.
+    fs.Replace(backup, temp);
+    // The new content is complete on disk before the file is touched.
+    if (!fs.Rewrite(temp, bytes)) {
         fs.Remove(temp);
+        fs.Copy(path, backup);
         return false;
     }
-    // The old file stays in place while its copy becomes the backup; a failed
-    // backup must not stop the save.
-    if (fs.Exists(path)) {
-        const std::wstring backup = BackupPathOf(path);
-        fs.Remove(backup);
-        fs.Copy(path, backup);
-    }
+    // The file stays in place while a second name for it becomes the backup; a failed backup
+    // (or none, on a first save) must not stop the save. The backup is then the file's storage
+    // and the temporary file's never is, so the next save's rewrite cannot reach the file.
+    fs.Copy(path, backup);
     if (!fs.Replace(temp, path)) {
         fs.Remove(temp);
         return false;

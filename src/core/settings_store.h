@@ -12,10 +12,13 @@ class FileSystem {
 public:
     virtual ~FileSystem() = default;
     virtual bool ReadAll(const std::wstring& path, std::string& bytes) = 0;
-    // Creates or truncates, writes everything and flushes it to the disk.
-    virtual bool WriteDurably(const std::wstring& path, std::string_view bytes) = 0;
+    // Makes bytes the file's whole content and flushes it to the disk. A file that exists under
+    // this one name is written over in place, so a content of about the same size needs no
+    // storage freed or found; a file that also has another name is left to that name, and a new
+    // one is made.
+    virtual bool Rewrite(const std::wstring& path, std::string_view bytes) = 0;
     // Makes to hold from's current content and leaves from in place (a hard link
-    // where the file system has them, else a copy).
+    // where the file system has them, else a copy); an existing to is replaced.
     virtual bool Copy(const std::wstring& from, const std::wstring& to) = 0;
     // Moves from over to in one step, replacing to when it exists.
     virtual bool Replace(const std::wstring& from, const std::wstring& to) = 0;
@@ -32,10 +35,10 @@ std::wstring MenuCachePathOf(std::wstring_view path);
 
 // The buffers of loads and saves, kept by a caller that loads and saves again and again (the
 // running program), so that each one after the first reuses them instead of new ones.
+// (The items a load replaces lend their storage to the new ones anyway: see SettingsReader.)
 struct SettingsScratch {
     std::string read;     // the file's bytes
     std::string written;  // the new content
-    SpareItems spare;     // the items a load replaces, lending their storage to the new ones
 };
 
 enum class SettingsLoad {
@@ -61,8 +64,8 @@ std::wstring KeptAsidePathOf(std::wstring_view path, int year, int month, int da
                              int second, int attempt);
 
 // Writes the file so that an interruption at any point leaves it with its previous
-// or its new content in full; the previous content becomes the backup. False
-// (and nothing changed) when the new content cannot be written.
+// or its new content in full; the previous content becomes the backup. False when
+// the new content cannot be written: the file is unchanged, and the backup holds it.
 bool SaveSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,
                       const ItemLists& lists, const Options& options);
 bool SaveSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,

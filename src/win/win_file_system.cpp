@@ -36,17 +36,52 @@ bool WinFileSystem::ReadAll(const std::wstring& path, std::string& bytes) {
     return ReadFileBytes(path, bytes, std::numeric_limits<DWORD>::max());
 }
 
-bool WinFileSystem::WriteDurably(const std::wstring& path, std::string_view bytes) {
-    UniqueFile file(
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
+namespace {
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
     while (!bytes.empty()) {
         DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
         DWORD written = 0;
-        if (!::WriteFile(file.get(), bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+        if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
         bytes.remove_prefix(written);
     }
-    return FlushFileBuffers(file.get()) != 0;
+    return true;
+}
+
+}  // namespace
+
+bool WinFileSystem::WriteDurably(const std::wstring& path, std::string_view bytes) {
+    UniqueFile file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file && WriteAll(file.get(), bytes) && FlushFileBuffers(file.get()) != 0;
+}
+
+bool WinFileSystem::Rewrite(const std::wstring& path, std::string_view bytes) {
+    auto open = [&](DWORD disposition) {
+        return UniqueFile(
+            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+    };
+    UniqueFile file = open(OPEN_ALWAYS);
+    if (!file && GetLastError() == ERROR_ACCESS_DENIED) {
+        // A backup made while the file was read-only shares that attribute; it is ours to write.
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        file = open(OPEN_ALWAYS);
+    }
+    if (!file) return false;
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        // Opened, not made: written over in place unless another name shares the storage
+        // (a save interrupted after making the backup leaves the backup a second name of the
+        // settings file), which must not see a byte of this.
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(file.get(), &info) || info.nNumberOfLinks != 1) {
+            file.reset();
+            if (!DeleteFileW(path.c_str())) return false;
+            file = open(CREATE_NEW);
+            if (!file) return false;
+        }
+    }
+    // From the start; what an older, longer content leaves beyond the new end goes.
+    return WriteAll(file.get(), bytes) && SetEndOfFile(file.get()) && FlushFileBuffers(file.get());
 }
 
 bool WinFileSystem::Copy(const std::wstring& from, const std::wstring& to) {

@@ -15,7 +15,9 @@ bool ReadFileBytes(const std::wstring& path, std::string& bytes, std::uint64_t m
 class WinFileSystem final : public FileSystem {
 public:
     bool ReadAll(const std::wstring& path, std::string& bytes) override;
-    bool WriteDurably(const std::wstring& path, std::string_view bytes) override;
+    bool Rewrite(const std::wstring& path, std::string_view bytes) override;
+    // Creates or truncates, writes everything and flushes it to the disk.
+    bool WriteDurably(const std::wstring& path, std::string_view bytes);
     bool Copy(const std::wstring& from, const std::wstring& to) override;
     bool Replace(const std::wstring& from, const std::wstring& to) override;
     bool Remove(const std::wstring& path) override;

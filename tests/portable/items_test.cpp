@@ -198,6 +198,7 @@ TEST(ItemParse, EdgeCases) {
         {L"Desc=X\r\n[Unknown]\r\nPath=p", {L"X", L"p"}},
         // Text lines replace a Path value.
         {L"Desc=X\r\nPath=p\r\nText=t1  \r\nText=  t2", {L"X", L"t1\r\n  t2"}},
+        {L"Desc=X\r\nText=t\r\nPath=p", {L"X", L"t"}},
         {L"Desc=X\r\nPath=a=b", {L"X", L"a=b"}},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseItemText(c.text), c.expected) << c.text;

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 struct IntCase {
     const wchar_t* text;
     std::int32_t value;
 };
+
+// The same text as bytes, one per character: the byte readers must agree with the wide ones.
+std::string Bytes(std::wstring_view text) { return std::string(text.begin(), text.end()); }
 
 TEST(LeadingInt, ReadsTheLeadingNumberOnly) {
     const IntCase cases[] = {
@@ -17,23 +22,32 @@ TEST(LeadingInt, ReadsTheLeadingNumberOnly) {
         {L".6", 1},      {L"-.6", -1},      {L"7.", 7},        {L"1e2", 100},     {L"1e", 1},
         {L"2E+1x", 20},  {L"1e-1", 0},      {L"255", 255},     {L"99999999999", 2147483647},
         {L"-99999999999", -2147483647 - 1}, {L"1e999", 2147483647},               {L"1e-999", 0},
+        {L"12\u00B3", 12}, {L"\u00B9", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(LeadingInt(c.text), c.value) << "text: [" << c.text << "]";
+    for (const auto& c : cases) {
+        EXPECT_EQ(LeadingInt(c.text), c.value) << "text: [" << c.text << "]";
+        EXPECT_EQ(LeadingInt(std::string_view(Bytes(c.text))), c.value) << "bytes: [" << c.text << "]";
+    }
 }
 
 TEST(LeadingNumber, KeepsFractions) {
     EXPECT_DOUBLE_EQ(LeadingNumber(L".25"), 0.25);
     EXPECT_DOUBLE_EQ(LeadingNumber(L" 7.5 seconds"), 7.5);
     EXPECT_DOUBLE_EQ(LeadingNumber(L"-1.25e1"), -12.5);
+    EXPECT_DOUBLE_EQ(LeadingNumber(std::string_view(" 7.5 seconds")), 7.5);
+    EXPECT_DOUBLE_EQ(LeadingNumber(std::string_view("-.5e1")), -5.0);
 }
 
 TEST(ReadHex, ReadsDigitsAndTwosComplement) {
     const IntCase cases[] = {
         {L"", 0},          {L"0", 0},         {L"1F", 31},       {L"1f", 31},        {L"  A", 10},
         {L"FFFF", 65535},  {L"FFFFFFFF", -1}, {L"80000000", -2147483647 - 1},    {L"7FFFFFFF", 2147483647},
-        {L"12G4", 0x12},   {L"xyz", 0},       {L"123456789", 0x23456789},
+        {L"12G4", 0x12},   {L"xyz", 0},       {L"123456789", 0x23456789}, {L"A\u00C1", 10},
     };
-    for (const auto& c : cases) EXPECT_EQ(ReadHex(c.text), c.value) << "text: [" << c.text << "]";
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadHex(c.text), c.value) << "text: [" << c.text << "]";
+        EXPECT_EQ(ReadHex(std::string_view(Bytes(c.text))), c.value) << "bytes: [" << c.text << "]";
+    }
 }
 
 TEST(FormatHex, UpperCaseWithoutPrefixOrLeadingZeros) {

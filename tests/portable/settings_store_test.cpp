@@ -3,50 +3,80 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 #include "core/settings_format.h"
 
 namespace {
 
-// In-memory files; operation number failAt fails, and with crash set the
-// process "dies" there: nothing after it happens.
+// In-memory files whose names may share one storage (hard links); operation number failAt
+// fails, and with crash set the process "dies" there: nothing after it happens.
 class FakeFileSystem : public FileSystem {
 public:
-    std::map<std::wstring, std::string> files;
+    using Storage = std::shared_ptr<std::string>;
+    // By name; a name used for writing gets a storage of its own.
+    struct Names {
+        std::map<std::wstring, Storage> map;
+        std::string& operator[](const std::wstring& name) {
+            Storage& s = map[name];
+            if (!s) s = std::make_shared<std::string>();
+            return *s;
+        }
+        std::size_t count(const std::wstring& name) const { return map.count(name); }
+        std::size_t size() const { return map.size(); }
+    };
+    Names files;
     int failAt = -1;
     bool crash = false;
     int ops = 0;
+    int made = 0;  // storages made anew by Rewrite
 
     bool ReadAll(const std::wstring& path, std::string& bytes) override {
-        auto it = files.find(path);
-        if (it == files.end()) return false;
-        bytes = it->second;
+        auto it = files.map.find(path);
+        if (it == files.map.end()) return false;
+        bytes = *it->second;
         return true;
     }
-    bool WriteDurably(const std::wstring& path, std::string_view bytes) override {
+    bool Rewrite(const std::wstring& path, std::string_view bytes) override {
+        Storage& s = files.map[path];
+        // As the contract says: a storage another name shares is left to it.
+        if (!s || s.use_count() > 1) {
+            s = std::make_shared<std::string>();
+            ++made;
+        }
         if (Fails()) {
-            files[path] = std::string(bytes.substr(0, bytes.size() / 2));  // torn write
+            // Torn: the first half written over what was there.
+            const std::size_t half = bytes.size() / 2;
+            *s = std::string(bytes.substr(0, half)) + (s->size() > half ? s->substr(half) : std::string());
             return false;
         }
-        files[path] = std::string(bytes);
+        s->assign(bytes);
         return true;
     }
     bool Copy(const std::wstring& from, const std::wstring& to) override {
         if (Fails() || !files.count(from)) return false;
-        files[to] = files[from];
+        files.map[to] = files.map[from];
         return true;
     }
     bool Replace(const std::wstring& from, const std::wstring& to) override {
         if (Fails() || !files.count(from)) return false;
-        files[to] = files[from];
-        files.erase(from);
+        files.map[to] = files.map[from];
+        files.map.erase(from);
         return true;
     }
     bool Remove(const std::wstring& path) override {
         if (Fails()) return false;
-        return files.erase(path) > 0;
+        return files.map.erase(path) > 0;
     }
     bool Exists(const std::wstring& path) override { return !dead && files.count(path) > 0; }
+
+    // From now on operation number failAt (counted from here) is where the process dies.
+    void CrashAt(int at) {
+        ops = 0;
+        failAt = at;
+        crash = true;
+        dead = false;
+    }
 
 private:
     bool Fails() {
@@ -74,14 +104,46 @@ protected:
     std::string oldBytes, newBytes;
 };
 
-TEST_F(SettingsStore, SaveKeepsThePreviousContentAsBackup) {
-    FakeFileSystem fs;
-    fs.files[kPath] = oldBytes;
-    fs.files[L"C:\\Qiko\\qiko-bak.ini"] = "older";
-    ASSERT_TRUE(SaveSettingsFile(fs, latin1, kPath, lists, options));
-    EXPECT_EQ(fs.files[kPath], newBytes);
-    EXPECT_EQ(fs.files[L"C:\\Qiko\\qiko-bak.ini"], oldBytes);
-    EXPECT_EQ(fs.files.size(), 2u);  // no temporary file left
+const std::wstring kBackup = L"C:\\Qiko\\qiko-bak.ini";
+
+// What a folder can hold when a save starts: the backup may be missing, a file of its own, or
+// (after a save interrupted between making the backup and moving the new file in) a second
+// name of the settings file; a temporary file may be left over.
+enum class Start { NoBackup, OwnBackup, BackupSharesTheFile, LeftOverTemporary };
+
+void Prepare(FakeFileSystem& fs, Start start, const std::string& settings) {
+    fs.files[kPath] = settings;
+    if (start == Start::OwnBackup || start == Start::LeftOverTemporary) fs.files[kBackup] = "older";
+    if (start == Start::BackupSharesTheFile) fs.files.map[kBackup] = fs.files.map[kPath];
+    if (start == Start::LeftOverTemporary) fs.files[TempPathOf(kPath)] = "half a save";
+}
+
+constexpr Start kStarts[] = {Start::NoBackup, Start::OwnBackup, Start::BackupSharesTheFile,
+                             Start::LeftOverTemporary};
+
+TEST_F(SettingsStore, SaveKeepsThePreviousContentAsBackupInTheOldBackupsStorage) {
+    for (Start start : kStarts) {
+        SCOPED_TRACE(static_cast<int>(start));
+        FakeFileSystem fs;
+        Prepare(fs, start, oldBytes);
+        ASSERT_TRUE(SaveSettingsFile(fs, latin1, kPath, lists, options));
+        EXPECT_EQ(fs.files[kPath], newBytes);
+        EXPECT_EQ(fs.files[kBackup], oldBytes);
+        EXPECT_EQ(fs.files.size(), 2u);  // no temporary file left
+        // The backup before last took the new content; only without one of its own is a
+        // storage made.
+        const bool ownStorage = start == Start::OwnBackup || start == Start::LeftOverTemporary;
+        EXPECT_EQ(fs.made, ownStorage ? 0 : 1);
+
+        // And so on: each save's backup is the save before.
+        lists[kButtonList].AddItem(Item{L"Second"});
+        ASSERT_TRUE(SaveSettingsFile(fs, latin1, kPath, lists, options));
+        EXPECT_EQ(fs.files[kBackup], newBytes);
+        EXPECT_EQ(fs.files[kPath], EncodeSettingsText(FormatSettingsText(lists, options), latin1));
+        EXPECT_EQ(fs.made, ownStorage ? 0 : 1);
+        EXPECT_EQ(fs.files.size(), 2u);
+        lists[kButtonList].RemoveItem(lists[kButtonList].Count() - 1);
+    }
 }
 
 TEST_F(SettingsStore, FirstSaveNeedsNoPreviousFile) {
@@ -91,26 +153,54 @@ TEST_F(SettingsStore, FirstSaveNeedsNoPreviousFile) {
 }
 
 TEST_F(SettingsStore, CrashAtAnyPointLeavesOldOrNewContentInFull) {
-    for (int failAt = 0; failAt < 10; ++failAt) {
-        FakeFileSystem fs;
-        fs.files[kPath] = oldBytes;
-        fs.failAt = failAt;
-        fs.crash = true;
-        SaveSettingsFile(fs, latin1, kPath, lists, options);
-        ASSERT_TRUE(fs.files.count(kPath)) << "crash at operation " << failAt;
-        const std::string& now = fs.files[kPath];
-        EXPECT_TRUE(now == oldBytes || now == newBytes) << "crash at operation " << failAt;
+    ItemLists newer = lists;
+    newer[kMainMenuList].AddItem(Item{L"Newer"});
+    const std::string newerBytes = FormatSettingsBytes(newer, options, latin1);
+    for (Start start : kStarts) {
+        for (int failAt = 0; failAt < 8; ++failAt) {
+            // Then the next run's save, crashing at any point too (or not at all): it finds
+            // what the first crash left and must not tear the file either.
+            for (int nextFailAt = 0; nextFailAt <= 8; ++nextFailAt) {
+                SCOPED_TRACE(testing::Message() << "start " << static_cast<int>(start) << ", crash at operation "
+                                                << failAt << ", then at " << nextFailAt);
+                FakeFileSystem fs;
+                Prepare(fs, start, oldBytes);
+                fs.CrashAt(failAt);
+                SaveSettingsFile(fs, latin1, kPath, lists, options);
+                ASSERT_TRUE(fs.files.count(kPath));
+                const std::string now = fs.files[kPath];
+                ASSERT_TRUE(now == oldBytes || now == newBytes);
+                // The new content is in place only once the previous one is the backup.
+                if (now == newBytes) {
+                    EXPECT_EQ(fs.files[kBackup], oldBytes);
+                }
+
+                fs.CrashAt(nextFailAt);
+                const bool saved = SaveSettingsFile(fs, latin1, kPath, newer, options);
+                const std::string after = fs.files[kPath];
+                EXPECT_TRUE(after == now || after == newerBytes);
+                if (saved) {
+                    EXPECT_EQ(after, newerBytes);
+                    EXPECT_EQ(fs.files[kBackup], now);
+                }
+            }
+        }
     }
 }
 
-TEST_F(SettingsStore, FailedWriteChangesNothingAndReportsIt) {
-    for (int failAt : {0, 3}) {  // writing the new content, or moving it into place
-        FakeFileSystem fs;
-        fs.files[kPath] = oldBytes;
-        fs.failAt = failAt;
-        EXPECT_FALSE(SaveSettingsFile(fs, latin1, kPath, lists, options)) << failAt;
-        EXPECT_EQ(fs.files[kPath], oldBytes);
-        EXPECT_FALSE(fs.files.count(TempPathOf(kPath))) << failAt;
+TEST_F(SettingsStore, FailedWriteLeavesTheFileAndReportsIt) {
+    for (Start start : kStarts) {
+        for (int failAt : {1, 3}) {  // writing the new content, or moving it into place
+            SCOPED_TRACE(testing::Message() << "start " << static_cast<int>(start) << ", failing " << failAt);
+            FakeFileSystem fs;
+            Prepare(fs, start, oldBytes);
+            fs.failAt = failAt;
+            EXPECT_FALSE(SaveSettingsFile(fs, latin1, kPath, lists, options));
+            EXPECT_EQ(fs.files[kPath], oldBytes);
+            EXPECT_FALSE(fs.files.count(TempPathOf(kPath)));
+            // What is left as the backup is whole: the file's content.
+            EXPECT_EQ(fs.files[kBackup], oldBytes);
+        }
     }
 }
 

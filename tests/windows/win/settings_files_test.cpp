@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -97,6 +98,60 @@ TEST_F(SettingsFiles, SaveMakesTheBackupAndLeavesNoTemporaryFile) {
     EXPECT_EQ(ReadBytes(folder / L"qiko-bak.ini"), "; previous\r\n");
     EXPECT_NE(ReadBytes(ini).find("[MenuItem]\r\nDesc=Calc\r\n"), std::string::npos);
     EXPECT_EQ(GetFileAttributesW((ini + L".new").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The file's identity on its volume, to tell a file written over in place from a new one.
+std::uint64_t FileIndexOf(const std::wstring& path) {
+    UniqueFile file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, 0, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file || !GetFileInformationByHandle(file.get(), &info)) return 0;
+    return (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+}
+
+TEST_F(SettingsFiles, RewriteWritesOverInPlaceButNeverThroughASecondName) {
+    const std::wstring name = folder / L"file.ini";
+    const std::wstring other = folder / L"other.ini";
+    WinFileSystem fs;
+    ASSERT_TRUE(fs.Rewrite(name, std::string(5000, 'a')));  // made
+    const std::uint64_t index = FileIndexOf(name);
+    ASSERT_NE(index, 0u);
+    // Shorter and longer: exactly the new bytes, in the same file.
+    for (const std::string& bytes : {std::string("short\r\n"), std::string(9000, 'b'), std::string()}) {
+        ASSERT_TRUE(fs.Rewrite(name, bytes));
+        EXPECT_EQ(ReadBytes(name), bytes);
+        EXPECT_EQ(FileIndexOf(name), index);
+    }
+    // A second name of the same storage keeps the content it had.
+    WriteBytes(name, "; kept\r\n");
+    ASSERT_TRUE(CreateHardLinkW(other.c_str(), name.c_str(), nullptr));
+    ASSERT_TRUE(fs.Rewrite(name, "; new\r\n"));
+    EXPECT_EQ(ReadBytes(name), "; new\r\n");
+    EXPECT_EQ(ReadBytes(other), "; kept\r\n");
+    // A read-only leftover is ours to write.
+    ASSERT_TRUE(SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_TRUE(fs.Rewrite(name, "; again\r\n"));
+    EXPECT_EQ(ReadBytes(name), "; again\r\n");
+}
+
+TEST_F(SettingsFiles, EachSaveKeepsTheSaveBeforeAsBackupWithoutANewFile) {
+    const std::wstring ini = folder / L"qiko.ini";
+    const std::wstring backup = folder / L"qiko-bak.ini";
+    WriteBytes(ini, "; previous\r\n");
+    ASSERT_TRUE(settings.Save(ini));
+    // From the second save on, the two files' storages take turns.
+    const std::uint64_t files[] = {FileIndexOf(ini), FileIndexOf(backup)};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const std::string before = ReadBytes(ini);
+        state.Lists[kButtonList].AddItem(Item{L"B" + std::to_wstring(i)});
+        ASSERT_TRUE(settings.Save(ini));
+        EXPECT_EQ(ReadBytes(backup), before);
+        EXPECT_NE(ReadBytes(ini).find("Desc=B" + std::to_string(i) + "\r\n"), std::string::npos);
+        EXPECT_EQ(FileIndexOf(ini), files[(i + 1) % 2]);
+        EXPECT_EQ(FileIndexOf(backup), files[i % 2]);
+        EXPECT_EQ(GetFileAttributesW((ini + L".new").c_str()), INVALID_FILE_ATTRIBUTES);
+    }
 }
 
 TEST_F(SettingsFiles, FailedSaveLeavesThePreviousFile) {
