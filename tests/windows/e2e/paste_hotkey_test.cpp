@@ -216,12 +216,17 @@ protected:
         QikoMenus::TearDown();
         target.reset();
     }
-    // Holds the modifiers, presses the key and keeps them held until done() (the program acting on
-    // the hotkey meanwhile); lets go of them afterwards. done()'s last answer.
-    static bool PressHotkeyHeldUntil(std::initializer_list<WORD> mods, WORD vk, const std::function<bool()>& done) {
+    // Holds the modifiers, presses the key (presses times, 50 ms apart) and keeps them held until
+    // done() (the program acting on the hotkey meanwhile); lets go of them afterwards. done()'s
+    // last answer.
+    static bool PressHotkeyHeldUntil(std::initializer_list<WORD> mods, WORD vk, const std::function<bool()>& done,
+                                     int presses = 1) {
         for (WORD m : mods) KeyDown(m);
-        KeyDown(vk);
-        KeyUp(vk);
+        for (int i = 0; i < presses; ++i) {
+            if (i > 0) Sleep(50);
+            KeyDown(vk);
+            KeyUp(vk);
+        }
         const bool result = WaitUntil(done, 5000);
         for (WORD m : mods) KeyUp(m);
         Sleep(100);
@@ -266,15 +271,15 @@ TEST_F(QikoPaste, AClipboardItemFromTheMenuLandsInTheFocusedFieldAndTheUsersClip
     Screenshot(L"pasted");
 }
 
-// Pressed with Ctrl+Shift held until the text is there: the edit box gets the text only, neither
-// a character more nor its selection or caret moved by the held keys.
-TEST_F(QikoPaste, AClipboardItemsHotkeyPastesIntoTheFocusedFieldWithoutItsModifiers) {
+// Pressed twice 50 ms apart with Ctrl+Shift held until the text is there: the edit box gets the
+// text once and only the text, neither a character more nor its caret moved by the held keys.
+TEST_F(QikoPaste, AClipboardItemsHotkeyPastesOnceIntoTheFocusedFieldWithoutItsModifiers) {
     ASSERT_TRUE(StartBoth(Settings(ClipSection("&Greek", {kGreek + kCjk}, 1, HotkeyValue(VK_F9, kHkCtrlShift)))));
     ASSERT_TRUE(PutClipboard({{CF_UNICODETEXT, TextBytes(L"the test's own text")}}));
     ASSERT_TRUE(target->ClickInto(1));
-    EXPECT_TRUE(PressHotkeyHeldUntil({VK_CONTROL, VK_SHIFT}, VK_F9, [&] { return !target->Text(1).empty(); }))
+    EXPECT_TRUE(PressHotkeyHeldUntil({VK_CONTROL, VK_SHIFT}, VK_F9, [&] { return !target->Text(1).empty(); }, 2))
         << "the hotkey pasted nothing";
-    Sleep(300);
+    Sleep(500);
     EXPECT_EQ(target->Text(1), kGreek + kCjk);
     EXPECT_TRUE(WaitUntil([] { return ClipboardHolds({{CF_UNICODETEXT, TextBytes(L"the test's own text")}}); },
                           5000));
