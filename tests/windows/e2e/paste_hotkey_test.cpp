@@ -336,6 +336,8 @@ TEST_F(QikoPaste, AButtonsHotkeyRunsItsProgramAndTheMainMenuHotkeyOpensTheMenu) 
     Type(VK_ESCAPE);
     Type(VK_ESCAPE);
     EXPECT_TRUE(WaitUntil([] { return OpenMenus().empty(); }, 3000)) << "the menu stayed open";
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == target->Window(); }, 3000))
+        << "the bar kept the front after the menu";
     Sleep(300);
     EXPECT_EQ(Runs(L"first.exe") + Runs(L"second.exe"), 1) << "nothing else ran";
     EXPECT_TRUE(qiko->Running());
