@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "probe_clock.h"
 #include "bar_probe.h"
 #include "core/lists.h"
 #include "core/settings_store.h"
@@ -27,22 +28,6 @@ constexpr int kItemIcons = 1000;
 int Fail(const char* why) {
     std::printf("error=%s\n", why);
     return 1;
-}
-
-double NowUs() {
-    static const LONGLONG frequency = [] {
-        LARGE_INTEGER f{};
-        QueryPerformanceFrequency(&f);
-        return f.QuadPart;
-    }();
-    LARGE_INTEGER t{};
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) * 1e6 / static_cast<double>(frequency);
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // A memory DC holding a bitmap of its own, filled with a stripe pattern.

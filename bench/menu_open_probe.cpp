@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "probe_clock.h"
 #include "bar_probe.h"
 #include "menu_bench_items.h"
 
@@ -40,22 +41,6 @@ std::string Narrow(const std::wstring& w) {
 int Fail(const std::string& why) {
     std::printf("error=%s\n", why.c_str());
     return 1;
-}
-
-double NowUs() {
-    static const LONGLONG frequency = [] {
-        LARGE_INTEGER f{};
-        QueryPerformanceFrequency(&f);
-        return f.QuadPart;
-    }();
-    LARGE_INTEGER t{};
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) * 1e6 / static_cast<double>(frequency);
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
 }
 
 bool SendMouse(DWORD flags) {
