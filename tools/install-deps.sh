@@ -54,6 +54,8 @@ check() {
   need imagemagick have compare
   need util-linux have flock
   need util-linux have setsid
+  # The layer check and the help pages' check.
+  need python3 have python3
   # Unique, in order.
   mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk 'NF && !seen[$0]++')
 }
