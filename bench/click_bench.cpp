@@ -1,7 +1,8 @@
-// How much a click on the bar adds to starting its program: from releasing the mouse button
-// over a button of the real qiko.exe until the program's entry point runs, against
-// ExecuteCommand starting the same program. The stopwatch runs inside Wine
-// (bench_click_probe.exe), on a private display and prefix, in turns.
+// How much a click on the bar, or a button's global hotkey, adds to starting its program: from
+// releasing the mouse button over a button of the real qiko.exe (or from the hotkey's key event)
+// until the program's entry point runs, against ExecuteCommand starting the same program. The
+// stopwatch runs inside Wine (bench_click_probe.exe), on a private display and prefix, in turns.
+// Built once per way of running the button: QIKO_BENCH_HOTKEY picks the hotkey.
 #include <cstdio>
 #include <string>
 
@@ -9,13 +10,21 @@
 
 namespace {
 
+#ifdef QIKO_BENCH_HOTKEY
+constexpr const char* kName = "hotkey";
+constexpr const char* kTrigger = "Ctrl+Shift+F9 pressed";
+#else
+constexpr const char* kName = "click";
+constexpr const char* kTrigger = "mouse-up on the bar";
+#endif
+
 constexpr double kGoalAddedMs = 5;
 constexpr int kRounds = 31;
-// Each click round waits out the bar's repeat filters, about a second per round with both sides.
+// Each round waits out the bar's repeat filters, about a second per round with both sides.
 constexpr int kTimeoutSeconds = 300;
 
 int NoResult(const std::string& why) {
-    std::printf("%s\nbench click: no result\n", why.c_str());
+    std::printf("%s\nbench %s: no result\n", why.c_str(), kName);
     return 1;
 }
 
@@ -30,9 +39,9 @@ int main() {
         if (!IsFile(f)) return NoResult("missing " + f + ": build the Windows build first");
 
     const std::string command =
-        WineProbeCommand(source, bench + "/wineprefix-click", probe,
-                         {WindowsPathOf(qiko), WindowsPathOf(target), std::to_string(kRounds)},
-                         bench + "/click_bench.log", kTimeoutSeconds);
+        WineProbeCommand(source, bench + "/wineprefix-" + kName, probe,
+                         {WindowsPathOf(qiko), WindowsPathOf(target), std::to_string(kRounds), kName},
+                         bench + "/" + kName + "_bench.log", kTimeoutSeconds);
     std::string text;
     if (!RunAndRead(command, text)) return NoResult("cannot run " + probe);
 
@@ -45,12 +54,12 @@ int main() {
                                      : "probe: " + text);
     const double addedMs = addedUs / 1000;
     std::printf(
-        "until the entry point: mouse-up on the bar %.1f ms, ExecuteCommand %.1f ms (medians of %d)\n",
+        "until the entry point: %s %.1f ms, ExecuteCommand %.1f ms (medians of %d)\n", kTrigger,
         clickUs / 1000, executeUs / 1000, kRounds);
     // The goal as a ratio too, so that this line reads like the others.
-    std::printf("bench click: ratio %.2f (goal %.2f); adds %.1f ms over ExecuteCommand (goal %g ms, median of the "
+    std::printf("bench %s: ratio %.2f (goal %.2f); adds %.1f ms over ExecuteCommand (goal %g ms, median of the "
                 "differences within each round)\n",
-                (executeUs + addedUs) / executeUs, (executeUs + kGoalAddedMs * 1000) / executeUs, addedMs,
+                kName, (executeUs + addedUs) / executeUs, (executeUs + kGoalAddedMs * 1000) / executeUs, addedMs,
                 kGoalAddedMs);
     return 0;
 }

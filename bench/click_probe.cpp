@@ -1,9 +1,10 @@
-// The click benchmark's stopwatch, run under Wine: how long from releasing the left mouse button
-// over the first button of the real bar until the program behind it runs its entry point,
-// against ExecuteCommand starting the same program from here, in turns.
-//   bench_click_probe.exe QIKO.EXE TARGET.EXE ROUNDS
+// The click and hotkey benchmarks' stopwatch, run under Wine: how long from releasing the left
+// mouse button over the first button of the real bar (click), or from pressing the button's global
+// hotkey Ctrl+Shift+F9 (hotkey), until the program behind it runs its entry point, against
+// ExecuteCommand starting the same program from here, in turns.
+//   bench_click_probe.exe QIKO.EXE TARGET.EXE ROUNDS [click|hotkey]
 // Prints "click=<us> execute=<us> added=<us>", medians in microseconds (added: of the differences
-// within each round), or "error=<why>".
+// within each round; "click" names the bar's side in either mode), or "error=<why>".
 #include <windows.h>
 
 #include <algorithm>
@@ -26,10 +27,15 @@ constexpr DWORD kClickSpacingMs = 600;
 // Long enough for the bar to have taken the press before the release comes.
 constexpr DWORD kPressHoldMs = 100;
 
+// The button's hotkey, Ctrl+Shift+F9: a key no desktop of the test display takes for itself.
+constexpr WORD kHotkeyKey = VK_F9;
+// As stored in the settings file: the key, Ctrl 0x200 and Shift 0x400, in hexadecimal.
+constexpr const char* kStoredHotkey = "678";
+
 // One button that runs the target with the block's name, the bar always shown.
-std::string Settings(const std::wstring& blockName) {
+std::string Settings(const std::wstring& blockName, const char* hotkey) {
     return "; Zelvorant V1.00\r\n\r\n\r\n[Button]\r\nDesc=Target\r\nPath=%QIKO%\\target.exe " + Narrow(blockName) +
-           "\r\nWrkDir=%QIKO%\r\nIcon=**1\r\nActivate=0\r\nTitle=\r\nStyle=1\r\nHotkey=0\r\n\r\n"
+           "\r\nWrkDir=%QIKO%\r\nIcon=**1\r\nActivate=0\r\nTitle=\r\nStyle=1\r\nHotkey=" + hotkey + "\r\n\r\n"
            "\r\n[Settings]\r\n\r\nW4Idle=0\r\nAutoRed=0\r\n\r\n";
 }
 
@@ -40,12 +46,22 @@ bool SendMouse(DWORD flags) {
     return SendInput(1, &in, sizeof in) == 1;
 }
 
+bool SendKey(WORD vk, bool up) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return SendInput(1, &in, sizeof in) == 1;
+}
+
 // qiko.exe from a folder of its own; closed, with the folder removed, when it goes.
 class BarRun {
 public:
     explicit BarRun(std::wstring folder) : m_folder(std::move(folder)) {}
     ~BarRun() {
         if (m_down) SendMouse(MOUSEEVENTF_LEFTUP);
+        if (m_keysDown) ReleaseKeys();
         Close(m_qiko, kBarClass);
         RemoveFolder(m_folder);
     }
@@ -100,6 +116,28 @@ public:
         return sent;
     }
 
+    // Holds Ctrl and Shift down, after the same spacing as a click; the hotkey's own key is the
+    // caller's to press, so that only its event is timed.
+    bool HoldModifiers() {
+        if (WaitForSingleObject(m_qiko.process.get(), 0) == WAIT_OBJECT_0) return Fail("qiko.exe ended");
+        const DWORD since = GetTickCount() - m_lastRelease;
+        if (since < kClickSpacingMs) Sleep(kClickSpacingMs - since);
+        m_keysDown = true;
+        if (!SendKey(VK_CONTROL, false) || !SendKey(VK_SHIFT, false)) return Fail("SendInput refused Ctrl+Shift");
+        Sleep(kPressHoldMs);
+        return true;
+    }
+
+    bool PressHotkey() { return SendKey(kHotkeyKey, false); }
+
+    // Lets go of the key and the modifiers, in the reverse order of pressing them.
+    bool ReleaseKeys() {
+        m_keysDown = false;
+        const bool sent = SendKey(kHotkeyKey, true) & SendKey(VK_SHIFT, true) & SendKey(VK_CONTROL, true);
+        m_lastRelease = GetTickCount();
+        return sent || Fail("SendInput refused releasing the keys");
+    }
+
     const std::string& error() const { return m_error; }
 
 private:
@@ -112,6 +150,7 @@ private:
     Started m_qiko;
     POINT m_slot{};
     bool m_down = false;
+    bool m_keysDown = false;
     DWORD m_lastRelease = 0;
     std::string m_error;
 };
@@ -124,7 +163,10 @@ int Fail(const std::string& why) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc < 4) return Fail("usage: bench_click_probe QIKO.EXE TARGET.EXE ROUNDS");
+    if (argc < 4) return Fail("usage: bench_click_probe QIKO.EXE TARGET.EXE ROUNDS [click|hotkey]");
+    const std::wstring mode = argc > 4 ? argv[4] : L"click";
+    if (mode != L"click" && mode != L"hotkey") return Fail("unknown mode " + Narrow(mode));
+    const bool byHotkey = mode == L"hotkey";
     const std::wstring qiko = argv[1], target = argv[2];
     const int rounds = std::max(1, static_cast<int>(std::wcstol(argv[3], nullptr, 10)));
     const std::wstring dll = qiko.substr(0, qiko.find_last_of(L"\\/") + 1) + L"Qiko.dll";
@@ -137,13 +179,18 @@ int wmain(int argc, wchar_t** argv) {
     if (!CopyFileW(qiko.c_str(), bar.File(L"qiko.exe").c_str(), FALSE) ||
         !CopyFileW(dll.c_str(), bar.File(L"Qiko.dll").c_str(), FALSE) ||
         !CopyFileW(target.c_str(), bar.File(L"target.exe").c_str(), FALSE) ||
-        !WriteFileBytes(bar.File(L"qiko.ini"), Settings(block.name())))
+        !WriteFileBytes(bar.File(L"qiko.ini"), Settings(block.name(), byHotkey ? kStoredHotkey : "0")))
         return Fail("the program folder could not be made");
     if (!bar.Start()) return Fail(bar.error());
 
     // Both start the same copy of the target, with the same command line and folder.
     LaunchStopwatch stopwatch(bar.File(L"target.exe"), block.name(), block.stamp());
     auto click = [&] {
+        if (byHotkey) {
+            if (!bar.HoldModifiers()) return -1.0;
+            const double us = stopwatch.Through([&] { return bar.PressHotkey(); }, "SendInput refused the hotkey");
+            return bar.ReleaseKeys() ? us : -1.0;
+        }
         if (!bar.PressFirstSlot()) return -1.0;
         return stopwatch.Through([&] { return bar.Release(); }, "SendInput refused the release");
     };
