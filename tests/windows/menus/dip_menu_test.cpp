@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "menu_fixtures.h"
+
 #include "menus/clsDIPMenu.h"
 #include "win/win_handles.h"
 
@@ -28,18 +30,7 @@ constexpr UINT kForeignHeight = 99;
 // A hidden window whose own procedure marks what reaches it.
 class OwnerWindow {
 public:
-    OwnerWindow() {
-        static const ATOM cls = [] {
-            WNDCLASSW wc{};
-            wc.lpfnWndProc = Proc;
-            wc.hInstance = GetModuleHandleW(nullptr);
-            wc.lpszClassName = L"QikoMenuOwnerTest";
-            return RegisterClassW(&wc);
-        }();
-        (void)cls;
-        m_wnd.reset(CreateWindowExW(WS_EX_TOOLWINDOW, L"QikoMenuOwnerTest", L"owner", WS_POPUP, 0, 0, 10, 10,
-                                    nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
-    }
+    OwnerWindow() : m_wnd(menu_fixtures::MakeHiddenOwner(L"QikoMenuOwnerTest", Proc)) {}
     HWND get() const { return m_wnd.get(); }
     void Destroy() { m_wnd.reset(); }
     static WNDPROC OwnProc() { return Proc; }
@@ -60,26 +51,9 @@ private:
     UniqueWindow m_wnd;
 };
 
-// A memory DC with a bitmap of its own, compatible with the screen.
-struct Canvas {
-    Canvas(int width, int height) : w(width), h(height) {
-        WindowDc screen(nullptr);
-        dc.reset(CreateCompatibleDC(screen.get()));
-        bitmap.reset(CreateCompatibleBitmap(screen.get(), width, height));
-        old = SelectObject(dc.get(), bitmap.get());
-        Fill(0, 0, width, height, kMagenta);
-    }
-    ~Canvas() { SelectObject(dc.get(), old); }
-    void Fill(int x, int y, int width, int height, COLORREF color) {
-        UniqueBrush brush(CreateSolidBrush(color));
-        RECT box{x, y, x + width, y + height};
-        FillRect(dc.get(), &box, brush.get());
-    }
-    COLORREF At(int x, int y) const { return GetPixel(dc.get(), x, y); }
-    int w, h;
-    UniqueMemDc dc;
-    UniqueBitmap bitmap;
-    HGDIOBJ old = nullptr;
+// A memory DC with a bitmap of its own, compatible with the screen, magenta where nothing drew.
+struct Canvas : menu_fixtures::Canvas {
+    Canvas(int width, int height) : menu_fixtures::Canvas(width, height, kMagenta) {}
 };
 
 // Icon surfaces as the menus get them: icon 105 at (80, 16) is red on its left half and

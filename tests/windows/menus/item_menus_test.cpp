@@ -23,18 +23,7 @@ using namespace menu_fixtures;
 
 class HiddenOwner {
 public:
-    HiddenOwner() {
-        static const ATOM cls = [] {
-            WNDCLASSW wc{};
-            wc.lpfnWndProc = DefWindowProcW;
-            wc.hInstance = GetModuleHandleW(nullptr);
-            wc.lpszClassName = L"QikoItemMenusOwnerTest";
-            return RegisterClassW(&wc);
-        }();
-        (void)cls;
-        m_wnd.reset(CreateWindowExW(WS_EX_TOOLWINDOW, L"QikoItemMenusOwnerTest", L"owner", WS_POPUP, 0, 0, 10, 10,
-                                    nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
-    }
+    HiddenOwner() : m_wnd(MakeHiddenOwner(L"QikoItemMenusOwnerTest", DefWindowProcW)) {}
     HWND get() const { return m_wnd.get(); }
 
 private:

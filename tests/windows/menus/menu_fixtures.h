@@ -33,6 +33,18 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 // Small icon k of the test strip.
 inline COLORREF SmallIconColour(int k) { return RGB(10 + 15 * k, 60, 250 - 10 * k); }
 
+// A hidden tool window of the test, of a class of its own with the given procedure: what owns
+// the menus under test.
+inline UniqueWindow MakeHiddenOwner(const wchar_t* className, WNDPROC proc) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = className;
+    RegisterClassW(&wc);  // fails harmlessly when already registered
+    return UniqueWindow(CreateWindowExW(WS_EX_TOOLWINDOW, className, L"owner", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                        nullptr, GetModuleHandleW(nullptr), nullptr));
+}
+
 // A memory DC with a bitmap of its own, compatible with the screen.
 struct Canvas {
     Canvas(int width, int height, COLORREF fill) : w(width), h(height) {
