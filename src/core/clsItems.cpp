@@ -238,27 +238,34 @@ void AppendLine(Writer& out, std::wstring_view key, std::wstring_view value) {
     out.Put(kCrLf);
 }
 
-// The digits as FormatDecimal and FormatHex give them, without a string of their own.
-template <class Writer>
-void AppendNumberLine(Writer& out, std::wstring_view key, std::int64_t value, bool hex) {
-    out.Put(key);
-    wchar_t digits[24];
-    wchar_t* const end = digits + 24;
-    wchar_t* p = end;
+// The digits as FormatDecimal and FormatHex give them (hex: of the low 32 bits), written to end
+// backwards, without a string of their own; the first digit.
+template <class Char>
+Char* DigitsEndingAt(Char* end, std::int64_t value, bool hex) {
+    Char* p = end;
     if (hex) {
         auto u = static_cast<std::uint32_t>(value);
         do {
-            *--p = L"0123456789ABCDEF"[u & 0xF];
+            *--p = static_cast<Char>("0123456789ABCDEF"[u & 0xF]);
             u >>= 4;
         } while (u != 0);
     } else {
         std::uint64_t u = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
         do {
-            *--p = static_cast<wchar_t>(L'0' + u % 10);
+            *--p = static_cast<Char>('0' + u % 10);
             u /= 10;
         } while (u != 0);
-        if (value < 0) *--p = L'-';
+        if (value < 0) *--p = static_cast<Char>('-');
     }
+    return p;
+}
+
+template <class Writer>
+void AppendNumberLine(Writer& out, std::wstring_view key, std::int64_t value, bool hex) {
+    out.Put(key);
+    wchar_t digits[24];
+    wchar_t* const end = digits + 24;
+    const wchar_t* p = DigitsEndingAt(end, value, hex);
     out.Put(std::wstring_view(p, static_cast<std::size_t>(end - p)));
     out.Put(kCrLf);
 }
@@ -553,22 +560,7 @@ char* PutNumberLine(char* dst, std::string_view key, Number value, bool hex) {
     dst = PutBytes(dst, key);
     char digits[24];
     char* const end = digits + 24;
-    char* p = end;
-    if (hex) {
-        auto u = static_cast<std::uint32_t>(value);
-        do {
-            *--p = "0123456789ABCDEF"[u & 0xF];
-            u >>= 4;
-        } while (u != 0);
-    } else {
-        const auto v = static_cast<std::int64_t>(value);
-        std::uint64_t u = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-        do {
-            *--p = static_cast<char>('0' + u % 10);
-            u /= 10;
-        } while (u != 0);
-        if (v < 0) *--p = '-';
-    }
+    const char* p = DigitsEndingAt(end, static_cast<std::int64_t>(value), hex);
     dst = PutBytes(dst, std::string_view(p, static_cast<std::size_t>(end - p)));
     return PutBytes(dst, "\r\n");
 }
