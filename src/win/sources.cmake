@@ -27,4 +27,5 @@ list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/picture_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/clipboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input_send.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/modal_dialog.cpp
 )

@@ -1,0 +1,61 @@
+#pragma once
+// A modal dialog from a dialog resource, bound to its object; the dialogs of the program derive
+// from it and handle only the messages they care about.
+#include <windows.h>
+
+#include <span>
+#include <string>
+#include <string_view>
+
+// A control's caption in one language, for the tables that put a dialog into English.
+struct ControlCaption {
+    int id = 0;
+    std::wstring_view text;
+};
+
+class ModalDialog {
+public:
+    ModalDialog() = default;
+    virtual ~ModalDialog() = default;
+    ModalDialog(const ModalDialog&) = delete;
+    ModalDialog& operator=(const ModalDialog&) = delete;
+
+    // Shows the dialog of the template resource owned by owner until End is called; returns
+    // End's result, or -1 when the dialog could not be made.
+    INT_PTR Run(HINSTANCE instance, int templateId, HWND owner);
+    HWND Window() const noexcept { return m_wnd; }
+
+protected:
+    // The controls exist; true lets the system focus the first tab stop.
+    virtual bool OnInitDialog() { return true; }
+    // WM_COMMAND from a control, a menu or an accelerator (IDOK for Enter, IDCANCEL for Escape
+    // and the close box). The default ends on IDCANCEL with IDCANCEL.
+    virtual void OnCommand(int id, int code, HWND control);
+    // Every other message; set handled and return the message's result to take it.
+    virtual INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled);
+    void End(INT_PTR result);
+
+    HWND Item(int id) const { return GetDlgItem(m_wnd, id); }
+    void SetText(int id, std::wstring_view text) const;
+    std::wstring GetText(int id) const;
+    // Applies a table of captions; id 0 stands for the dialog's own title.
+    void SetCaptions(std::span<const ControlCaption> captions) const;
+    bool IsChecked(int id) const { return IsDlgButtonChecked(m_wnd, id) == BST_CHECKED; }
+    void SetChecked(int id, bool on) const { CheckDlgButton(m_wnd, id, on ? BST_CHECKED : BST_UNCHECKED); }
+    void Enable(int id, bool on) const { EnableWindow(Item(id), on ? TRUE : FALSE); }
+    // A drop-down list's entries replaced by the given ones.
+    void FillCombo(int id, std::span<const std::wstring_view> entries) const;
+    void FillCombo(int id, std::span<const std::wstring> entries) const;
+    // The selected entry, -1 when none.
+    int ComboIndex(int id) const;
+    void SelectCombo(int id, int index) const;
+    std::wstring ComboText(int id) const;
+
+private:
+    HWND m_wnd = nullptr;
+    static INT_PTR CALLBACK Proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;
+};
+
+// Selects an edit control's whole text when it gets the focus by keyboard; a click into it
+// (the left button just pressed) places the caret instead.
+void SelectAllOnFocus(HWND dialog);

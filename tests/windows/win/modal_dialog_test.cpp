@@ -1,0 +1,149 @@
+// The dialog base with a real dialog resource: binding, captions, controls, the way out.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "test_dialog_ids.h"
+#include "win/modal_dialog.h"
+
+namespace {
+
+constexpr UINT_PTR kStepTimer = 1;
+
+// Runs the test's steps once the dialog is up and pumping, then ends with what they decided.
+class StepDialog : public ModalDialog {
+public:
+    std::function<INT_PTR(StepDialog&)> steps;
+    bool initSeen = false;
+    int commandsSeen = 0;
+
+    using ModalDialog::ComboIndex;
+    using ModalDialog::ComboText;
+    using ModalDialog::FillCombo;
+    using ModalDialog::GetText;
+    using ModalDialog::IsChecked;
+    using ModalDialog::Item;
+    using ModalDialog::SelectCombo;
+    using ModalDialog::SetCaptions;
+    using ModalDialog::SetChecked;
+    using ModalDialog::SetText;
+
+protected:
+    bool OnInitDialog() override {
+        initSeen = Window() != nullptr;
+        SetTimer(Window(), kStepTimer, 10, nullptr);
+        return true;
+    }
+    void OnCommand(int id, int code, HWND control) override {
+        ++commandsSeen;
+        ModalDialog::OnCommand(id, code, control);
+    }
+    INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM, bool& handled) override {
+        if (msg != WM_TIMER || wp != kStepTimer) return 0;
+        KillTimer(Window(), kStepTimer);
+        if (steps) {
+            const INT_PTR result = steps(*this);
+            if (result != 0) End(result);
+        }
+        handled = true;
+        return 0;
+    }
+};
+
+TEST(ModalDialog, ShowsTheResourceBindsItsObjectAndReturnsWhatEndWasGiven) {
+    StepDialog dialog;
+    std::wstring title, check, afterCaptions, comboText;
+    int comboIndex = -2;
+    dialog.steps = [&](StepDialog& d) -> INT_PTR {
+        title = d.GetText(0);
+        check = d.GetText(IDC_TEST_CHECK);
+        const ControlCaption english[] = {{0, L"Test"}, {IDC_TEST_CHECK, L"&Size \u03B1\u4E2D"}, {IDCANCEL, L"Cancel"}};
+        d.SetCaptions(english);
+        afterCaptions = d.GetText(0) + L"|" + d.GetText(IDC_TEST_CHECK) + L"|" + d.GetText(IDCANCEL);
+        const std::wstring_view entries[] = {L"Always Normal", L"Always High when active", L"Always High"};
+        d.FillCombo(IDC_TEST_COMBO, entries);
+        d.SelectCombo(IDC_TEST_COMBO, 1);
+        comboIndex = d.ComboIndex(IDC_TEST_COMBO);
+        comboText = d.ComboText(IDC_TEST_COMBO);
+        return 42;
+    };
+    EXPECT_EQ(dialog.Run(GetModuleHandleW(nullptr), IDD_TEST_DIALOG, nullptr), 42);
+    EXPECT_TRUE(dialog.initSeen);
+    EXPECT_EQ(dialog.Window(), nullptr) << "the object lets go of the window when it is gone";
+    EXPECT_EQ(title, L"Pr\u00FCfung") << "the resource's text arrives as wide text";
+    EXPECT_EQ(check, L"&Gr\u00F6\u00DFe");
+    EXPECT_EQ(afterCaptions, L"Test|&Size \u03B1\u4E2D|Cancel");
+    EXPECT_EQ(comboIndex, 1);
+    EXPECT_EQ(comboText, L"Always High when active");
+}
+
+TEST(ModalDialog, CheckBoxesAndAnEmptyComboReadBack) {
+    StepDialog dialog;
+    bool before = true, after = false;
+    int emptyIndex = 0;
+    dialog.steps = [&](StepDialog& d) -> INT_PTR {
+        before = d.IsChecked(IDC_TEST_CHECK);
+        d.SetChecked(IDC_TEST_CHECK, true);
+        after = d.IsChecked(IDC_TEST_CHECK);
+        emptyIndex = d.ComboIndex(IDC_TEST_COMBO);
+        return IDOK;
+    };
+    EXPECT_EQ(dialog.Run(GetModuleHandleW(nullptr), IDD_TEST_DIALOG, nullptr), IDOK);
+    EXPECT_FALSE(before);
+    EXPECT_TRUE(after);
+    EXPECT_EQ(emptyIndex, -1);
+}
+
+TEST(ModalDialog, EscapeAndTheCloseBoxEndWithCancel) {
+    for (const bool closeBox : {false, true}) {
+        StepDialog dialog;
+        dialog.steps = [closeBox](StepDialog& d) -> INT_PTR {
+            if (closeBox)
+                PostMessageW(d.Window(), WM_CLOSE, 0, 0);
+            else
+                // What the dialog manager makes of the Escape key.
+                PostMessageW(d.Window(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            return 0;
+        };
+        EXPECT_EQ(dialog.Run(GetModuleHandleW(nullptr), IDD_TEST_DIALOG, nullptr), IDCANCEL) << closeBox;
+        EXPECT_GE(dialog.commandsSeen, 1);
+    }
+}
+
+TEST(ModalDialog, AMissingTemplateIsAFailureNotACrash) {
+    StepDialog dialog;
+    EXPECT_EQ(dialog.Run(GetModuleHandleW(nullptr), 12345, nullptr), -1);
+    EXPECT_FALSE(dialog.initSeen);
+}
+
+TEST(SelectAllOnFocus, SelectsTheWholeTextOfTheFocusedEditOnly) {
+    StepDialog dialog;
+    DWORD editSelection = 0, checkResult = 1;
+    dialog.steps = [&](StepDialog& d) -> INT_PTR {
+        d.SetText(IDC_TEST_EDIT, L"C:\\Programme\\\u00C4rger.exe /x");
+        SetFocus(d.Item(IDC_TEST_EDIT));
+        SendMessageW(d.Item(IDC_TEST_EDIT), EM_SETSEL, 3, 3);
+        SelectAllOnFocus(d.Window());
+        DWORD start = 0, end = 0;
+        SendMessageW(d.Item(IDC_TEST_EDIT), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                     reinterpret_cast<LPARAM>(&end));
+        editSelection = MAKELONG(start, end);
+        // Nothing to select on a check box: the edit's selection stays as it was.
+        SendMessageW(d.Item(IDC_TEST_EDIT), EM_SETSEL, 2, 2);
+        SetFocus(d.Item(IDC_TEST_CHECK));
+        SelectAllOnFocus(d.Window());
+        SendMessageW(d.Item(IDC_TEST_EDIT), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                     reinterpret_cast<LPARAM>(&end));
+        checkResult = MAKELONG(start, end);
+        return IDOK;
+    };
+    ASSERT_EQ(dialog.Run(GetModuleHandleW(nullptr), IDD_TEST_DIALOG, nullptr), IDOK);
+    EXPECT_EQ(LOWORD(editSelection), 0);
+    EXPECT_EQ(HIWORD(editSelection), 25);
+    EXPECT_EQ(checkResult, static_cast<DWORD>(MAKELONG(2, 2)));
+}
+
+}  // namespace
