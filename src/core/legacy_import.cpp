@@ -168,7 +168,7 @@ void ImportOldOptions(LegacySettingsReader& reader, Options& options) {
     std::int32_t delay = LeadingInt(read(L"AutoStartDelay"));
     if (delay > 60) delay /= 1000;
     // Kept in the range the settings file allows, so this run waits as the next one will.
-    if (const OptionSpec* spec = FindOption(L"ASDelay")) delay = Clamp(delay, spec->low, spec->high);
+    if (const OptionSpec* row = FindOption(L"ASDelay")) delay = Clamp(delay, row->low, row->high);
     options.ASDelay = delay;
 
     options.ButH_id = LeadingInt(read(L"Buttonsize"));
