@@ -158,7 +158,8 @@ bool RunStartSequence(Program& program, frmButtons& bar) {
     NameLists(state.Lists, state.IsEnglish);
     SetTooltip(bar.BarTip, wnd, state.Opt.ToolTip);
     program.menus.BuildButtonMenu(state.Opt, state.IsEnglish, bar.NotifyWindow());
-    program.commands.RebuildMenus(true);
+    // Icons cached beside a settings file cannot belong to a configuration just imported.
+    program.commands.RebuildMenus(!program.settings.ImportedLegacy());
     program.paste.SetEnvironment({wnd, &program.foreground, state.IsEnglish, state.Sys.IsWin95});
     program.paste.InitSpecialKeys(state.IsEnglish);
     program.commands.RegisterHotkeys();

@@ -4,11 +4,13 @@
 
 #include "win/callback_guard.h"
 #include "win/message_box.h"
+#include "core/legacy_import.h"
 #include "core/lists.h"
 #include "core/program_state.h"
 #include "core/save_policy.h"
 #include "core/settings_store.h"
 #include "core/texts.h"
+#include "win/legacy_registry.h"
 #include "win/win_file_system.h"
 
 namespace {
@@ -162,7 +164,16 @@ void SettingsFile::LoadAtStart(HWND owner) {
     } else {
         // A settings file named by the command line starts from the default one.
         const std::wstring fallback = m_state.AppPath + L"\\qiko.ini";
-        if (fs.Exists(fallback)) Load(fallback);
+        if (fs.Exists(fallback)) {
+            Load(fallback);
+        } else {
+            // A first start after an older version: its configuration is read once, and from
+            // then on the settings file is.
+            LegacyRegistryReader reader;
+            ImportOldOptions(reader, m_state.Opt);
+            ImportOldLists(reader, m_state.Lists);
+            m_importedLegacy = true;
+        }
         m_state.SavePending = true;  // written by the bar's first save
     }
     if (m_state.Opt.ProcessPrio == 2) SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);

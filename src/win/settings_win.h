@@ -53,6 +53,8 @@ public:
     // What the start has to tell about an unreadable file, in the state's language; empty when
     // the file was read.
     std::wstring StartNotice() const;
+    // The start found no settings file and read the older registry configuration instead.
+    bool ImportedLegacy() const { return m_importedLegacy; }
 
 private:
     static void CALLBACK ShowStartNotice(HWND owner, UINT, UINT_PTR self, DWORD) noexcept;
@@ -67,4 +69,5 @@ private:
     std::wstring m_unreadablePath;
     std::wstring m_keptPath;
     HWND m_noticeOwner = nullptr;  // the window whose timer shows the notice, null when none runs
+    bool m_importedLegacy = false;
 };

@@ -9,6 +9,7 @@ list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/system_library.cpp
   ${CMAKE_CURRENT_LIST_DIR}/process_settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/registry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/legacy_registry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_win.cpp
   ${CMAKE_CURRENT_LIST_DIR}/win_file_system.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dib_file_win.cpp

@@ -137,6 +137,9 @@ protected:
         ASSERT_TRUE(WaitUntil([] { return AnyBarWindow() == nullptr; }, 5000))
             << "a bar of another run is on this desktop";
         RemoveFoldersOfEndedRuns();
+        // An older configuration left by an ended run would be taken over by every start
+        // without a settings file.
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\VB and VBA Program Settings\\Qiko");
         CreateDirectoryW(ShotFolder().c_str(), nullptr);
     }
 
