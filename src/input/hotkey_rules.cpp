@@ -70,7 +70,8 @@ constexpr std::array<OwnName, 33> kOwnNames{{
     {kVkCancel, L"Break", L"Untbr"},
     {kVkBack, L"Backspace", L"R\u00fccktaste"},
     {kVkTab, L"Tab", L"Tab"},
-    {kVkClear, L"Clear", L"Entf"},
+    // Not "Entf": that is Delete, and a script names keys by these names.
+    {kVkClear, L"Clear", L"Num 5"},
     {kVkReturn, L"Enter", L"Eingabe"},
     {kVkShift, L"Shift", L"Umschalt"},
     {kVkControl, L"Ctrl", L"Strg"},

@@ -278,3 +278,19 @@ TEST_F(HotkeyConflict, HotkeyHeldByAnotherProgramIsNamedWhenNoItemHoldsIt) {
     EXPECT_EQ(Text(0x641, 0, -1, true, true), L"Used by Buttons \"Editor\"");
     EXPECT_EQ(Text(0, 0, -1, true, true), L"");
 }
+
+// A keystroke script finds a key by its name, so a name that two keys share sends the wrong one.
+TEST(OwnKeyName, NoTwoKeysShareANameInOneLanguage) {
+    for (const bool english : {true, false}) {
+        std::map<std::wstring, int> seen;
+        for (int vk = 0; vk < 256; ++vk) {
+            const std::wstring name = OwnKeyName(static_cast<std::uint8_t>(vk), english);
+            if (name.empty()) continue;
+            const auto [it, fresh] = seen.emplace(name, vk);
+            // A modifier and its left-hand key are one key to a script, as to the system.
+            const bool leftTwin = (it->second == 0x10 && vk == 0xA0) || (it->second == 0x11 && vk == 0xA2) ||
+                                  (it->second == 0x12 && vk == 0xA4);
+            EXPECT_TRUE(fresh || leftTwin) << "keys " << it->second << " and " << vk << " share a name, english=" << english;
+        }
+    }
+}

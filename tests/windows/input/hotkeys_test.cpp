@@ -166,7 +166,7 @@ TEST(Hotkeys, AHotkeyAnotherProgramHoldsIsListedInEitherLanguage) {
     EXPECT_TRUE(Contains(german, L"376 " + GetKeyName(VK_CONTROL, false) + L"+" + GetKeyName(VK_MENU, false) + L"+F7"))
         << testing::PrintToString(german);
     EXPECT_TRUE(Contains(german, L"30C " + GetKeyName(VK_CONTROL, false) + L"+" + GetKeyName(VK_MENU, false) +
-                                     L"+Entf"))
+                                     L"+Num 5"))
         << testing::PrintToString(german);
     // The probe took nothing for itself: both are still the holders'.
     EXPECT_TRUE(HotkeyHeldElsewhere(bar.get(), function));
