@@ -2,6 +2,10 @@
 set(QIKO_PRODUCT_NAME "Zelvorant")
 # The program's own title: message boxes carry it, and a second start finds the bar by it.
 set(QIKO_PROGRAM_TITLE "Qiko")
+# Who makes it, as the about box names it: a name, a mail address and a web address.
+set(QIKO_MAKER_NAME "Zelvorant developers")
+set(QIKO_MAKER_MAIL "developers@zelvorant.example")
+set(QIKO_MAKER_WEB "https://www.zelvorant.example")
 math(EXPR QIKO_VERSION_MAJOR "${PROJECT_VERSION_MAJOR}")
 math(EXPR QIKO_VERSION_MINOR "${PROJECT_VERSION_MINOR}")
 # The build number is the version's fourth part.
