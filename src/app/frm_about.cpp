@@ -24,7 +24,15 @@ constexpr int kMenuCopy = 2;
 
 constexpr std::array<ControlCaption, 1> kEnglishCaptions{{{IDC_ABOUT_FRAME, L"Development"}}};
 
-bool IsLink(int id) { return id == IDC_ABOUT_MAIL || id == IDC_ABOUT_WEB; }
+bool IsLink(int id) {
+    return id == IDC_ABOUT_MAIL || id == IDC_ABOUT_WEB;
+}
+
+// What the shell is asked to open for a link label's text: a new mail with a subject, or the page.
+std::wstring LinkTarget(int labelId, const std::wstring& caption) {
+    if (labelId == IDC_ABOUT_MAIL) return L"mailto:" + caption + L"?subject=" QIKO_PRODUCT_NAME_W;
+    return caption;
+}
 
 // The link labels tell the dialog of a right button going down; statics send no such notice.
 LRESULT CALLBACK LinkLabelProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
@@ -51,11 +59,6 @@ void ListenToRightButton(HWND label) {
 void frmAbout::Show(HINSTANCE instance, HWND owner) {
     m_instance = instance;
     Run(instance, IDD_FRM_ABOUT, owner);
-}
-
-std::wstring frmAbout::LinkTarget(int labelId, const std::wstring& caption) {
-    if (labelId == IDC_ABOUT_MAIL) return L"mailto:" + caption + L"?subject=" QIKO_PRODUCT_NAME_W;
-    return caption;
 }
 
 bool frmAbout::OnInitDialog() {
@@ -174,12 +177,13 @@ void frmAbout::Label1_MouseDown(int labelId) {
     UniqueMenu menu(CreatePopupMenu());
     if (!menu) return;
     const bool english = m_state.IsEnglish;
-    AppendMenuW(menu.get(), MF_STRING, kMenuOpen, english ? L"Open Link in Browser" : L"Link in Browser \u00F6ffnen");
+    AppendMenuW(menu.get(), MF_STRING, kMenuOpen,
+                english ? L"Open Link in Browser" : L"Link in Browser \u00F6ffnen");
     AppendMenuW(menu.get(), MF_STRING, kMenuCopy, english ? L"Copy Link Location" : L"Link kopieren");
     POINT at{};
     GetCursorPos(&at);
-    const int chosen = static_cast<int>(TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN,
-                                                       at.x, at.y, 0, Window(), nullptr));
+    const int chosen = static_cast<int>(TrackPopupMenu(
+        menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN, at.x, at.y, 0, Window(), nullptr));
     if (chosen == kMenuOpen) Label1_Click(m_menuLabel);
     // The bare address, without "mailto:"; a busy clipboard is not worth a message.
     if (chosen == kMenuCopy) PutTextToClipboard(Window(), GetText(m_menuLabel));

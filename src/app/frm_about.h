@@ -17,9 +17,6 @@ public:
     // Shows the box owned by owner until it is closed; the resources come from instance.
     void Show(HINSTANCE instance, HWND owner);
 
-    // What the shell is asked to open for a link label's text.
-    static std::wstring LinkTarget(int labelId, const std::wstring& caption);
-
 protected:
     bool OnInitDialog() override;
     void OnCommand(int id, int code, HWND control) override;

@@ -17,10 +17,14 @@ std::wstring VersionText(std::wstring_view product, std::int32_t major, std::int
     return std::wstring(product) + L" V" + FormatDecimal(major) + L"." + Padded(minor, 2);
 }
 
-std::wstring BuildText(std::int32_t build) { return L"Build " + Padded(build, 3); }
+std::wstring BuildText(std::int32_t build) {
+    return L"Build " + Padded(build, 3);
+}
 
 std::wstring ProgramVersionText() {
     return VersionText(QIKO_PRODUCT_NAME_W, QIKO_VERSION_MAJOR, QIKO_VERSION_MINOR);
 }
 
-std::wstring ProgramBuildText() { return BuildText(QIKO_VERSION_BUILD); }
+std::wstring ProgramBuildText() {
+    return BuildText(QIKO_VERSION_BUILD);
+}

@@ -5,7 +5,8 @@
 #include "launch/path_rules_win.h"
 #include "win/file_dialog.h"
 
-bool BrowseForProgram(HWND owner, std::wstring& commandLine, std::wstring& folder, const ProgramState& state) {
+bool BrowseForProgram(HWND owner, std::wstring& commandLine, std::wstring& folder,
+                      const ProgramState& state) {
     WinPathSystem sys(state.AppPath);
     const std::wstring start = BrowseStartFolder(commandLine, folder, state.AppPath, sys);
     const std::wstring filter = ProgramFileFilter(state.IsEnglish, state.Sys.IsNT);

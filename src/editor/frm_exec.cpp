@@ -23,7 +23,9 @@ constexpr std::array<ControlCaption, 3> kEnglishCaptions{{
 
 }  // namespace
 
-bool frmExec::Show(HINSTANCE instance, HWND owner) { return Run(instance, IDD_FRM_EXEC, owner) == IDOK; }
+bool frmExec::Show(HINSTANCE instance, HWND owner) {
+    return Run(instance, IDD_FRM_EXEC, owner) == IDOK;
+}
 
 bool frmExec::OnInitDialog() {
     Form_Load();
@@ -36,8 +38,8 @@ void frmExec::Form_Load() {
     RECT outer{};
     if (GetWindowRect(Item(IDC_EXEC_PATH), &text) && GetWindowRect(Window(), &outer)) {
         MapWindowPoints(nullptr, Window(), reinterpret_cast<POINT*>(&text), 2);
-        SetWindowPos(Window(), nullptr, 0, 0, OuterWidth(text.left, text.right - text.left), outer.bottom - outer.top,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(Window(), nullptr, 0, 0, OuterWidth(text.left, text.right - text.left),
+                     outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     CenterForm(Window());
     if (m_state.IsEnglish) SetCaptions(kEnglishCaptions);

@@ -12,9 +12,9 @@ TEST(VersionText, MinorHasTwoDigitsAndBuildAtLeastThree) {
         int major, minor;
         const wchar_t* version;
     };
-    for (const Case& c : {Case{2, 5, L"Zelvorant V2.05"}, Case{2, 10, L"Zelvorant V2.10"},
-                          Case{1, 0, L"Zelvorant V1.00"}, Case{12, 99, L"Zelvorant V12.99"},
-                          Case{3, 123, L"Zelvorant V3.123"}})
+    for (const Case& c :
+         {Case{2, 5, L"Zelvorant V2.05"}, Case{2, 10, L"Zelvorant V2.10"}, Case{1, 0, L"Zelvorant V1.00"},
+          Case{12, 99, L"Zelvorant V12.99"}, Case{3, 123, L"Zelvorant V3.123"}})
         EXPECT_EQ(VersionText(L"Zelvorant", c.major, c.minor), c.version) << c.major << "." << c.minor;
 
     struct Build {

@@ -173,7 +173,8 @@ TEST_F(QikoDialogs, TheRunDialogStaysOpenWithTheTextSelectedWhenNothingRuns) {
     EXPECT_EQ(box->text, L"Program not found:\r\nno-such-program.exe");
     EXPECT_TRUE(PressButton(box->window));
     ASSERT_TRUE(IsWindowVisible(dialog));
-    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }, 2000)) << "the dialog lost the focus";
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }, 2000))
+        << "the dialog lost the focus";
     const auto selection = static_cast<DWORD>(SendMessageW(GetDlgItem(dialog, kExecPathId), EM_GETSEL, 0, 0));
     EXPECT_EQ(LOWORD(selection), 0);
     EXPECT_EQ(HIWORD(selection), 19) << "the whole text is selected for correcting";
@@ -278,7 +279,8 @@ public:
         wchar_t old[2048]{};
         DWORD bytes = sizeof old - sizeof(wchar_t);
         DWORD type = 0;
-        if (RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(old), &bytes) == ERROR_SUCCESS) {
+        if (RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(old), &bytes) ==
+            ERROR_SUCCESS) {
             m_had = true;
             m_type = type;
             m_old.assign(old, bytes / sizeof(wchar_t));
@@ -295,7 +297,8 @@ public:
         else
             RegDeleteValueW(m_key.get(), nullptr);
         m_key.reset();
-        if (m_disposition == REG_CREATED_NEW_KEY) RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\Classes\\mailto");
+        if (m_disposition == REG_CREATED_NEW_KEY)
+            RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\Classes\\mailto");
     }
     bool ok() const { return m_ok; }
 
@@ -324,10 +327,12 @@ TEST_F(QikoDialogs, TheMailLinkOpensAMailWithTheSubjectAndTheLinksCopyTheirAddre
 
     const POINT mailAt = OnText(GetDlgItem(about, kAboutMailId));
     HeldClick(mailAt.x, mailAt.y);
-    ASSERT_TRUE(WaitUntil([&] { return folder->Exists(L"mailer.exe.rec"); }, 5000)) << "no mail program started";
+    ASSERT_TRUE(WaitUntil([&] { return folder->Exists(L"mailer.exe.rec"); }, 5000))
+        << "no mail program started";
     const auto record = folder->ReadBytes(L"mailer.exe.rec");
     ASSERT_TRUE(record);
-    EXPECT_NE(RecordValue(*record, "cmd").find("mailto:" + Narrow(mail) + "?subject=Zelvorant"), std::string::npos)
+    EXPECT_NE(RecordValue(*record, "cmd").find("mailto:" + Narrow(mail) + "?subject=Zelvorant"),
+              std::string::npos)
         << *record;
     EXPECT_EQ(RecordValue(*record, "show"), "3") << "maximized";
     ASSERT_TRUE(IsWindow(about)) << "the box closed";
@@ -352,6 +357,189 @@ TEST_F(QikoDialogs, TheMailLinkOpensAMailWithTheSubjectAndTheLinksCopyTheirAddre
     HeldClick(Centre(GetDlgItem(about, IDOK)).x, Centre(GetDlgItem(about, IDOK)).y);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(about); }, 2000)) << "OK did not close the box";
 }
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// The system DPI of the test's prefix for the programs started while it lives; the value that
+// was there comes back afterwards.
+class SystemDpi {
+public:
+    explicit SystemDpi(DWORD dpi) {
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_READ | KEY_WRITE,
+                            nullptr, &key, nullptr) != ERROR_SUCCESS)
+            return;
+        m_key.reset(key);
+        DWORD size = sizeof m_old;
+        m_had = RegQueryValueExW(key, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&m_old),
+                                 &size) == ERROR_SUCCESS;
+        m_ok = RegSetValueExW(key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi),
+                              sizeof dpi) == ERROR_SUCCESS;
+    }
+    ~SystemDpi() {
+        if (!m_key) return;
+        if (m_had)
+            RegSetValueExW(m_key.get(), L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&m_old),
+                           sizeof m_old);
+        else
+            RegDeleteValueW(m_key.get(), L"LogPixels");
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    UniqueRegKey m_key;
+    DWORD m_old = 96;
+    bool m_had = false;
+    bool m_ok = false;
+};
+
+// The dialog font at a DPI, measured here: its dialog base units and the width of a caption.
+class DialogFont {
+public:
+    explicit DialogFont(int dpi)
+        : m_font(CreateFontW(-MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                             L"MS Shell Dlg 2")),
+          m_dc(CreateCompatibleDC(nullptr)) {
+        SelectGuard keep{m_dc.get(), m_font.get()};
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(m_dc.get(), &metrics);
+        SIZE alphabet{};
+        GetTextExtentPoint32W(m_dc.get(), L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52,
+                              &alphabet);
+        baseX = (alphabet.cx / 26 + 1) / 2;
+        baseY = metrics.tmHeight;
+    }
+    // The caption's width without its mnemonic marks.
+    int TextWidth(std::wstring text) const {
+        std::erase(text, L'&');
+        SelectGuard keep{m_dc.get(), m_font.get()};
+        SIZE size{};
+        GetTextExtentPoint32W(m_dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
+        return size.cx;
+    }
+    int baseX = 0, baseY = 0;
+
+private:
+    UniqueFont m_font;
+    UniqueMemDc m_dc;
+};
+
+struct Look {
+    int dpi;
+    const char* language;
+};
+
+void PrintTo(const Look& look, std::ostream* out) {
+    *out << look.dpi << " dpi";
+}
+
+std::string LookName(const ::testing::TestParamInfo<Look>& info) {
+    return std::to_string(info.param.dpi) + "dpi" +
+           (std::string(info.param.language) == kEnglish ? "English" : "German");
+}
+
+class QikoDialogLook : public QikoDialogs, public ::testing::WithParamInterface<Look> {
+protected:
+    // Every control lies inside the client area, shows its whole caption, and overlaps no other
+    // (the frame holds its own controls).
+    void ExpectLaidOut(HWND dialog, const DialogFont& font, const std::vector<int>& insideFrame,
+                       int frameId) {
+        RECT client{};
+        GetClientRect(dialog, &client);
+        MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        struct Control {
+            int id;
+            RECT rect;
+            std::wstring text, cls;
+        };
+        std::vector<Control> controls;
+        for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            wchar_t cls[32]{};
+            GetClassNameW(child, cls, 32);
+            controls.push_back(
+                {GetDlgCtrlID(child), *WindowRect(child), ControlText(dialog, GetDlgCtrlID(child)), cls});
+        }
+        ASSERT_FALSE(controls.empty());
+        for (const Control& c : controls) {
+            SCOPED_TRACE("control " + std::to_string(c.id) + " " + Narrow(c.text));
+            RECT inside{};
+            IntersectRect(&inside, &c.rect, &client);
+            EXPECT_TRUE(EqualRect(&inside, &c.rect)) << "outside the client area";
+            const int width = c.rect.right - c.rect.left;
+            const bool button = Lower(c.cls) == L"button";
+            // Push buttons and the frame's caption need room for their edges.
+            const int margin = button ? 2 * font.baseX : 0;
+            if (!c.text.empty() && Lower(c.cls) != L"edit") {
+                EXPECT_LE(font.TextWidth(c.text) + margin, width) << "caption clipped";
+                EXPECT_LE(font.baseY, c.rect.bottom - c.rect.top) << "caption cut at the bottom";
+            }
+            for (const Control& other : controls) {
+                if (other.id <= c.id) continue;
+                const bool framed =
+                    (c.id == frameId && std::count(insideFrame.begin(), insideFrame.end(), other.id)) ||
+                    (other.id == frameId && std::count(insideFrame.begin(), insideFrame.end(), c.id));
+                RECT overlap{};
+                if (framed) {
+                    const RECT& frame = c.id == frameId ? c.rect : other.rect;
+                    const RECT& held = c.id == frameId ? other.rect : c.rect;
+                    IntersectRect(&overlap, &frame, &held);
+                    EXPECT_TRUE(EqualRect(&overlap, &held))
+                        << "control " << held.left << " sticks out of the frame";
+                } else {
+                    EXPECT_FALSE(IntersectRect(&overlap, &c.rect, &other.rect))
+                        << "overlaps control " << other.id;
+                }
+            }
+        }
+    }
+};
+
+TEST_P(QikoDialogLook, BothDialogsScaleWithTheSystemDpiAndShowTheirWholeCaptions) {
+    const Look look = GetParam();
+    SystemDpi dpi(static_cast<DWORD>(look.dpi));
+    ASSERT_TRUE(dpi.ok());
+    const bool english = std::string(look.language) == kEnglish;
+    ASSERT_NE(StartWith(MenuSettings(look.language)), nullptr);
+    const DialogFont font(look.dpi);
+    const std::wstring suffix = std::to_wstring(look.dpi) + (english ? L"-en" : L"-de");
+
+    HWND run = OpenRunDialog();
+    ASSERT_NE(run, nullptr) << "no run dialog";
+    Screenshot(L"run-" + suffix);
+    EXPECT_EQ(ControlText(run, 0), english ? L"Execute" : L"Ausf\u00FChren");
+    EXPECT_EQ(ControlText(run, IDCANCEL), english ? L"Cancel" : L"Abbrechen");
+    EXPECT_EQ(ControlText(run, kExecSearchId), english ? L"&Browse..." : L"&Durchsuchen...");
+    // Laid out in dialog units of the system's font: the text box is 225 units wide.
+    const RECT text = *WindowRect(GetDlgItem(run, kExecPathId));
+    EXPECT_NEAR(text.right - text.left, MulDiv(225, font.baseX, 4), 4) << "not scaled with the DPI";
+    // Twice the text box's left offset stays free right of it, the frame included.
+    RECT client{};
+    GetClientRect(run, &client);
+    MapWindowPoints(run, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    const RECT outer = *WindowRect(run);
+    EXPECT_EQ(outer.right - outer.left, 3 * (text.left - client.left) + (text.right - text.left));
+    ExpectLaidOut(run, font, {}, 0);
+    Type(VK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(run); }, 2000));
+
+    HWND about = OpenAbout();
+    ASSERT_NE(about, nullptr) << "no about box";
+    Screenshot(L"about-" + suffix);
+    EXPECT_EQ(ControlText(about, kAboutFrameId), english ? L"Development" : L"Entwicklung");
+    ExpectLaidOut(about, font, {kAboutMakerId, kAboutMailId, kAboutWebId}, kAboutFrameId);
+    Type(VK_ESCAPE);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(about); }, 2000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, QikoDialogLook,
+                         ::testing::Values(Look{96, kEnglish}, Look{96, kGerman}, Look{144, kEnglish},
+                                           Look{144, kGerman}),
+                         LookName);
 
 }  // namespace
 }  // namespace e2e
