@@ -207,6 +207,58 @@ TEST_F(QikoDialogs, EscapeClosesTheRunDialogWithoutRunningAndTheUserProgramComes
     EXPECT_EQ(qiko->WaitForMessageBox(300), std::nullopt);
 }
 
+// The system's file dialog of process pid (it has a file name field), once one is up.
+HWND WaitForFileDialog(DWORD pid) {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            found = nullptr;
+            for (HWND wnd = GetTopWindow(nullptr); wnd && !found; wnd = GetWindow(wnd, GW_HWNDNEXT)) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(wnd, &owner);
+                if (owner == pid && IsWindowVisible(wnd) &&
+                    (GetDlgItem(wnd, 0x47C) || GetDlgItem(wnd, 0x480)))
+                    found = wnd;
+            }
+            return found != nullptr;
+        },
+        5000);
+    return found;
+}
+
+TEST_F(QikoDialogs, BrowseOpensInTheProgramsFolderAndPutsTheChosenFileInFull) {
+    ASSERT_TRUE(Prepare(MenuSettings(kEnglish)));
+    ASSERT_TRUE(Copied(L"typed.exe"));
+    ASSERT_TRUE(Copied(L"chosen.exe"));
+    ASSERT_NE(Start(), nullptr);
+    HWND dialog = OpenRunDialog();
+    ASSERT_NE(dialog, nullptr) << "no run dialog";
+    TypeText(folder->File(L"typed.exe") + L" --flag");
+    Type(VK_TAB);  // to OK
+    Type(VK_TAB);  // to Cancel
+    Type(VK_TAB);  // to Browse
+    Type(VK_SPACE);
+    HWND files = WaitForFileDialog(qiko->Id());
+    ASSERT_NE(files, nullptr) << "no file dialog";
+    Screenshot(L"browse");
+    // A bare name is taken from the folder the dialog opened in: the typed program's.
+    HWND field = GetDlgItem(files, 0x47C);
+    if (!field) field = GetDlgItem(files, 0x480);
+    SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"chosen.exe"));
+    PostMessageW(files, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(files) || !IsWindowVisible(files); }, 5000));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Lower(ControlText(dialog, kExecPathId)) == Lower(folder->File(L"chosen.exe")); }, 3000))
+        << Narrow(ControlText(dialog, kExecPathId));
+    const auto selection = static_cast<DWORD>(SendMessageW(GetDlgItem(dialog, kExecPathId), EM_GETSEL, 0, 0));
+    EXPECT_EQ(HIWORD(selection) - LOWORD(selection), folder->File(L"chosen.exe").size())
+        << "the text is selected";
+    Type(VK_RETURN);
+    EXPECT_TRUE(WaitUntil([&] { return Runs(L"chosen.exe") == 1; }, 5000))
+        << "the chosen program did not run";
+    EXPECT_EQ(Runs(L"typed.exe"), 0);
+}
+
 // The version the build gave qiko.exe, as its version resource holds it.
 struct BuiltVersion {
     int major = -1, minor = -1, build = -1;
