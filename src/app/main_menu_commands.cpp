@@ -3,11 +3,13 @@
 #include <shellapi.h>
 
 #include "app/commands.h"
+#include "app/frm_about.h"
 #include "app/program.h"
 #include "app/settings_transfer.h"
 #include "bar/frm_buttons.h"
 #include "core/help_topics.h"
 #include "core/texts.h"
+#include "editor/frm_exec.h"
 #include "menus/main_menu_model.h"
 #include "win/clipboard.h"
 #include "win/message_box.h"
@@ -128,9 +130,12 @@ void Commands::ExecPopupMain_Main(std::uint32_t k) {
         return;
     }
     switch (k) {
-        case kExecuteCommand:
-            // The run dialog opens here.
+        case kExecuteCommand: {
+            frmExec dialog(state, m_program.foreground, m_program.launcher);
+            // A started program takes the front itself; otherwise the user's program gets it back.
+            if (!dialog.Show(GetModuleHandleW(nullptr), bar)) m_program.foreground.Restore();
             break;
+        }
         case kOptionsCommand:
             // The options dialog opens here.
             break;
@@ -148,9 +153,12 @@ void Commands::ExecPopupMain_Main(std::uint32_t k) {
                 ShowMessage(bar, std::wstring(Text(TextId::HelpNotOpened, english)) + page, MB_ICONEXCLAMATION | MB_OK);
             break;
         }
-        case kInfoCommand:
-            // The about dialog opens here.
+        case kInfoCommand: {
+            frmAbout dialog(state, m_program.foreground);
+            dialog.Show(GetModuleHandleW(nullptr), bar);
+            m_program.foreground.Restore();
             break;
+        }
         case kExitCommand:
             if (bar) ShowWindow(bar, SW_HIDE);
             state.ClosedManually = true;

@@ -11,4 +11,5 @@ list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/idle_wait.cpp
   ${CMAKE_CURRENT_LIST_DIR}/autostart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup_shortcut.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frm_about.cpp
 )

@@ -10,8 +10,8 @@
 #define QIKO_HAVE_SSE2 1
 #endif
 
-#include "version.h"
 #include "core/numbers.h"
+#include "core/version_text.h"
 
 namespace {
 
@@ -119,11 +119,7 @@ int AsciiListOfHeader(std::string_view line) {
 
 }  // namespace
 
-std::wstring SettingsCommentLine() {
-    std::wstring minor = FormatDecimal(QIKO_VERSION_MINOR);
-    if (minor.size() < 2) minor.insert(0, 2 - minor.size(), L'0');
-    return std::wstring(L"; ") + QIKO_PRODUCT_NAME_W + L" V" + FormatDecimal(QIKO_VERSION_MAJOR) + L"." + minor;
-}
+std::wstring SettingsCommentLine() { return L"; " + ProgramVersionText(); }
 
 SettingsReader::SettingsReader(ItemLists& lists, Options& options, const SystemTraits& traits)
     : m_lists(lists), m_options(options), m_traits(traits) {

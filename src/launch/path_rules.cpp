@@ -407,3 +407,14 @@ std::wstring IconStripSource(const std::wstring& path, const std::wstring& folde
     }
     return source;
 }
+
+std::wstring BrowseStartFolder(const std::wstring& commandLine, const std::wstring& folder,
+                               const std::wstring& appPath, PathSystem& sys) {
+    std::wstring line = commandLine, workingFolder = folder, program, arguments;
+    if (!SplitCommandLine(line, workingFolder, program, arguments, appPath, sys)) program = commandLine;
+    if (program.find(L'\\') == std::wstring::npos) {
+        std::wstring found = sys.ProgramFor(program, workingFolder);
+        if (!found.empty()) program = std::move(found);
+    }
+    return GetParentFolder(program, sys);
+}

@@ -133,3 +133,8 @@ std::wstring MakeDescription(const std::wstring& commandLine, PathSystem& sys);
 std::wstring FindIconSource(const std::wstring& path, const std::wstring& folder, PathSystem& sys);
 // The file whose small icon DrawFileIconStrip asks the shell for.
 std::wstring IconStripSource(const std::wstring& path, const std::wstring& folder, PathSystem& sys);
+// Where the program file dialog opens for a command line: the folder of its program (the whole
+// text when it does not split), a bare name first looked for as the shell would with the folder;
+// empty when nothing there exists.
+std::wstring BrowseStartFolder(const std::wstring& commandLine, const std::wstring& folder,
+                               const std::wstring& appPath, PathSystem& sys);

@@ -12,6 +12,8 @@ public:
     HWND Last() const;
     // With a window: puts it first. With none: forgets every window.
     void SetLast(HWND window);
+    // Forgets the newest window only.
+    void ForgetFirst() { m_recent.ForgetFirst(); }
     // Hands the foreground back when the program itself holds it.
     void Restore() const;
 

@@ -12,6 +12,8 @@ public:
     // Puts the window first; a window already listed moves up instead of taking two places.
     void Remember(Handle window);
     void Clear() { m_windows.fill(0); }
+    // The newest entry becomes none; the older ones stay.
+    void ForgetFirst() { m_windows[0] = 0; }
     // The first entry that still passes the test; 0 when none does.
     Handle Last(const std::function<bool(Handle)>& stillAWindow) const;
     Handle First() const { return m_windows[0]; }

@@ -459,3 +459,42 @@ TEST(IconSource, FilesFoldersAndAssociatedPrograms) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BrowseStartFolder, OpensWhereTheCommandLinesProgramLies) {
+    TableSystem sys;
+    sys.folders = {L"C:\\Tools", L"C:\\Tools\\Bar", L"C:\\Program Files\\Editor", L"C:\\Windows", L"C:\\Docs"};
+    sys.files = {L"C:\\Tools\\run.exe", L"C:\\Program Files\\Editor\\edit.exe", L"C:\\Windows\\notepad.exe",
+                 L"C:\\Docs\\notes.txt", L"C:\\Tools\\Bar\\tool.exe"};
+    sys.associations = {{L"notepad.exe", L"C:\\Windows\\notepad.exe"},
+                        {L"C:\\Docs\\notes.txt", L"C:\\Windows\\notepad.exe"},
+                        {L"notes.txt", L"C:\\Windows\\notepad.exe"}};
+    struct Case {
+        std::wstring commandLine, folder, start;
+    };
+    const Case cases[] = {
+        {L"C:\\Tools\\run.exe", L"", L"C:\\Tools\\"},
+        // Arguments and quotes do not count; an unquoted path with blanks still splits.
+        {L"C:\\Tools\\run.exe /x C:\\Docs\\notes.txt", L"", L"C:\\Tools\\"},
+        {L"\"C:\\Program Files\\Editor\\edit.exe\" -n", L"", L"C:\\Program Files\\Editor\\"},
+        {L"C:\\Program Files\\Editor\\edit.exe -n", L"", L"C:\\Program Files\\Editor\\"},
+        // A bare name is looked for as the shell would; a document opens where its program lies.
+        {L"notepad.exe", L"", L"C:\\Windows\\"},
+        {L"notes.txt", L"C:\\Docs", L"C:\\Windows\\"},
+        {L"%QIKO%\\tool.exe", L"", L"C:\\Tools\\Bar\\"},
+        // A line that does not split counts whole: its folder part when that exists.
+        {L"C:\\Tools\\missing.exe", L"", L"C:\\Tools\\"},
+        {L"C:\\Nowhere\\missing.exe", L"", L""},
+        {L"unknown", L"", L""},
+        {L"", L"", L""},
+        // A folder is its own start.
+        {L"C:\\Docs", L"", L"C:\\Docs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.commandLine));
+        EXPECT_EQ(BrowseStartFolder(c.commandLine, c.folder, kApp, sys), c.start);
+    }
+}
+
+}  // namespace

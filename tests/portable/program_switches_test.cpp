@@ -103,4 +103,17 @@ TEST(RecentForeground, NewestFirstOldestDropsOut) {
     EXPECT_EQ(list.Last([](RecentForeground::Handle) { return true; }), 0u);
 }
 
+TEST(RecentForeground, ForgettingTheNewestKeepsTheOlderOnes) {
+    RecentForeground list;
+    for (RecentForeground::Handle w : {1u, 2u, 3u}) list.Remember(w);
+    list.ForgetFirst();
+    const auto any = [](RecentForeground::Handle) { return true; };
+    EXPECT_EQ(list.First(), 0u);
+    EXPECT_EQ(list.Last(any), 2u);
+    list.Remember(3);
+    EXPECT_EQ(list.First(), 3u);
+    list.ForgetFirst();
+    EXPECT_EQ(list.Last(any), 2u);
+}
+
 }  // namespace

@@ -1,0 +1,116 @@
+#include "editor/frm_exec.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "editor/browse_program.h"
+#include "editor/frm_exec_ids.h"
+#include "launch/path_rules.h"
+#include "launch/path_rules_win.h"
+#include "win/window_utils.h"
+
+namespace {
+
+// Posted, so that the foreground is asked for once the activation itself is over.
+constexpr UINT kActivateMessage = WM_APP + 1;
+
+constexpr std::array<ControlCaption, 3> kEnglishCaptions{{
+    {0, L"Execute"},
+    {IDCANCEL, L"Cancel"},
+    {IDC_EXEC_SEARCH, L"&Browse..."},
+}};
+
+}  // namespace
+
+bool frmExec::Show(HINSTANCE instance, HWND owner) {
+    return Run(instance, IDD_FRM_EXEC, owner) == IDOK;
+}
+
+bool frmExec::OnInitDialog() {
+    Form_Load();
+    PostMessageW(Window(), kActivateMessage, 0, 0);
+    return true;
+}
+
+void frmExec::Form_Load() {
+    RECT text{};
+    RECT outer{};
+    if (GetWindowRect(Item(IDC_EXEC_PATH), &text) && GetWindowRect(Window(), &outer)) {
+        MapWindowPoints(nullptr, Window(), reinterpret_cast<POINT*>(&text), 2);
+        SetWindowPos(Window(), nullptr, 0, 0, OuterWidth(text.left, text.right - text.left),
+                     outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    CenterForm(Window());
+    if (m_state.IsEnglish) SetCaptions(kEnglishCaptions);
+}
+
+void frmExec::Form_Activate() {
+    if (GetForegroundWindow() != Window()) SetForegroundIfResponsive(Window(), m_state.Sys.ForegroundLock);
+}
+
+void frmExec::OnCommand(int id, int code, HWND control) {
+    switch (id) {
+        case IDOK:
+            cmdOK_Click();
+            break;
+        case IDC_EXEC_SEARCH:
+            if (code == BN_CLICKED) cmdSearch_Click();
+            break;
+        case IDC_EXEC_PATH:
+            if (code == EN_SETFOCUS) SelectAllOnFocus(Window());
+            break;
+        default:
+            ModalDialog::OnCommand(id, code, control);
+            break;
+    }
+}
+
+INT_PTR frmExec::OnMessage(UINT msg, WPARAM wp, LPARAM, bool& handled) {
+    switch (msg) {
+        case kActivateMessage:
+            Form_Activate();
+            handled = true;
+            break;
+        case WM_ACTIVATE:
+            if (LOWORD(wp) != WA_INACTIVE) PostMessageW(Window(), kActivateMessage, 0, 0);
+            break;
+        case WM_MOUSEMOVE:
+            m_foreground.Remember();
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+void frmExec::cmdOK_Click() {
+    // The text as typed, arguments and all: its folder part is the working folder.
+    std::wstring commandLine = GetText(IDC_EXEC_PATH);
+    std::wstring workingFolder = GetParentFolder(commandLine);
+    std::int32_t style = 1;
+    const LaunchOwner owner{Window(), {}};
+    if (m_launcher.ExecuteCommand(owner, commandLine, workingFolder, style, L"")) {
+        End(IDOK);
+        return;
+    }
+    // The executor has told the user why; the text stays for correcting.
+    SetFocus(Item(IDC_EXEC_PATH));
+    SelectWholeText();
+}
+
+void frmExec::cmdSearch_Click() {
+    std::wstring commandLine = GetText(IDC_EXEC_PATH);
+    std::wstring folder;
+    if (BrowseForProgram(Window(), commandLine, folder, m_state)) {
+        AddBackslash(folder);
+        SetText(IDC_EXEC_PATH, folder + commandLine);
+    }
+    SetFocus(Item(IDC_EXEC_PATH));
+    SelectAllOnFocus(Window());
+}
+
+void frmExec::SelectWholeText() {
+    const int length = GetWindowTextLengthW(Item(IDC_EXEC_PATH));
+    SendMessageW(Item(IDC_EXEC_PATH), EM_SETSEL, 0, length);
+}
