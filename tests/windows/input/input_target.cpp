@@ -1,12 +1,50 @@
 // A small program for the paste and typing tests: a window titled by the first argument with a
 // form of three fields: a one-line edit box (focused), a multi-line edit box and a rich edit box.
 // Tab moves between them; the window lives until it is closed (or two minutes at most).
+//   input_target.exe [TITLE [BLOCK LENGTH]]
+// With BLOCK and LENGTH it stamps the moment the one-line field holds LENGTH characters into the
+// shared block of that name, for a stopwatch in another process, and lives ten minutes at most:
+// a stopwatch fills the field many times.
 #include <windows.h>
+
+#include <cwchar>
+
+#include "input_target_stamp.h"
 
 namespace {
 
 constexpr UINT_PTR kLifetimeTimer = 1;
+constexpr int kStampedField = 1;
 HWND g_lastFocus = nullptr;
+FieldFilledStamp* g_stamp = nullptr;
+int g_stampLength = 0;
+
+// The stopwatch's shared block, open for the whole run.
+struct StampBlock {
+    explicit StampBlock(const wchar_t* name)
+        : mapping(name ? OpenFileMappingW(FILE_MAP_WRITE, FALSE, name) : nullptr),
+          view(mapping ? static_cast<FieldFilledStamp*>(
+                             MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(FieldFilledStamp)))
+                       : nullptr) {}
+    ~StampBlock() {
+        if (view) UnmapViewOfFile(view);
+        if (mapping) CloseHandle(mapping);
+    }
+    StampBlock(const StampBlock&) = delete;
+    StampBlock& operator=(const StampBlock&) = delete;
+    HANDLE mapping;
+    FieldFilledStamp* view;
+};
+
+// The counter first: the time spent here is not the sender's.
+void StampWhenFilled(HWND field) {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    if (!g_stamp || InterlockedCompareExchange(&g_stamp->done, 0, 0) != 0) return;
+    if (GetWindowTextLengthW(field) < g_stampLength) return;
+    g_stamp->counter = now.QuadPart;
+    InterlockedExchange(&g_stamp->done, 1);
+}
 
 LRESULT CALLBACK TargetProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
     switch (msg) {
@@ -19,6 +57,9 @@ LRESULT CALLBACK TargetProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
         case WM_SETFOCUS:
             // Activation gives the focus to the frame; hand it back to the field that had it.
             SetFocus(g_lastFocus && IsChild(wnd, g_lastFocus) ? g_lastFocus : GetDlgItem(wnd, 1));
+            return 0;
+        case WM_COMMAND:
+            if (HIWORD(wp) == EN_CHANGE && LOWORD(wp) == kStampedField) StampWhenFilled(reinterpret_cast<HWND>(lp));
             return 0;
         case WM_DESTROY:
             PostQuitMessage(0);
@@ -33,6 +74,12 @@ LRESULT CALLBACK TargetProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
 int wmain(int argc, wchar_t** argv) {
     const wchar_t* title = argc > 1 ? argv[1] : L"Qiko input target";
     HINSTANCE instance = GetModuleHandleW(nullptr);
+    const StampBlock block(argc > 3 ? argv[2] : nullptr);
+    if (argc > 3) {
+        g_stamp = block.view;
+        g_stampLength = static_cast<int>(std::wcstol(argv[3], nullptr, 10));
+        if (!g_stamp || g_stampLength <= 0) return 1;
+    }
     LoadLibraryW(L"riched20.dll");
     WNDCLASSW wc{};
     wc.lpfnWndProc = TargetProc;
@@ -52,7 +99,7 @@ int wmain(int argc, wchar_t** argv) {
     CreateWindowExW(0, L"RichEdit20W", L"", field | ES_MULTILINE, 10, 114, 380, 60, wnd, reinterpret_cast<HMENU>(3),
                     instance, nullptr);
     SetFocus(GetDlgItem(wnd, 1));
-    SetTimer(wnd, kLifetimeTimer, 120000, nullptr);
+    SetTimer(wnd, kLifetimeTimer, g_stamp ? 600000 : 120000, nullptr);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (IsDialogMessageW(wnd, &msg)) continue;
