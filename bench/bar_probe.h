@@ -87,3 +87,13 @@ inline void Close(Started& s, const wchar_t* cls) {
     if (WaitForSingleObject(s.process.get(), 10000) != WAIT_OBJECT_0) TerminateProcess(s.process.get(), 1);
     s = {};
 }
+
+// One key of the virtual keyboard, pressed or released, with its scan code.
+inline bool SendKey(WORD vk, bool up) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return SendInput(1, &in, sizeof in) == 1;
+}

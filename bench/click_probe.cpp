@@ -46,15 +46,6 @@ bool SendMouse(DWORD flags) {
     return SendInput(1, &in, sizeof in) == 1;
 }
 
-bool SendKey(WORD vk, bool up) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    return SendInput(1, &in, sizeof in) == 1;
-}
-
 // qiko.exe from a folder of its own; closed, with the folder removed, when it goes.
 class BarRun {
 public:

@@ -80,15 +80,6 @@ std::string Settings(const std::wstring& text) {
            "\r\n[Settings]\r\n\r\nW4Idle=0\r\nAutoRed=0\r\nToolTip=0\r\n\r\n";
 }
 
-bool SendKey(WORD vk, bool up) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    return SendInput(1, &in, sizeof in) == 1;
-}
-
 class FineTimer {
 public:
     FineTimer() { timeBeginPeriod(1); }
