@@ -1,5 +1,6 @@
 list(APPEND QIKO_PORTABLE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/program_switches.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frm_options_rules.cpp
 )
 list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/program_start.cpp
