@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "app/commands.h"
+#include "app/frm_options.h"
 #include "app/program.h"
 #include "app/settings_transfer.h"
 #include "bar/frm_buttons.h"
@@ -132,7 +133,7 @@ void Commands::ExecPopupMain_Main(std::uint32_t k) {
             // The run dialog opens here.
             break;
         case kOptionsCommand:
-            // The options dialog opens here.
+            if (m_bar) ShowOptionsDialog(m_program, *m_bar);
             break;
         case kExportCommand:
             if (m_bar) ExportSettings(m_program, *m_bar);
