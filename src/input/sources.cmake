@@ -2,6 +2,7 @@
 list(APPEND QIKO_PORTABLE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/keystroke_script.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hotkey_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hotkey_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paste_rules.cpp
 )
 list(APPEND QIKO_WIN32_SOURCES

@@ -12,6 +12,10 @@ TEST(CommandLine, ArgumentsSkipTheProgramName) {
     EXPECT_EQ(ArgumentsOf(L"\"C:\\Program Files\\Qiko\\qiko.exe\" /ini=x.ini"), L"/ini=x.ini");
     EXPECT_EQ(ArgumentsOf(L"C:\\Qiko\\qiko.exe  noa"), L"noa");
     EXPECT_EQ(ArgumentsOf(L"qiko.exe"), L"");
+    EXPECT_EQ(ArgumentsOf(L"\"C:\\Qiko\\qiko.exe\""), L"");
+    // The arguments keep their quotes and inner blanks, as a shortcut hands them on.
+    EXPECT_EQ(ArgumentsOf(L"  \"C:\\a b\\qiko.exe\" \t /ini=\"C:\\a b\\x.ini\"  noa"), L"/ini=\"C:\\a b\\x.ini\"  noa");
+    EXPECT_EQ(ArgumentsOf(L"\"C:\\a b\"\\qiko.exe /x"), L"/x") << "quotes around part of the program's path";
     // A program folder whose name holds the letters must not skip the autostart.
     EXPECT_FALSE(ParseCommandLine(ArgumentsOf(L"\"C:\\Canoa\\qiko.exe\"")).noAutostart);
 }

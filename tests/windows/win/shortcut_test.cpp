@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "../shortcut_support.h"
 #include "../temp_folder.h"
 
 namespace {
@@ -28,15 +29,6 @@ void WriteTextFile(const std::wstring& path, const char* content) {
 // Wine's link reader ignores the stored show command; the file itself shows what was written.
 bool RunningUnderWine() {
     return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-}
-// The show command as stored in the file: a 32-bit value at offset 60 of the link header.
-int StoredShowCommand(const std::wstring& link) {
-    UniqueFile f(
-        CreateFileW(link.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-    unsigned char header[64] = {};
-    DWORD read = 0;
-    if (!f || !ReadFile(f.get(), header, sizeof header, &read, nullptr) || read != sizeof header) return -1;
-    return header[60] | header[61] << 8 | header[62] << 16 | header[63] << 24;
 }
 std::string Narrow(const std::wstring& w) {
     int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
