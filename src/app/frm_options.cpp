@@ -114,7 +114,11 @@ bool frmOptions::Show() {
     const INT_PTR result = Run(GetModuleHandleW(nullptr), IDD_FRM_OPTIONS, m_bar.Window());
     // Closing, whichever way: the hotkeys again, with a new main-menu hotkey after OK.
     m_program.commands.RegisterHotkeys();
-    m_program.foreground.Restore();
+    // Handed back once the dialog is gone, not while the system is still moving the activation
+    // from it: the user's program, unless the user has gone to another program meanwhile.
+    HWND current = GetForegroundWindow();
+    if (!current || IsOwnWindow(current) || IsDesktopWindow(current))
+        SetForegroundIfResponsive(m_program.foreground.Last(), m_program.state.Sys.ForegroundLock);
     return result == IDOK;
 }
 
@@ -277,6 +281,10 @@ void frmOptions::cmdHelp_Click() const {
 }
 
 void frmOptions::cmdOK_Click() {
+    m_closing = true;
+    // While the program still holds the front it may hand it on; once hidden, nothing of it
+    // would be in front and the system might refuse.
+    SetForegroundIfResponsive(m_program.foreground.Last(), m_program.state.Sys.ForegroundLock);
     ShowWindow(Window(), SW_HIDE);
     ProgramState& state = m_program.state;
     const OptionsControls controls = ReadControls();
@@ -313,10 +321,11 @@ void frmOptions::Form_Activate(WPARAM wp, LPARAM lp) {
         SetForegroundIfResponsive(Window(), lock);
         return;
     }
-    // Another window of the program takes the activation (the bar, as the dialog closes): the
-    // user's program gets the front back. A box of the dialog's own keeps it.
+    // Another window of the program takes the activation while the dialog stays open: the
+    // user's program gets the front back. A box of the dialog's own keeps it; closing, Show
+    // hands it back.
     HWND next = reinterpret_cast<HWND>(lp);
-    if (next && IsOwnWindow(next) && !IsOwnedBy(next, Window()))
+    if (!m_closing && next && IsOwnWindow(next) && !IsOwnedBy(next, Window()))
         SetForegroundIfResponsive(m_program.foreground.Last(), lock);
 }
 
@@ -326,6 +335,7 @@ void frmOptions::OnCommand(int id, int code, HWND) {
             cmdOK_Click();
             break;
         case IDCANCEL:
+            m_closing = true;
             End(IDCANCEL);
             break;
         case IDC_OPT_HELP:

@@ -46,6 +46,7 @@ private:
     clsHotkeyDlg m_hotkey;
     bool m_showAItemsAtOpen = false;
     std::int32_t m_lastShownHotkey = 0;
+    bool m_closing = false;  // OK or Cancel: the activation leaves with the dialog
 };
 
 // Carries out the Options command of the main menu.
