@@ -497,6 +497,45 @@ TEST_F(QikoOptions, TheConflictLabelNamesAnItemsAndAnotherProgramsHotkey) {
     UnregisterHotKey(holder.get(), 1);
 }
 
+// The keyboard: the label's mnemonic puts the focus into the hotkey field inside its placeholder,
+// Tab and Shift+Tab lead out of it to the neighbouring controls, Enter is OK.
+TEST_F(QikoOptions, TheKeyboardReachesTheHotkeyFieldByItsLabelAndTabLeadsOnFromIt) {
+    // German: there "&Hotkey:" is the only H (in English four captions share it).
+    ASSERT_TRUE(StartWithUser(OptionsSettings(std::string(kPlainLook) + "ForcedLanguage=1\r\n")));
+    ASSERT_TRUE(OpenOptions(L"Optionen", 'S'));
+    const DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
+    const auto focus = [thread] {
+        GUITHREADINFO info{sizeof info};
+        return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+    };
+    const auto press = [](std::initializer_list<WORD> keys) {
+        for (WORD k : keys) KeyDown(k);
+        for (auto k = std::rbegin(keys); k != std::rend(keys); ++k) KeyUp(*k);
+        Sleep(200);
+    };
+    // The pointer over the dialog keeps the keyboard with it.
+    const POINT title{CentreOf(dialog).x, WindowRect(dialog)->top + 8};
+    MovePointer(title.x, title.y);
+    Sleep(200);
+    press({VK_MENU, 'H'});
+    EXPECT_EQ(focus(), HotkeyField()) << Describe(focus());
+    press({VK_TAB});
+    EXPECT_EQ(focus(), Control(IDC_OPT_LINE_COLOR)) << Describe(focus());
+    press({VK_SHIFT, VK_TAB});
+    EXPECT_EQ(focus(), HotkeyField()) << Describe(focus());
+    press({VK_SHIFT, VK_TAB});
+    EXPECT_EQ(focus(), Control(IDC_OPT_MENU_NOT_FLAT)) << Describe(focus());
+    press({VK_RETURN});
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 3000)) << "Enter did not close the dialog";
+    std::string saved;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            saved = folder->ReadBytes(L"qiko.ini").value_or("");
+            return SettingOf(saved, "MnuHotkey") == Hex(kCtrlShift | VK_F9);
+        },
+        3000));
+}
+
 // Both orders of the hotkey list land on the clipboard as Unicode text, the hotkey another
 // program holds among them; the item's hotkey sorts after it only by hotkey.
 TEST_F(QikoOptions, TheHotkeyListInBothOrdersIsOnTheClipboardWithAnotherProgramsHotkey) {
