@@ -68,12 +68,13 @@ constexpr std::wstring_view kColorEntries[2][5] = {
     {L"Dialogfarbe", L"Desktopfarbe", L"Titelzeilenfarbe", L"Schwarz", L"Transparent"},
     {L"As dialog's background", L"As desktop", L"As a titlebar", L"Black", L"Transparent"},
 };
-constexpr std::wstring_view kTransparencyEntries[] = {L"25% transparent", L"50% transparent", L"75% transparent",
-                                                      L"100% transparent"};
+constexpr std::wstring_view kTransparencyEntries[] = {L"25% transparent", L"50% transparent",
+                                                      L"75% transparent", L"100% transparent"};
 constexpr int kHeightOptions[3] = {IDC_OPT_HEIGHT_20, IDC_OPT_HEIGHT_21, IDC_OPT_HEIGHT_19};
 
 std::wstring TimeLimitCaption(bool english, bool isNT) {
-    if (english) return std::wstring(L"S&kip Autostart if more than 3 Minutes since ") + (isNT ? L"Logon" : L"Boot");
+    if (english)
+        return std::wstring(L"S&kip Autostart if more than 3 Minutes since ") + (isNT ? L"Logon" : L"Boot");
     return isNT ? L"Autostart \u00DC&bergehen, wenn schon mehr als 3 min seit Login"
                 : L"Autostart &\u00DCbergehen, wenn Windows schon l\u00E4nger als 3 min l\u00E4uft";
 }
@@ -92,7 +93,8 @@ LRESULT CALLBACK PlaceholderProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexc
 }
 
 void HandFocusOn(HWND placeholder) {
-    const LONG_PTR previous = SetWindowLongPtrW(placeholder, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PlaceholderProc));
+    const LONG_PTR previous =
+        SetWindowLongPtrW(placeholder, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PlaceholderProc));
     SetWindowLongPtrW(placeholder, GWLP_USERDATA, previous);
 }
 
@@ -245,7 +247,8 @@ void frmOptions::cboLineColor_Click() {
 
 void frmOptions::CheckColorDepth() const {
     if (ColorDepthTooLow(GetColorDepth()))
-        ShowMessage(Window(), Text(TextId::OnlyHiAndTrueColor, m_program.state.IsEnglish), MB_ICONEXCLAMATION | MB_OK);
+        ShowMessage(Window(), Text(TextId::OnlyHiAndTrueColor, m_program.state.IsEnglish),
+                    MB_ICONEXCLAMATION | MB_OK);
 }
 
 void frmOptions::cmdHotkeyList_Click(HotkeyListOrder order) {
@@ -255,8 +258,9 @@ void frmOptions::cmdHotkeyList_Click(HotkeyListOrder order) {
     // The program's own hotkeys are withdrawn while the dialog is open: all that is found is
     // held by Windows or other programs.
     const std::vector<std::wstring> foreign = GetAllRegisteredHotkeyNames(m_bar.Window(), english);
-    const std::wstring text = BuildHotkeyList(order, state.Lists, state.Opt.MnuHotkey, foreign,
-                                              [english](std::int32_t value) { return GetHotkeyName(value, english); });
+    const std::wstring text =
+        BuildHotkeyList(order, state.Lists, state.Opt.MnuHotkey, foreign,
+                        [english](std::int32_t value) { return GetHotkeyName(value, english); });
     PutTextToClipboard(m_bar.Window(), text);
     SetCursor(previous);
 }
@@ -272,12 +276,14 @@ void frmOptions::timHKTest_Timer() {
     query.list = &state.Lists[kButtonList];
     query.itemIndex = -1;
     query.heldElsewhere = HotkeyHeldElsewhere(m_bar.Window(), value);
-    SetText(IDC_OPT_HOTKEY_USED, HotkeyConflictText(query, state.Lists, state.Opt.MnuHotkey, state.IsEnglish));
+    SetText(IDC_OPT_HOTKEY_USED,
+            HotkeyConflictText(query, state.Lists, state.Opt.MnuHotkey, state.IsEnglish));
 }
 
 void frmOptions::cmdHelp_Click() const {
     const ProgramState& state = m_program.state;
-    OpenHelpPage(m_bar.Window(), state.AppPath, kOptionsHelpTopic, state.IsEnglish);
+    // Owned by the dialog, so that a failure's box stays above it.
+    OpenHelpPage(Window(), state.AppPath, kOptionsHelpTopic, state.IsEnglish);
 }
 
 void frmOptions::cmdOK_Click() {

@@ -6,10 +6,10 @@
 
 namespace {
 
-constexpr std::wstring_view kDelayEntries[] = {L"0", L"1",  L"2",  L"3",  L"4",  L"5",  L"6",  L"7",
-                                               L"8", L"9",  L"10", L"15", L"20", L"25", L"30", L"60"};
-constexpr std::wstring_view kPauseEntries[] = {L"0", L"0.1", L"0.25", L"0.5", L"0.75", L"1",
-                                               L"1.5", L"2", L"3",    L"4",   L"5"};
+constexpr std::wstring_view kDelayEntries[] = {L"0", L"1", L"2",  L"3",  L"4",  L"5",  L"6",  L"7",
+                                               L"8", L"9", L"10", L"15", L"20", L"25", L"30", L"60"};
+constexpr std::wstring_view kPauseEntries[] = {L"0",   L"0.1", L"0.25", L"0.5", L"0.75", L"1",
+                                               L"1.5", L"2",   L"3",    L"4",   L"5"};
 
 template <typename T>
 T Chosen(int index, T high) {
@@ -18,13 +18,17 @@ T Chosen(int index, T high) {
 
 std::wstring_view EntryAt(std::span<const std::wstring_view> entries, int index) {
     return index >= 0 && index < static_cast<int>(entries.size()) ? entries[static_cast<std::size_t>(index)]
-                                                                   : std::wstring_view{};
+                                                                  : std::wstring_view{};
 }
 
 }  // namespace
 
-std::span<const std::wstring_view> AutostartDelayEntries() { return kDelayEntries; }
-std::span<const std::wstring_view> AutostartPauseEntries() { return kPauseEntries; }
+std::span<const std::wstring_view> AutostartDelayEntries() {
+    return kDelayEntries;
+}
+std::span<const std::wstring_view> AutostartPauseEntries() {
+    return kPauseEntries;
+}
 
 int DelayEntryIndex(std::int32_t asDelay) {
     for (std::size_t i = 0; i < std::size(kDelayEntries); ++i)
@@ -57,9 +61,12 @@ LineChoiceNotice NoticeForLineChoice(int index, bool isWin2000) {
     return isWin2000 ? LineChoiceNotice::CheckColorDepth : LineChoiceNotice::NeedsWindows2000;
 }
 
-bool ColorDepthTooLow(int bitsPerPixel) { return bitsPerPixel < 15; }
+bool ColorDepthTooLow(int bitsPerPixel) {
+    return bitsPerPixel < 15;
+}
 
-OptionsControls ControlsFromOptions(const Options& o, std::int32_t barHeight, bool isWin2000, bool inStartupFolder) {
+OptionsControls ControlsFromOptions(const Options& o, std::int32_t barHeight, bool isWin2000,
+                                    bool inStartupFolder) {
     OptionsControls c;
     c.processPrio = Chosen(o.ProcessPrio, 2);
     c.w4Idle = o.W4Idle;

@@ -71,8 +71,14 @@ TEST(OptionsDialogHiding, ACheckedModeUnchecksTheOtherAndTheDependentControlsFol
         HidingBox clicked;
         HidingBoxes after;
     } cases[] = {
-        {"reduce checked while fading", {true, true, false, true}, HidingBox::Reduce, {true, false, true, false}},
-        {"fade checked while reducing", {true, true, true, false}, HidingBox::Fade, {false, true, false, true}},
+        {"reduce checked while fading",
+         {true, true, false, true},
+         HidingBox::Reduce,
+         {true, false, true, false}},
+        {"fade checked while reducing",
+         {true, true, true, false},
+         HidingBox::Fade,
+         {false, true, false, true}},
         {"reduce unchecked", {false, false, true, false}, HidingBox::Reduce, {false, false, false, false}},
         {"fade unchecked", {false, false, false, true}, HidingBox::Fade, {false, false, false, false}},
         {"reduce checked alone", {true, false, false, false}, HidingBox::Reduce, {true, false, true, false}},

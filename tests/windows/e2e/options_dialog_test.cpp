@@ -28,21 +28,25 @@ std::string Hex(int value) {
 
 std::string Button(const std::string& desc, const std::string& program, int hotkey = 0) {
     return "[Button]\r\nDesc=" + desc + "\r\nPath=%QIKO%\\" + program +
-           "\r\nWrkDir=%QIKO%\r\nIcon=**2\r\nActivate=0\r\nTitle=\r\nStyle=1\r\nHotkey=" + Hex(hotkey) + "\r\n\r\n";
+           "\r\nWrkDir=%QIKO%\r\nIcon=**2\r\nActivate=0\r\nTitle=\r\nStyle=1\r\nHotkey=" + Hex(hotkey) +
+           "\r\n\r\n";
 }
 
 // Two buttons around a separator, a main-menu item with a hotkey, and the options.
 std::string OptionsSettings(const std::string& options, int itemHotkey = kCtrlShift | VK_F5,
                             int buttonHotkey = 0) {
     return std::string(kSettingsHeader) + "\r\n\r\n" + Button("First", "first.exe", buttonHotkey) +
-           "[Button]\r\nDesc=-\r\nPath=\r\nWrkDir=\r\nIcon=\r\nActivate=0\r\nTitle=\r\nStyle=1\r\nHotkey=0\r\n\r\n" +
+           "[Button]\r\nDesc=-\r\nPath=\r\nWrkDir=\r\nIcon=\r\nActivate=0\r\nTitle=\r\nStyle=1\r\nHotkey="
+           "0\r\n\r\n" +
            Button("Second", "second.exe") +
-           "[MenuItem]\r\nDesc=--->&Recorder\r\nPath=%QIKO%\\menu.exe\r\nWrkDir=%QIKO%\r\nIcon=**2\r\nActivate=0\r\n"
+           "[MenuItem]\r\nDesc=--->&Recorder\r\nPath=%QIKO%\\menu.exe\r\nWrkDir=%QIKO%\r\nIcon=**"
+           "2\r\nActivate=0\r\n"
            "Title=\r\nStyle=1\r\nHotkey=" +
            Hex(itemHotkey) + "\r\n\r\n[Settings]\r\n\r\nW4Idle=0\r\nToolTip=0\r\n" + options + "\r\n";
 }
 
-constexpr char kPlainLook[] = "ForcedLanguage=2\r\nAutoRed=0\r\nButFlat=0\r\nButH_id=0\r\nSepColor=0\r\nMnuHotkey=678\r\n";
+constexpr char kPlainLook[] =
+    "ForcedLanguage=2\r\nAutoRed=0\r\nButFlat=0\r\nButH_id=0\r\nSepColor=0\r\nMnuHotkey=678\r\n";
 
 // The value of a key in the settings file's bytes; empty when it is not there.
 std::string SettingOf(const std::string& bytes, const std::string& key) {
@@ -68,7 +72,8 @@ HWND FindDialog(DWORD pid, const std::wstring& title) {
             wchar_t cls[16]{}, text[64]{};
             GetClassNameW(wnd, cls, 16);
             GetWindowTextW(wnd, text, 64);
-            if (owner == s->pid && IsWindowVisible(wnd) && std::wstring(cls) == L"#32770" && *s->title == text) {
+            if (owner == s->pid && IsWindowVisible(wnd) && std::wstring(cls) == L"#32770" &&
+                *s->title == text) {
                 s->found = wnd;
                 return FALSE;
             }
@@ -91,7 +96,8 @@ std::string Describe(HWND wnd) {
 
 std::wstring TextOf(HWND wnd) {
     wchar_t text[512]{};
-    SendMessageTimeoutW(wnd, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, nullptr);
+    SendMessageTimeoutW(wnd, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000,
+                        nullptr);
     return text;
 }
 
@@ -213,7 +219,8 @@ protected:
                 GetWindowThreadProcessId(wnd, &owner);
                 wchar_t cls[16]{};
                 GetClassNameW(wnd, cls, 16);
-                if (owner == s->pid && wnd != s->dialog && IsWindowVisible(wnd) && std::wstring(cls) == L"#32770")
+                if (owner == s->pid && wnd != s->dialog && IsWindowVisible(wnd) &&
+                    std::wstring(cls) == L"#32770")
                     ++s->count;
                 return TRUE;
             },
@@ -246,7 +253,8 @@ protected:
     void ChooseEntry(int id, int index) {
         ClickControl(id);
         HWND list = nullptr;
-        ASSERT_TRUE(WaitUntil([&] { return (list = OpenList()) != nullptr; }, 2000)) << "the list did not open";
+        ASSERT_TRUE(WaitUntil([&] { return (list = OpenList()) != nullptr; }, 2000))
+            << "the list did not open";
         const int itemHeight = static_cast<int>(SendMessageW(Control(id), CB_GETITEMHEIGHT, 0, 0));
         RECT area{};
         GetClientRect(list, &area);
@@ -306,7 +314,8 @@ protected:
             ADD_FAILURE() << "in front: " << Describe(GetForegroundWindow());
             for (HWND m : OpenMenus()) {
                 const RECT r = *WindowRect(m);
-                ADD_FAILURE() << "open menu " << Describe(m) << " at " << r.left << "," << r.top << "-" << r.right << "," << r.bottom;
+                ADD_FAILURE() << "open menu " << Describe(m) << " at " << r.left << "," << r.top << "-"
+                              << r.right << "," << r.bottom;
             }
         }
         Sleep(300);
@@ -353,7 +362,8 @@ protected:
         int black = 0;
         for (int x = 0; x < w; ++x) {
             bool all = true;
-            for (int y = 0; y < h && all; ++y) all = pixels[static_cast<std::size_t>(y * w + x)] == RGB(0, 0, 0);
+            for (int y = 0; y < h && all; ++y)
+                all = pixels[static_cast<std::size_t>(y * w + x)] == RGB(0, 0, 0);
             black += all;
         }
         return black;
@@ -397,7 +407,8 @@ TEST_F(QikoOptions, OkRedrawsTheBarSavesTheChoicesAtOnceAndTheNewMenuHotkeyOpens
         1000));
     const RECT after = *WindowRect(bar);
     EXPECT_EQ(after.right, before.right) << "the bar keeps its right end";
-    EXPECT_EQ((before.right - before.left) - (after.right - after.left), 3) << "two buttons and the menu slot";
+    EXPECT_EQ((before.right - before.left) - (after.right - after.left), 3)
+        << "two buttons and the menu slot";
     EXPECT_FALSE(FirstButtonRaised());
     EXPECT_GT(BlackColumns(), 0) << "the separator is not black";
     Screenshot(L"after-ok");
@@ -467,8 +478,8 @@ TEST_F(QikoOptions, CancelAfterTheSameChangesLeavesFileBarStartupAndHotkeysAsThe
 
 // The label names the item that uses the typed hotkey, and a hotkey held by another program.
 TEST_F(QikoOptions, TheConflictLabelNamesAnItemsAndAnotherProgramsHotkey) {
-    UniqueWindow holder(CreateWindowExW(0, L"STATIC", L"e2e hotkey holder", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                        GetModuleHandleW(nullptr), nullptr));
+    UniqueWindow holder(CreateWindowExW(0, L"STATIC", L"e2e hotkey holder", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                        nullptr, GetModuleHandleW(nullptr), nullptr));
     ASSERT_TRUE(holder);
     ASSERT_TRUE(RegisterHotKey(holder.get(), 1, MOD_CONTROL | MOD_SHIFT, VK_F7));
     ASSERT_TRUE(StartWithUser(OptionsSettings(kPlainLook, kCtrlShift | VK_F5, kCtrlShift | VK_F6)));
@@ -536,11 +547,26 @@ TEST_F(QikoOptions, TheKeyboardReachesTheHotkeyFieldByItsLabelAndTabLeadsOnFromI
         3000));
 }
 
+// Help asks the shell for the options page in the interface language; without the pages beside
+// the program the box names the page, over the dialog, which stays open.
+TEST_F(QikoOptions, HelpAsksForTheOptionsPageAndABoxNamesItWhenItIsMissing) {
+    ASSERT_TRUE(StartWithUser(OptionsSettings(kPlainLook)));
+    ASSERT_TRUE(OpenOptions());
+    ClickControl(IDC_OPT_HELP);
+    const auto box = qiko->WaitForMessageBox();
+    ASSERT_TRUE(box) << "no box";
+    EXPECT_EQ(box->text, L"The help could not be opened: " + folder->Path() + L"\\help\\en\\options.html");
+    EXPECT_EQ(GetWindow(box->window, GW_OWNER), dialog);
+    EXPECT_TRUE(PressButton(box->window));
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    ASSERT_TRUE(Press(IDCANCEL));
+}
+
 // Both orders of the hotkey list land on the clipboard as Unicode text, the hotkey another
 // program holds among them; the item's hotkey sorts after it only by hotkey.
 TEST_F(QikoOptions, TheHotkeyListInBothOrdersIsOnTheClipboardWithAnotherProgramsHotkey) {
-    UniqueWindow holder(CreateWindowExW(0, L"STATIC", L"e2e hotkey holder", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                        GetModuleHandleW(nullptr), nullptr));
+    UniqueWindow holder(CreateWindowExW(0, L"STATIC", L"e2e hotkey holder", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                        nullptr, GetModuleHandleW(nullptr), nullptr));
     ASSERT_TRUE(holder);
     ASSERT_TRUE(RegisterHotKey(holder.get(), 1, MOD_CONTROL | MOD_SHIFT, VK_F7));
     ASSERT_TRUE(StartWithUser(OptionsSettings(kPlainLook, kCtrlShift | VK_F8)));
@@ -658,17 +684,22 @@ void ExpectLaidOutCleanly(HWND dialog) {
     for (const Control& c : controls) {
         SCOPED_TRACE(testing::PrintToString(c.text));
         RECT inside{};
-        EXPECT_TRUE(IntersectRect(&inside, &c.rect, &client) && EqualRect(&inside, &c.rect)) << "outside the dialog";
+        EXPECT_TRUE(IntersectRect(&inside, &c.rect, &client) && EqualRect(&inside, &c.rect))
+            << "outside the dialog";
         const bool group = c.cls == L"Button" && (c.style & BS_TYPEMASK) == BS_GROUPBOX;
         if (!c.text.empty() && (c.cls == L"Button" || c.cls == L"Static")) {
             const auto kind = c.style & BS_TYPEMASK;
             const bool box = c.cls == L"Button" && (kind == BS_AUTOCHECKBOX || kind == BS_AUTORADIOBUTTON ||
-                                                     kind == BS_CHECKBOX || kind == BS_RADIOBUTTON);
-            const int room = (c.rect.right - c.rect.left) - (box ? check : group ? 16 : c.cls == L"Button" ? 6 : 0);
+                                                    kind == BS_CHECKBOX || kind == BS_RADIOBUTTON);
+            const int room = (c.rect.right - c.rect.left) - (box                  ? check
+                                                             : group              ? 16
+                                                             : c.cls == L"Button" ? 6
+                                                                                  : 0);
             // A control of several lines breaks its caption at its width; the others keep one line.
             const bool lines = c.cls == L"Button" && (c.style & BS_MULTILINE);
             RECT need{0, 0, lines ? room : 0, 0};
-            DrawTextW(screen.get(), c.text.c_str(), -1, &need, DT_CALCRECT | (lines ? DT_WORDBREAK : DT_SINGLELINE));
+            DrawTextW(screen.get(), c.text.c_str(), -1, &need,
+                      DT_CALCRECT | (lines ? DT_WORDBREAK : DT_SINGLELINE));
             EXPECT_LE(need.right, room) << "the caption is cut";
             EXPECT_LE(need.bottom, c.rect.bottom - c.rect.top) << "the caption is cut below";
         }
@@ -676,7 +707,8 @@ void ExpectLaidOutCleanly(HWND dialog) {
         for (const Control& o : controls) {
             if (&o == &c || (o.cls == L"Button" && (o.style & BS_TYPEMASK) == BS_GROUPBOX)) continue;
             RECT overlap{};
-            EXPECT_FALSE(IntersectRect(&overlap, &c.rect, &o.rect)) << "overlaps " << testing::PrintToString(o.text);
+            EXPECT_FALSE(IntersectRect(&overlap, &c.rect, &o.rect))
+                << "overlaps " << testing::PrintToString(o.text);
         }
     }
 }
@@ -689,8 +721,10 @@ TEST_F(QikoOptions, TheDialogInBothLanguagesShowsEveryCaptionWholeAndNothingOver
         const wchar_t* alpha;
         WORD configureKey;
     } cases[] = {
-        {"ForcedLanguage=2", L"Options", L"A&utomatic Fade Out     (Windows 2000/XP only)", L"50% transparent", 'C'},
-        {"ForcedLanguage=1", L"Optionen", L"&automatisch ausblenden (nur Windows 2000/XP)", L"50% transparent", 'S'},
+        {"ForcedLanguage=2", L"Options", L"A&utomatic Fade Out     (Windows 2000/XP only)",
+         L"50% transparent", 'C'},
+        {"ForcedLanguage=1", L"Optionen", L"&automatisch ausblenden (nur Windows 2000/XP)",
+         L"50% transparent", 'S'},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
@@ -699,7 +733,8 @@ TEST_F(QikoOptions, TheDialogInBothLanguagesShowsEveryCaptionWholeAndNothingOver
             ASSERT_TRUE(qiko->CloseBar());
             qiko.reset();
         }
-        ASSERT_TRUE(StartWithUser(OptionsSettings(std::string(c.language) + "\r\nAutoRed=2\r\nMnuHotkey=678\r\n")));
+        ASSERT_TRUE(
+            StartWithUser(OptionsSettings(std::string(c.language) + "\r\nAutoRed=2\r\nMnuHotkey=678\r\n")));
         ASSERT_TRUE(OpenOptions(c.title, c.configureKey)) << "no dialog titled so";
         EXPECT_EQ(TextOf(Control(IDC_OPT_AUTO_FADE)), c.fade);
         EXPECT_EQ(TextOf(Control(IDC_OPT_ALPHA)), c.alpha);
