@@ -23,8 +23,9 @@ bool IsInStartupFolder(const std::wstring& exePath, bool ntFamily) {
 void SetQikoToAutoStart(bool on, const std::wstring& exePath, const std::wstring& arguments, bool ntFamily) {
     if (exePath.empty()) return;
     if (!on) {
+        // A system without a common folder simply has none to search.
         FindShortcutTo(exePath, kUserStartupFolder, true);
-        if (ntFamily) FindShortcutTo(exePath, kCommonStartupFolder, true);
+        FindShortcutTo(exePath, kCommonStartupFolder, true);
         return;
     }
     if (IsInStartupFolder(exePath, ntFamily)) return;

@@ -195,10 +195,17 @@ TEST(StartArguments, AreTheCommandLineAfterTheProgramWithTheirQuotes) {
         DeleteFileW(file.c_str());
         SetEnvironmentVariableW(kArgumentsFileVariable, file.c_str());
         std::wstring commandLine = c.commandLine;
+        // The child's own test report must not reach the output that tells this test's verdict.
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        UniqueFile nul(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                   OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(nul);
         STARTUPINFOW startup{sizeof startup};
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = startup.hStdOutput = startup.hStdError = nul.get();
         PROCESS_INFORMATION info{};
         const BOOL started =
-            CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info);
+            CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info);
         SetEnvironmentVariableW(kArgumentsFileVariable, nullptr);
         ASSERT_TRUE(started) << c.what << ": error " << GetLastError();
         UniqueKernelHandle process(info.hProcess), thread(info.hThread);

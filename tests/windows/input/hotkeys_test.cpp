@@ -96,6 +96,88 @@ TEST(Hotkeys, AHotkeyHeldByAnotherWindowIsFoundByTheProbeAndNamedInTheList) {
     EXPECT_FALSE(HotkeyHeldElsewhere(bar.get(), value));
 }
 
+// hotkey_holder.exe beside the tests, holding one hotkey for as long as this object lives.
+class HotkeyHolder {
+public:
+    HotkeyHolder(std::uint32_t mods, std::uint8_t vk) {
+        wchar_t numbers[32];
+        swprintf(numbers, 32, L"%X %X", mods, vk);
+        // A title of its own for each holder: finding another's window would say nothing.
+        const std::wstring title =
+            L"Qiko hotkey holder " + std::to_wstring(GetCurrentProcessId()) + L" " + std::wstring(numbers);
+        const std::wstring exe = OwnFolder() + L"\\hotkey_holder.exe";
+        std::wstring commandLine = L"\"" + exe + L"\" " + numbers + L" \"" + title + L"\"";
+        STARTUPINFOW startup{sizeof startup};
+        PROCESS_INFORMATION info{};
+        if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &info)) {
+            ADD_FAILURE() << "could not start the holder, error " << GetLastError();
+            return;
+        }
+        m_process.reset(info.hProcess);
+        UniqueKernelHandle thread(info.hThread);
+        for (int i = 0; i < 500 && !m_wnd; ++i) {
+            m_wnd = FindWindowW(L"QikoHotkeyHolder", title.c_str());
+            if (!m_wnd && WaitForSingleObject(m_process.get(), 20) == WAIT_OBJECT_0) break;
+        }
+        DWORD code = STILL_ACTIVE;
+        if (!m_wnd) GetExitCodeProcess(m_process.get(), &code);
+        EXPECT_NE(m_wnd, nullptr) << "the holder did not take the hotkey (exit code " << code << ")";
+    }
+    ~HotkeyHolder() { Release(); }
+    HotkeyHolder(const HotkeyHolder&) = delete;
+    HotkeyHolder& operator=(const HotkeyHolder&) = delete;
+    bool holding() const { return m_wnd != nullptr; }
+    // Ends the holder, which gives the hotkey back.
+    void Release() {
+        if (m_wnd) PostMessageW(m_wnd, WM_CLOSE, 0, 0);
+        m_wnd = nullptr;
+        if (m_process && WaitForSingleObject(m_process.get(), 5000) != WAIT_OBJECT_0)
+            TerminateProcess(m_process.get(), 1);
+        m_process.reset();
+    }
+
+private:
+    UniqueKernelHandle m_process;
+    HWND m_wnd = nullptr;
+};
+
+bool Contains(const std::vector<std::wstring>& names, const std::wstring& entry) {
+    return std::find(names.begin(), names.end(), entry) != names.end();
+}
+
+TEST(Hotkeys, AHotkeyAnotherProgramHoldsIsListedInEitherLanguage) {
+    UniqueWindow bar = MakeWindowOfClass(L"STATIC");
+    // Ctrl+Alt+F7, and Ctrl+Alt with the Clear key: Wine's keyboard has no name for that key,
+    // so the program's own shows, in the interface language.
+    const std::int32_t function = MakeHotkey(VK_F7, kModControl | kModAlt);
+    const std::int32_t clear = MakeHotkey(VK_CLEAR, kModControl | kModAlt);
+    ASSERT_FALSE(HotkeyHeldElsewhere(bar.get(), function)) << "set-up: something holds Ctrl+Alt+F7 already";
+    HotkeyHolder holdsFunction(kModControl | kModAlt, VK_F7);
+    HotkeyHolder holdsClear(kModControl | kModAlt, VK_CLEAR);
+    ASSERT_TRUE(holdsFunction.holding() && holdsClear.holding());
+    EXPECT_TRUE(HotkeyHeldElsewhere(bar.get(), function));
+
+    const std::wstring ctrl = GetKeyName(VK_CONTROL, true), alt = GetKeyName(VK_MENU, true);
+    const auto english = GetAllRegisteredHotkeyNames(bar.get(), true);
+    const auto german = GetAllRegisteredHotkeyNames(bar.get(), false);
+    EXPECT_TRUE(Contains(english, L"376 " + ctrl + L"+" + alt + L"+F7")) << testing::PrintToString(english);
+    EXPECT_TRUE(Contains(english, L"30C " + ctrl + L"+" + alt + L"+Clear")) << testing::PrintToString(english);
+    EXPECT_TRUE(Contains(german, L"376 " + GetKeyName(VK_CONTROL, false) + L"+" + GetKeyName(VK_MENU, false) + L"+F7"))
+        << testing::PrintToString(german);
+    EXPECT_TRUE(Contains(german, L"30C " + GetKeyName(VK_CONTROL, false) + L"+" + GetKeyName(VK_MENU, false) +
+                                     L"+Entf"))
+        << testing::PrintToString(german);
+    // The probe took nothing for itself: both are still the holders'.
+    EXPECT_TRUE(HotkeyHeldElsewhere(bar.get(), function));
+    EXPECT_TRUE(HotkeyHeldElsewhere(bar.get(), clear));
+
+    holdsFunction.Release();
+    const auto after = GetAllRegisteredHotkeyNames(bar.get(), true);
+    EXPECT_FALSE(Contains(after, L"376 " + ctrl + L"+" + alt + L"+F7")) << "the holder gave it back";
+    EXPECT_TRUE(Contains(after, L"30C " + ctrl + L"+" + alt + L"+Clear"));
+}
+
 TEST(Hotkeys, NamesComeFromTheSystemInTheFixedOrder) {
     EXPECT_EQ(GetKeyName('A', true), L"A");
     EXPECT_EQ(GetKeyName(VK_SNAPSHOT, true), L"");
