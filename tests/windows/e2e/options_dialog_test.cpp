@@ -455,6 +455,8 @@ TEST_F(QikoOptions, CancelAfterTheSameChangesLeavesFileBarStartupAndHotkeysAsThe
     ClickControl(IDC_OPT_START_WITH_WINDOWS);
     EXPECT_TRUE(Checked(IDC_OPT_START_WITH_WINDOWS));
     ASSERT_TRUE(Press(IDCANCEL));
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == user->get(); }, 2000))
+        << "the user's program did not get the front back but " << Describe(GetForegroundWindow());
 
     Sleep(kTimerRunsMs);
     EXPECT_EQ(folder->ReadBytes(L"qiko.ini"), file) << "Cancel changed the settings file";
