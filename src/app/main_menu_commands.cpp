@@ -4,6 +4,7 @@
 
 #include "app/commands.h"
 #include "app/frm_about.h"
+#include "app/frm_options.h"
 #include "app/program.h"
 #include "app/settings_transfer.h"
 #include "bar/frm_buttons.h"
@@ -137,7 +138,7 @@ void Commands::ExecPopupMain_Main(std::uint32_t k) {
             break;
         }
         case kOptionsCommand:
-            // The options dialog opens here.
+            if (m_bar) ShowOptionsDialog(m_program, *m_bar);
             break;
         case kExportCommand:
             if (m_bar) ExportSettings(m_program, *m_bar);

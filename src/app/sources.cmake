@@ -1,5 +1,6 @@
 list(APPEND QIKO_PORTABLE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/program_switches.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frm_options_rules.cpp
 )
 list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/program_start.cpp
@@ -10,6 +11,8 @@ list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/shell_hook.cpp
   ${CMAKE_CURRENT_LIST_DIR}/idle_wait.cpp
   ${CMAKE_CURRENT_LIST_DIR}/autostart.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/help_page.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frm_options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup_shortcut.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frm_about.cpp
 )

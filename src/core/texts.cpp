@@ -79,6 +79,8 @@ constexpr TextPair kTexts[] = {
      L". The text is on the clipboard; paste it there yourself.",
      L"\" eingegeben werden: Dieses Programm l\u00E4uft mit h\u00F6heren Rechten als " QIKO_PRODUCT_NAME_W
      L". Der Text ist in der Zwischenablage; f\u00FCgen Sie ihn dort selbst ein."},
+    {L"Only works in Hi- and Truecolor modes!", L"Funktioniert nur in Hi- und Truecolormodi!"},
+    {L"Works only with Windows 2000", L"Funktioniert nur unter Windows 2000"},
 };
 static_assert(std::size(kTexts) == static_cast<std::size_t>(TextId::Count));
 

@@ -73,6 +73,9 @@ enum class TextId {
     InputBlockedBefore,
     // ... ending with where the text went.
     InputBlockedAfter,
+    // The options dialog: a look that needs more colours, or a later system.
+    OnlyHiAndTrueColor,
+    OnlyWindows2000,
     Count
 };
 

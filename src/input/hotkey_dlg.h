@@ -20,6 +20,9 @@ public:
     std::int32_t GetHotkey() const;
     void SetHotkey(std::int32_t value);
     HWND Window() const { return m_control.get(); }
+    // Destroys the control while its dialog still stands (the dialog's own end would leave this
+    // object holding the handle of a window gone).
+    void DestroyControl() { m_control.reset(); }
 
 private:
     UniqueWindow m_control;

@@ -1,0 +1,390 @@
+#include "app/frm_options.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "app/frm_options_ids.h"
+#include "app/help_page.h"
+#include "app/program.h"
+#include "app/startup_shortcut.h"
+#include "bar/bar_tooltip.h"
+#include "bar/frm_buttons.h"
+#include "core/help_topics.h"
+#include "core/texts.h"
+#include "input/hotkeys.h"
+#include "input/system_key_names.h"
+#include "win/clipboard.h"
+#include "win/gdi_draw.h"
+#include "win/message_box.h"
+#include "win/process_settings.h"
+#include "win/window_utils.h"
+
+namespace {
+
+constexpr UINT_PTR kHotkeyTestTimer = 1;
+constexpr UINT kHotkeyTestMs = 300;
+constexpr int kOptionsHelpTopic = 154;
+
+constexpr ControlCaption kEnglishCaptions[] = {
+    {0, L"Options"},
+    {IDC_OPT_GENERAL, L"&General"},
+    {IDC_OPT_PRIO_LABEL, L"Process Priority"},
+    {IDC_OPT_HKCLIP_LABEL, L"List of Hotkeys to Cli&pboard"},
+    {IDC_OPT_HKLIST_TYPE, L"Sorted By Type"},
+    {IDC_OPT_HKLIST_HOTKEY, L"Sorted By Hotkey"},
+    {IDC_OPT_WAIT4IDLE, L"&Don't show on Startup until System is ready"},
+    {IDC_OPT_REFRESH_CDS, L"&Reload Icons on Change of Windows' Color Depth"},
+    {IDC_OPT_START_WITH_WINDOWS, L"Start &with Windows"},
+    {IDC_OPT_TASKBAR_TOP, L"&Hold Windows Taskbar on top too"},
+    {IDC_OPT_MENU, L"Menu"},
+    {IDC_OPT_FIX_MENU, L"Fi&x Problems opening it"},
+    {IDC_OPT_MENU_NOT_FLAT, L"3D Effect"},
+    {IDC_OPT_COLORS, L"Colors"},
+    {IDC_OPT_LINE_LABEL, L"Bar &Line Color"},
+    {IDC_OPT_SEP_LABEL, L"Se&parator Color"},
+    {IDC_OPT_BAR, L"Zelvor&ant"},
+    {IDC_OPT_AUTO_REDUCE, L"&Automatic Reduce to 1 Pixel"},
+    {IDC_OPT_SOFT, L"Reduce &soft"},
+    {IDC_OPT_AUTO_FADE, L"A&utomatic Fade Out     (Windows 2000/XP only)"},
+    {IDC_OPT_HOLE, L"&Hole on Shift"},
+    {IDC_OPT_NO_DRAG_SOURCE, L"No Source for &Drag+Drop"},
+    {IDC_OPT_BUT_FLAT, L"&Flat Buttons"},
+    {IDC_OPT_HEIGHT_LABEL, L"&Height"},
+    {IDC_OPT_DELAY_LABEL, L"Autostart &Delay"},
+    {IDC_OPT_PAUSE_LABEL, L"Autostart &Pause"},
+    {IDC_OPT_AC_SKIP, L"Skip Autoclose if closed manuall&y"},
+    {IDC_OPT_SHOW_AITEMS, L"Sho&w items in menu"},
+    {IDC_OPT_MISC, L"Mis&cellaneous"},
+    {IDCANCEL, L"Cancel"},
+    {IDC_OPT_HELP, L"Help"},
+};
+
+constexpr std::wstring_view kPriorityEntries[2][3] = {
+    {L"Immer normal", L"Hoch wenn aktiv", L"Immer Hoch"},
+    {L"Always Normal", L"Always High when active", L"Always High"},
+};
+constexpr std::wstring_view kColorEntries[2][5] = {
+    {L"Dialogfarbe", L"Desktopfarbe", L"Titelzeilenfarbe", L"Schwarz", L"Transparent"},
+    {L"As dialog's background", L"As desktop", L"As a titlebar", L"Black", L"Transparent"},
+};
+constexpr std::wstring_view kTransparencyEntries[] = {L"25% transparent", L"50% transparent",
+                                                      L"75% transparent", L"100% transparent"};
+constexpr int kHeightOptions[3] = {IDC_OPT_HEIGHT_20, IDC_OPT_HEIGHT_21, IDC_OPT_HEIGHT_19};
+
+std::wstring TimeLimitCaption(bool english, bool isNT) {
+    if (english)
+        return std::wstring(L"S&kip Autostart if more than 3 Minutes since ") + (isNT ? L"Logon" : L"Boot");
+    return isNT ? L"Autostart \u00DC&bergehen, wenn schon mehr als 3 min seit Login"
+                : L"Autostart &\u00DCbergehen, wenn Windows schon l\u00E4nger als 3 min l\u00E4uft";
+}
+
+// The placeholder of the hotkey field hands the focus it gets (by Tab or its label's mnemonic)
+// to the field inside it.
+LRESULT CALLBACK PlaceholderProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    const auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+    if (msg == WM_SETFOCUS) {
+        if (HWND field = GetWindow(wnd, GW_CHILD)) {
+            SetFocus(field);
+            return 0;
+        }
+    }
+    return previous ? CallWindowProcW(previous, wnd, msg, wp, lp) : DefWindowProcW(wnd, msg, wp, lp);
+}
+
+void HandFocusOn(HWND placeholder) {
+    const LONG_PTR previous =
+        SetWindowLongPtrW(placeholder, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PlaceholderProc));
+    SetWindowLongPtrW(placeholder, GWLP_USERDATA, previous);
+}
+
+// The window is owned, directly or further up, by owner.
+bool IsOwnedBy(HWND wnd, HWND owner) {
+    for (HWND w = wnd; w; w = GetWindow(w, GW_OWNER))
+        if (w == owner) return true;
+    return false;
+}
+
+}  // namespace
+
+bool ShowOptionsDialog(Program& program, frmButtons& bar) {
+    frmOptions dialog(program, bar);
+    return dialog.Show();
+}
+
+bool frmOptions::Show() {
+    const INT_PTR result = Run(GetModuleHandleW(nullptr), IDD_FRM_OPTIONS, m_bar.Window());
+    // Closing, whichever way: the hotkeys again, with a new main-menu hotkey after OK.
+    m_program.commands.RegisterHotkeys();
+    // Handed back once the dialog is gone, not while the system is still moving the activation
+    // from it: the user's program, unless the user has gone to another program meanwhile.
+    HWND current = GetForegroundWindow();
+    if (!current || IsOwnWindow(current) || IsDesktopWindow(current))
+        SetForegroundIfResponsive(m_program.foreground.Last(), m_program.state.Sys.ForegroundLock);
+    return result == IDOK;
+}
+
+bool frmOptions::OnInitDialog() {
+    Form_Load();
+    SetTimer(Window(), kHotkeyTestTimer, kHotkeyTestMs, nullptr);
+    return true;
+}
+
+void frmOptions::Form_Load() {
+    ProgramState& state = m_program.state;
+    CenterForm(Window());
+    m_program.commands.WithdrawHotkeys();
+    m_showAItemsAtOpen = state.Opt.ShowAItems;
+    HWND placeholder = Item(IDC_OPT_HOTKEY);
+    if (m_hotkey.CreateHotKeyWindow(Window(), placeholder)) HandFocusOn(placeholder);
+    SetLanguage();
+    const bool inStartup = IsInStartupFolder(state.ExePath, state.Sys.IsNT);
+    ShowControls(ControlsFromOptions(state.Opt, m_bar.BarHeight, state.Sys.IsWin2000, inStartup));
+}
+
+void frmOptions::SetLanguage() {
+    const ProgramState& state = m_program.state;
+    const bool english = state.IsEnglish;
+    if (english) SetCaptions(kEnglishCaptions);
+    SetText(IDC_OPT_AS_TIME_LIMIT, TimeLimitCaption(english, state.Sys.IsNT));
+    FillCombo(IDC_OPT_PRIO, std::span<const std::wstring_view>(kPriorityEntries[english ? 1 : 0]));
+    FillCombo(IDC_OPT_LINE_COLOR, std::span<const std::wstring_view>(kColorEntries[english ? 1 : 0]));
+    FillCombo(IDC_OPT_SEP_COLOR, std::span<const std::wstring_view>(kColorEntries[english ? 1 : 0]));
+    FillCombo(IDC_OPT_ALPHA, std::span<const std::wstring_view>(kTransparencyEntries));
+    FillCombo(IDC_OPT_DELAY, AutostartDelayEntries());
+    FillCombo(IDC_OPT_PAUSE, AutostartPauseEntries());
+}
+
+void frmOptions::ShowControls(const OptionsControls& c) {
+    m_hotkey.SetHotkey(c.mnuHotkey);
+    for (int i = 0; i < 3; ++i) SetChecked(kHeightOptions[i], i == c.height);
+    SetChecked(IDC_OPT_AUTO_REDUCE, c.autoReduce);
+    SetChecked(IDC_OPT_AUTO_FADE, c.autoFade);
+    Enable(IDC_OPT_AUTO_FADE, c.fadeEnabled);
+    HidingBox_Click(HidingBox::Reduce, false);
+    HidingBox_Click(HidingBox::Fade, false);
+    SetChecked(IDC_OPT_SOFT, c.softRed);
+    SetChecked(IDC_OPT_BUT_FLAT, c.butFlat);
+    SetChecked(IDC_OPT_TOOLTIPS, c.toolTips);
+    SetChecked(IDC_OPT_HOLE, c.hole);
+    SetChecked(IDC_OPT_NO_DRAG_SOURCE, c.noDragDropSource);
+    SetChecked(IDC_OPT_WAIT4IDLE, c.w4Idle);
+    SetChecked(IDC_OPT_AS_TIME_LIMIT, c.asTimeLimit);
+    SetChecked(IDC_OPT_AC_SKIP, c.acSkip);
+    SetChecked(IDC_OPT_SHOW_AITEMS, c.showAItems);
+    SetChecked(IDC_OPT_MAXIMIZER, c.maximizer);
+    SetChecked(IDC_OPT_TASKBAR_TOP, c.taskbarTop);
+    SetChecked(IDC_OPT_FIX_MENU, c.fixMnuProblem);
+    SetChecked(IDC_OPT_MENU_NOT_FLAT, c.mnuNotFlat);
+    SetChecked(IDC_OPT_REFRESH_CDS, c.refreshOnCDS);
+    SetChecked(IDC_OPT_START_WITH_WINDOWS, c.startWithWindows);
+    SelectCombo(IDC_OPT_DELAY, c.delay);
+    SelectCombo(IDC_OPT_PAUSE, c.pause);
+    SelectCombo(IDC_OPT_PRIO, c.processPrio);
+    SelectCombo(IDC_OPT_LINE_COLOR, c.lineColor);
+    SelectCombo(IDC_OPT_SEP_COLOR, c.sepColor);
+    SelectCombo(IDC_OPT_ALPHA, c.transparency);
+}
+
+OptionsControls frmOptions::ReadControls() const {
+    OptionsControls c;
+    c.height = -1;
+    for (int i = 0; i < 3; ++i)
+        if (IsChecked(kHeightOptions[i])) c.height = i;
+    c.processPrio = ComboIndex(IDC_OPT_PRIO);
+    c.w4Idle = IsChecked(IDC_OPT_WAIT4IDLE);
+    c.refreshOnCDS = IsChecked(IDC_OPT_REFRESH_CDS);
+    c.startWithWindows = IsChecked(IDC_OPT_START_WITH_WINDOWS);
+    c.taskbarTop = IsChecked(IDC_OPT_TASKBAR_TOP);
+    c.fixMnuProblem = IsChecked(IDC_OPT_FIX_MENU);
+    c.mnuNotFlat = IsChecked(IDC_OPT_MENU_NOT_FLAT);
+    c.mnuHotkey = m_hotkey.GetHotkey();
+    c.lineColor = ComboIndex(IDC_OPT_LINE_COLOR);
+    c.sepColor = ComboIndex(IDC_OPT_SEP_COLOR);
+    c.autoReduce = IsChecked(IDC_OPT_AUTO_REDUCE);
+    c.softRed = IsChecked(IDC_OPT_SOFT);
+    c.autoFade = IsChecked(IDC_OPT_AUTO_FADE);
+    c.fadeEnabled = IsWindowEnabled(Item(IDC_OPT_AUTO_FADE)) != FALSE;
+    c.transparency = ComboIndex(IDC_OPT_ALPHA);
+    c.hole = IsChecked(IDC_OPT_HOLE);
+    c.noDragDropSource = IsChecked(IDC_OPT_NO_DRAG_SOURCE);
+    c.butFlat = IsChecked(IDC_OPT_BUT_FLAT);
+    c.toolTips = IsChecked(IDC_OPT_TOOLTIPS);
+    c.delay = ComboIndex(IDC_OPT_DELAY);
+    c.pause = ComboIndex(IDC_OPT_PAUSE);
+    c.asTimeLimit = IsChecked(IDC_OPT_AS_TIME_LIMIT);
+    c.acSkip = IsChecked(IDC_OPT_AC_SKIP);
+    c.showAItems = IsChecked(IDC_OPT_SHOW_AITEMS);
+    c.maximizer = IsChecked(IDC_OPT_MAXIMIZER);
+    return c;
+}
+
+void frmOptions::HidingBox_Click(HidingBox clicked, bool fromUser) {
+    HidingBoxes boxes;
+    boxes.reduce = IsChecked(IDC_OPT_AUTO_REDUCE);
+    boxes.fade = IsChecked(IDC_OPT_AUTO_FADE);
+    boxes = ApplyHidingClick(boxes, clicked);
+    SetChecked(IDC_OPT_AUTO_REDUCE, boxes.reduce);
+    SetChecked(IDC_OPT_AUTO_FADE, boxes.fade);
+    Enable(IDC_OPT_SOFT, boxes.softEnabled);
+    Enable(IDC_OPT_ALPHA, boxes.alphaEnabled);
+    if (fromUser && clicked == HidingBox::Fade && boxes.fade) CheckColorDepth();
+}
+
+void frmOptions::cboLineColor_Click() {
+    const ProgramState& state = m_program.state;
+    switch (NoticeForLineChoice(ComboIndex(IDC_OPT_LINE_COLOR), state.Sys.IsWin2000)) {
+        case LineChoiceNotice::CheckColorDepth:
+            CheckColorDepth();
+            break;
+        case LineChoiceNotice::NeedsWindows2000:
+            ShowMessage(Window(), Text(TextId::OnlyWindows2000, state.IsEnglish), MB_ICONEXCLAMATION | MB_OK);
+            break;
+        case LineChoiceNotice::None:
+            break;
+    }
+}
+
+void frmOptions::CheckColorDepth() const {
+    if (ColorDepthTooLow(GetColorDepth()))
+        ShowMessage(Window(), Text(TextId::OnlyHiAndTrueColor, m_program.state.IsEnglish),
+                    MB_ICONEXCLAMATION | MB_OK);
+}
+
+void frmOptions::cmdHotkeyList_Click(HotkeyListOrder order) {
+    const ProgramState& state = m_program.state;
+    const bool english = state.IsEnglish;
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    // The program's own hotkeys are withdrawn while the dialog is open: all that is found is
+    // held by Windows or other programs.
+    const std::vector<std::wstring> foreign = GetAllRegisteredHotkeyNames(m_bar.Window(), english);
+    const std::wstring text =
+        BuildHotkeyList(order, state.Lists, state.Opt.MnuHotkey, foreign,
+                        [english](std::int32_t value) { return GetHotkeyName(value, english); });
+    PutTextToClipboard(m_bar.Window(), text);
+    SetCursor(previous);
+}
+
+void frmOptions::timHKTest_Timer() {
+    const std::int32_t value = m_hotkey.GetHotkey();
+    if (value == m_lastShownHotkey) return;
+    m_lastShownHotkey = value;
+    const ProgramState& state = m_program.state;
+    HotkeyConflictQuery query;
+    query.hotkey = value;
+    query.listNumber = kButtonList;
+    query.list = &state.Lists[kButtonList];
+    query.itemIndex = -1;
+    query.heldElsewhere = HotkeyHeldElsewhere(m_bar.Window(), value);
+    SetText(IDC_OPT_HOTKEY_USED,
+            HotkeyConflictText(query, state.Lists, state.Opt.MnuHotkey, state.IsEnglish));
+}
+
+void frmOptions::cmdHelp_Click() const {
+    const ProgramState& state = m_program.state;
+    // Owned by the dialog, so that a failure's box stays above it.
+    OpenHelpPage(Window(), state.AppPath, kOptionsHelpTopic, state.IsEnglish);
+}
+
+void frmOptions::cmdOK_Click() {
+    m_closing = true;
+    // While the program still holds the front it may hand it on; once hidden, nothing of it
+    // would be in front and the system might refuse.
+    SetForegroundIfResponsive(m_program.foreground.Last(), m_program.state.Sys.ForegroundLock);
+    ShowWindow(Window(), SW_HIDE);
+    ProgramState& state = m_program.state;
+    const OptionsControls controls = ReadControls();
+    ApplyControls(controls, state.Opt, state.Sys.IsWin2000);
+    SetQikoToAutoStart(controls.startWithWindows, state.ExePath, StartArguments(), state.Sys.IsNT);
+    m_program.menus.MainMenu().SetFlat(state.Opt.MnuFlat);
+    m_program.menus.ButtonMenu().SetFlat(state.Opt.MnuFlat);
+    ApplyToBar();
+    if (state.Opt.ShowAItems != m_showAItemsAtOpen) m_program.commands.RebuildMenus(false);
+    m_bar.TimPosSetOneSecond();
+    state.SavePending = true;
+    if (state.Opt.ProcessPrio == 0 || state.Opt.ProcessPrio == 1) SetProcessPriority(false);
+    End(IDOK);
+}
+
+void frmOptions::ApplyToBar() {
+    frmButtons& bar = m_bar;
+    bar.ButBmpCreate();
+    bool tryCache = false;
+    bar.BarCreate(tryCache);
+    bar.RefreshBarRect();
+    // A bar reduced to its line keeps one pixel showing at its new height.
+    const bool reduced = bar.BarRect.top < 0;
+    bar.PlaceBar(bar.BarRect.left, reduced ? -bar.BarHeight : bar.BarRect.top, bar.BarRect.width,
+                 reduced ? bar.BarHeight + 1 : bar.BarHeight);
+    bar.RepaintBar();
+    bar.BarResize(0);
+    SetTooltip(bar.BarTip, bar.Window(), m_program.state.Opt.ToolTip);
+}
+
+void frmOptions::Form_Activate(WPARAM wp, LPARAM lp) {
+    const bool lock = m_program.state.Sys.ForegroundLock;
+    if (LOWORD(wp) != WA_INACTIVE) {
+        SetForegroundIfResponsive(Window(), lock);
+        return;
+    }
+    // Another window of the program takes the activation while the dialog stays open: the
+    // user's program gets the front back. A box of the dialog's own keeps it; closing, Show
+    // hands it back.
+    HWND next = reinterpret_cast<HWND>(lp);
+    if (!m_closing && next && IsOwnWindow(next) && !IsOwnedBy(next, Window()))
+        SetForegroundIfResponsive(m_program.foreground.Last(), lock);
+}
+
+void frmOptions::OnCommand(int id, int code, HWND) {
+    switch (id) {
+        case IDOK:
+            cmdOK_Click();
+            break;
+        case IDCANCEL:
+            m_closing = true;
+            End(IDCANCEL);
+            break;
+        case IDC_OPT_HELP:
+            cmdHelp_Click();
+            break;
+        case IDC_OPT_HKLIST_TYPE:
+            if (code == BN_CLICKED) cmdHotkeyList_Click(HotkeyListOrder::ByType);
+            break;
+        case IDC_OPT_HKLIST_HOTKEY:
+            if (code == BN_CLICKED) cmdHotkeyList_Click(HotkeyListOrder::ByHotkey);
+            break;
+        case IDC_OPT_AUTO_REDUCE:
+            if (code == BN_CLICKED) HidingBox_Click(HidingBox::Reduce, true);
+            break;
+        case IDC_OPT_AUTO_FADE:
+            if (code == BN_CLICKED) HidingBox_Click(HidingBox::Fade, true);
+            break;
+        case IDC_OPT_LINE_COLOR:
+            if (code == CBN_SELCHANGE) cboLineColor_Click();
+            break;
+        default:
+            break;
+    }
+}
+
+INT_PTR frmOptions::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
+    switch (msg) {
+        case WM_TIMER:
+            if (wp != kHotkeyTestTimer) return 0;
+            handled = true;
+            timHKTest_Timer();
+            return 0;
+        case WM_ACTIVATE:
+            Form_Activate(wp, lp);
+            return 0;
+        case WM_MOUSEMOVE:
+            m_program.foreground.Remember();
+            return 0;
+        case WM_DESTROY:
+            KillTimer(Window(), kHotkeyTestTimer);
+            m_hotkey.DestroyControl();
+            return 0;
+        default:
+            return 0;
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The options dialog: the user's global choices, applied to the running bar on OK.
+#include <windows.h>
+
+#include <cstdint>
+
+#include "app/frm_options_rules.h"
+#include "input/hotkey_dlg.h"
+#include "input/hotkey_list.h"
+#include "win/modal_dialog.h"
+
+class Program;
+class frmButtons;
+
+class frmOptions final : public ModalDialog {
+public:
+    frmOptions(Program& program, frmButtons& bar) noexcept : m_program(program), m_bar(bar) {}
+
+    // Shows the dialog over the bar until OK or Cancel; the program's hotkeys are withdrawn
+    // meanwhile and registered anew afterwards, the foreground handed back to the user's program.
+    // True when OK stored the choices.
+    bool Show();
+
+private:
+    bool OnInitDialog() override;
+    void OnCommand(int id, int code, HWND control) override;
+    INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
+
+    void Form_Load();
+    void ShowControls(const OptionsControls& controls);
+    OptionsControls ReadControls() const;
+    void SetLanguage();
+    // The hiding boxes after a click on one of them; fromUser shows the colour-depth message.
+    void HidingBox_Click(HidingBox clicked, bool fromUser);
+    void cboLineColor_Click();
+    void CheckColorDepth() const;
+    void cmdHotkeyList_Click(HotkeyListOrder order);
+    void timHKTest_Timer();
+    void cmdHelp_Click() const;
+    void cmdOK_Click();
+    void ApplyToBar();
+    void Form_Activate(WPARAM wp, LPARAM lp);
+
+    Program& m_program;
+    frmButtons& m_bar;
+    clsHotkeyDlg m_hotkey;
+    bool m_showAItemsAtOpen = false;
+    std::int32_t m_lastShownHotkey = 0;
+    bool m_closing = false;  // OK or Cancel: the activation leaves with the dialog
+};
+
+// Carries out the Options command of the main menu.
+bool ShowOptionsDialog(Program& program, frmButtons& bar);
