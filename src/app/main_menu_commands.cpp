@@ -1,14 +1,13 @@
 // The dispatcher's menu side: showing the two menus and carrying out what was chosen in them.
 #include <windows.h>
-#include <shellapi.h>
 
 #include "app/commands.h"
 #include "app/frm_about.h"
 #include "app/frm_options.h"
+#include "app/help_page.h"
 #include "app/program.h"
 #include "app/settings_transfer.h"
 #include "bar/frm_buttons.h"
-#include "core/help_topics.h"
 #include "core/texts.h"
 #include "editor/frm_exec.h"
 #include "menus/main_menu_model.h"
@@ -146,14 +145,9 @@ void Commands::ExecPopupMain_Main(std::uint32_t k) {
         case kImportCommand:
             if (m_bar) ImportSettings(m_program, *m_bar);
             break;
-        case kHelpIndexCommand: {
-            const std::wstring page = state.AppPath + L"\\" + HelpPagePath(0, english);
-            const auto result = reinterpret_cast<INT_PTR>(
-                ShellExecuteW(bar, L"open", page.c_str(), nullptr, state.AppPath.c_str(), SW_SHOWNORMAL));
-            if (result <= 32)
-                ShowMessage(bar, std::wstring(Text(TextId::HelpNotOpened, english)) + page, MB_ICONEXCLAMATION | MB_OK);
+        case kHelpIndexCommand:
+            OpenHelpPage(bar, state.AppPath, 0, english);
             break;
-        }
         case kInfoCommand: {
             frmAbout dialog(state, m_program.foreground);
             dialog.Show(GetModuleHandleW(nullptr), bar);
