@@ -145,7 +145,7 @@ void frmButtons::Button_Remove(std::int32_t i) {
     const std::int32_t w = ButtonWidth(i), x = ButtonLeft(i);
     buttons.RemoveItem(i);
     if (hBar && BarWidth > x + w)
-        BitBlt(hBar, x, 0, BarWidth - x - w, clsBmpDC::kBarSurfaceHeight, hBar, x + w, 0, SRCCOPY);
+        BitBlt(hBar, x, 0, BarWidth - x - w, Metrics.surfaceHeight, hBar, x + w, 0, SRCCOPY);
     BarResize(-w);
     BarRedraw(true);
     HBarResize(BarContentWidth());
