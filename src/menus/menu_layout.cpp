@@ -108,9 +108,11 @@ int IconTopOffset(int itemHeight, int iconSize) { return RoundHalfEven((itemHeig
 
 std::optional<IconFrameSpan> IconFrameFor(int itemHeight, int dpi) {
     if (dpi != kBaseDpi && dpi > 0) {
-        if (itemHeight < Scale(17, dpi)) return std::nullopt;
         const int iconSize = Scale(kMenuIconSize, dpi);
-        return IconFrameSpan{IconTopOffset(itemHeight, iconSize) - Scale(2, dpi), iconSize + Scale(3, dpi)};
+        if (itemHeight < iconSize) return std::nullopt;
+        const int iconTop = IconTopOffset(itemHeight, iconSize);
+        if (itemHeight >= iconSize + Scale(4, dpi)) return IconFrameSpan{iconTop - Scale(2, dpi), iconSize + Scale(3, dpi)};
+        return IconFrameSpan{iconTop - Scale(1, dpi), iconSize + Scale(1, dpi)};
     }
     if (itemHeight < 17) return std::nullopt;
     if (itemHeight == 17) return IconFrameSpan{-1, 17};

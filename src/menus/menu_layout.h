@@ -98,9 +98,10 @@ struct IconFrameSpan {
     int height;     // the frame's bottom edge lies at top + topOffset + height
 };
 // The raised frame's vertical extent around a selected entry's icon; none below 17 pixels. On a
-// screen of another DPI than 96 the frame keeps to the scaled icon the way it does at 19 and
-// more pixels: from 2 (scaled) above the icon, 3 (scaled) taller than it; none for entries
-// lower than 17 scaled.
+// screen of another DPI than 96 it keeps to the scaled icon the way it does at 96: from 2
+// (scaled) above the icon and 3 taller than it where the entry has room for that, else 1
+// above and 1 taller; none for an entry lower than the icon. (The menu font does not grow by
+// exactly the screen's scale, so the 96-DPI heights cannot simply be scaled.)
 std::optional<IconFrameSpan> IconFrameFor(int itemHeight, int dpi = 96);
 
 struct WrapPlan {
