@@ -387,7 +387,7 @@ void frmButtons::MarkerSet() {
     HDC picture = t > count ? (scaled ? m_markerMScaled : m_markerM) : (scaled ? m_markerTScaled : m_markerT);
     if (m_markerSave && hBar) BitBlt(m_markerSave, 0, 0, ButWidth, BarHeight, hBar, mx, 0, SRCCOPY);
     if (t == 0) {
-        mx = -10;
+        mx = -S(10);
     } else if (m_state.Opt.SepColor == 4) {
         if (const auto shift = MarkerHoleShift(m_state.Lists[kButtonList], t, Dpi)) {
             const int h = BarHeight, e = S(m_state.Sys.IsNT ? 7 : 8);
