@@ -47,10 +47,12 @@ int Measure(const std::string& source, const std::string& bench, const std::stri
         minimalMs <= 0)
         return NoResult("probe: " + text, suffix);
     std::printf(
-        "start until drawn at %d DPI: minimal Win32 window %.0f ms, bar of 200 buttons from its cache %.0f ms, "
+        "start until drawn at %d DPI: minimal Win32 window %.0f ms, bar of 200 buttons from its cache %.0f "
+        "ms, "
         "drawn %.0f ms (medians of %d)\n",
         dpi, minimalMs, cachedMs, drawnMs, kRounds);
-    std::printf("bench startup_cached%s: ratio %.2f (goal %g)\n", suffix.c_str(), cachedMs / minimalMs, kGoal);
+    std::printf("bench startup_cached%s: ratio %.2f (goal %g)\n", suffix.c_str(), cachedMs / minimalMs,
+                kGoal);
     std::printf("bench startup_drawn%s: ratio %.2f (goal %g)\n", suffix.c_str(), drawnMs / minimalMs, kGoal);
     return 0;
 }
@@ -66,6 +68,7 @@ int main() {
         if (!IsFile(f)) return NoResult("missing " + f + ": build the Windows build first");
 
     const int plain = Measure(source, bench, probe, qiko, minimal, 96, "");
-    const int large = Measure(source, bench, probe, qiko, minimal, kLargeDpi, "_" + std::to_string(kLargeDpi) + "dpi");
+    const int large =
+        Measure(source, bench, probe, qiko, minimal, kLargeDpi, "_" + std::to_string(kLargeDpi) + "dpi");
     return plain != 0 || large != 0 ? 1 : 0;
 }

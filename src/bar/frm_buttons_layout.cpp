@@ -36,7 +36,8 @@ int WindowImageHeightOf(const BarMetrics& m) {
 }
 
 void frmButtons::EnsureWindowImage(int width) {
-    if (m_windowImage && m_windowImageWidth >= width && m_windowImageHeight == WindowImageHeightOf(Metrics)) return;
+    if (m_windowImage && m_windowImageWidth >= width && m_windowImageHeight == WindowImageHeightOf(Metrics))
+        return;
     const int newWidth = std::max({width, GetScreenWidth(), 1});
     if (m_windowImage) BmpDCs.DeleteBDC(m_windowImage);
     m_windowImage = BmpDCs.CreateBDC(newWidth, WindowImageHeightOf(Metrics));

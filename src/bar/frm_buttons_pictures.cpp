@@ -144,9 +144,11 @@ void frmButtons::CreateButBitmaps() {
         return;
     }
     if (m_normalButton)
-        BitBlt(m_normalButton, 0, 0, Metrics.slotSurfaceWidth, BarHeight, m_buttonStrip, cells.normalX, 0, SRCCOPY);
+        BitBlt(m_normalButton, 0, 0, Metrics.slotSurfaceWidth, BarHeight, m_buttonStrip, cells.normalX, 0,
+               SRCCOPY);
     if (m_pressedButton)
-        BitBlt(m_pressedButton, 0, 0, Metrics.slotSurfaceWidth, BarHeight, m_buttonStrip, cells.pressedX, 0, SRCCOPY);
+        BitBlt(m_pressedButton, 0, 0, Metrics.slotSurfaceWidth, BarHeight, m_buttonStrip, cells.pressedX, 0,
+               SRCCOPY);
     if (m_separatorTemplate)
         BitBlt(m_separatorTemplate, 0, 0, kSeparatorWidth, BarHeight, m_buttonStrip, cells.separatorX, 0, SRCCOPY);
 }
@@ -155,14 +157,17 @@ void frmButtons::CreateButBitmaps() {
 void frmButtons::CutTemplate(HDC target, int cellX, int cellWidth, bool separator) {
     if (!target || !m_buttonStrip) return;
     const int cellHeight = BarHeightFor(m_state.Opt.ButH_id);
-    const auto across = SliceAxis(separator ? SeparatorSlicesX(cellWidth) : ButtonSlices(cellWidth), S(cellWidth));
-    const auto down = SliceAxis(separator ? SeparatorSlicesY(cellHeight) : ButtonSlices(cellHeight), BarHeight);
+    const auto across =
+        SliceAxis(separator ? SeparatorSlicesX(cellWidth) : ButtonSlices(cellWidth), S(cellWidth));
+    const auto down =
+        SliceAxis(separator ? SeparatorSlicesY(cellHeight) : ButtonSlices(cellHeight), BarHeight);
     const int oldMode = SetStretchBltMode(target, COLORONCOLOR);
     for (const SliceSpan& x : across)
         for (const SliceSpan& y : down)
             if (x.targetLength > 0 && y.targetLength > 0 && x.sourceLength > 0 && y.sourceLength > 0)
-                StretchBlt(target, x.targetStart, y.targetStart, x.targetLength, y.targetLength, m_buttonStrip,
-                           cellX + x.sourceStart, y.sourceStart, x.sourceLength, y.sourceLength, SRCCOPY);
+                StretchBlt(target, x.targetStart, y.targetStart, x.targetLength, y.targetLength,
+                           m_buttonStrip, cellX + x.sourceStart, y.sourceStart, x.sourceLength,
+                           y.sourceLength, SRCCOPY);
     if (oldMode) SetStretchBltMode(target, oldMode);
 }
 
@@ -218,24 +223,7 @@ void frmButtons::ScaleBuiltInPictures() {
     const int cell = strip.cellSize;
     const ArgbPicture whole =
         ReadMaskedPicture(icons, 0, 0, kIconsPerRowOfStrip * cell, kIconRowsOfStrip * cell, masks, 0, 0);
-    if (!whole.pixels.empty()) {
-        ArgbPicture sheet{kIconsPerRowOfStrip * size, kIconRowsOfStrip * size, {}};
-        sheet.pixels.assign(static_cast<std::size_t>(sheet.width) * sheet.height, 0);
-        // Cell by cell, so that no icon bleeds into its neighbour.
-        ArgbPicture one{cell, cell, std::vector<std::uint32_t>(static_cast<std::size_t>(cell) * cell)};
-        for (int row = 0; row < kIconRowsOfStrip; ++row)
-            for (int col = 0; col < kIconsPerRowOfStrip; ++col) {
-                for (int y = 0; y < cell; ++y)
-                    for (int x = 0; x < cell; ++x)
-                        one.pixels[static_cast<std::size_t>(y) * cell + x] = whole.At(col * cell + x, row * cell + y);
-                const ArgbPicture scaled = ResampleArgb(one, size, size);
-                for (int y = 0; y < size; ++y)
-                    for (int x = 0; x < size; ++x)
-                        sheet.pixels[static_cast<std::size_t>(row * size + y) * sheet.width + col * size + x] =
-                            scaled.At(x, y);
-            }
-        m_intIconsScaled = CreateArgbSurface(sheet);
-    }
+    if (!whole.pixels.empty()) m_intIconsScaled = CreateArgbSurface(ResampleCells(whole, cell, size));
     // The markers are only ANDed onto the bar: their grey edges darken it a little, as smooth
     // edges do.
     const int width = S(kMarkerWidth), height = S(kMarkerHeight);
@@ -285,7 +273,8 @@ void frmButtons::Blt_hIntIcons2hBar(std::int32_t i, std::int32_t cell) {
     if (Dpi != kBaseDpi) {
         const int size = Metrics.iconSize;
         if (m_intIconsScaled)
-            BlendArgb(hBar, x, IconTop, size, size, m_intIconsScaled, pos->x / kIconSize * size, pos->y / kIconSize * size);
+            BlendArgb(hBar, x, IconTop, size, size, m_intIconsScaled, pos->x / kIconSize * size,
+                      pos->y / kIconSize * size);
         return;
     }
     if (!m_intIconsCut) {
@@ -332,8 +321,8 @@ void frmButtons::ButtonDrawPress(std::int32_t i) {
     if (m_pressedButton) BitBlt(m_pressWork, 0, 0, ButWidth, BarHeight, m_pressedButton, 0, 0, SRCCOPY);
     // The icon moves one pixel right and down, as if pushed in.
     const int shift = Metrics.pressShift, size = Metrics.iconSize;
-    BitBlt(m_pressWork, Metrics.iconLeft + shift, IconTop + shift, size, size, m_windowImage, wx + Metrics.iconLeft,
-           IconTop, SRCCOPY);
+    BitBlt(m_pressWork, Metrics.iconLeft + shift, IconTop + shift, size, size, m_windowImage,
+           wx + Metrics.iconLeft, IconTop, SRCCOPY);
     PressedIndex = i;
     BitBlt(m_windowImage, wx, 0, ButWidth, BarHeight, m_pressWork, 0, 0, SRCCOPY);
     const RECT slot{wx, 0, wx + ButWidth, BarHeight};

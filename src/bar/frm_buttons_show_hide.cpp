@@ -379,7 +379,8 @@ void frmButtons::CreateHole(int x, int y) {
     if (!m_wnd) return;
     if (m_state.Opt.SepColor != 4 || !BarRegion) {
         // Tall enough for the reduced window of every bar height, its line included.
-        UniqueRegion whole(CreateRectRgn(0, 0, GetScreenWidth() + ScrollOffset, WindowImageHeightOf(Metrics)));
+        UniqueRegion whole(
+            CreateRectRgn(0, 0, GetScreenWidth() + ScrollOffset, WindowImageHeightOf(Metrics)));
         if (!whole) return;
         BarRegion = std::move(whole);
     }

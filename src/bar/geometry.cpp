@@ -50,7 +50,8 @@ bool IsBarSeparatorText(std::wstring_view desc) {
     return desc == L"-";
 }
 
-std::int32_t SlotWidth(const clsItems& items, std::int32_t butWidth, std::int32_t i, std::int32_t separatorWidth) {
+std::int32_t SlotWidth(const clsItems& items, std::int32_t butWidth, std::int32_t i,
+                       std::int32_t separatorWidth) {
     if (i >= 0 && i < items.Count() && IsBarSeparatorText(items.At(i).Desc)) return separatorWidth;
     return butWidth;
 }
@@ -77,7 +78,8 @@ std::int32_t SlotTable::At(std::int64_t x) const noexcept {
     return static_cast<std::int32_t>(std::upper_bound(first, last, x) - first);
 }
 
-const SlotTable& SlotTableCache::Of(const clsItems& items, std::int32_t butWidth, std::int32_t separatorWidth) {
+const SlotTable& SlotTableCache::Of(const clsItems& items, std::int32_t butWidth,
+                                    std::int32_t separatorWidth) {
     if (!m_table || m_items != &items || m_revision != items.Revision() || m_butWidth != butWidth ||
         m_separatorWidth != separatorWidth) {
         m_table.emplace(items.Count(), butWidth,

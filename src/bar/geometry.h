@@ -26,14 +26,14 @@ std::int32_t ButWidthFor(bool flat);
 struct BarMetrics {
     std::int32_t dpi = 96;
     std::int32_t barHeight = 20;
-    std::int32_t iconTop = 2;         // y of the icon in a slot
-    std::int32_t iconLeft = 2;        // x of the icon in a slot
+    std::int32_t iconTop = 2;   // y of the icon in a slot
+    std::int32_t iconLeft = 2;  // x of the icon in a slot
     std::int32_t iconSize = 16;
-    std::int32_t pressShift = 1;      // how far a pressed icon moves right and down
+    std::int32_t pressShift = 1;  // how far a pressed icon moves right and down
     std::int32_t butWidth = 22;
     std::int32_t separatorWidth = kSeparatorWidth;
-    std::int32_t lineHeight = 1;      // the line the reduced bar leaves at the top edge
-    std::int32_t surfaceHeight = 21;  // the greatest bar height: the height of every bar surface
+    std::int32_t lineHeight = 1;         // the line the reduced bar leaves at the top edge
+    std::int32_t surfaceHeight = 21;     // the greatest bar height: the height of every bar surface
     std::int32_t slotSurfaceWidth = 22;  // the slot-sized working surfaces
     bool operator==(const BarMetrics&) const = default;
 };
@@ -74,7 +74,8 @@ std::int32_t SlotWidth(const clsItems& items, std::int32_t butWidth, std::int32_
 class SlotTableCache {
 public:
     // Valid until the next call.
-    const SlotTable& Of(const clsItems& items, std::int32_t butWidth, std::int32_t separatorWidth = kSeparatorWidth);
+    const SlotTable& Of(const clsItems& items, std::int32_t butWidth,
+                        std::int32_t separatorWidth = kSeparatorWidth);
     // How many times a row was summed: the layout's work, counted without a clock.
     std::uint64_t Builds() const noexcept { return m_builds; }
 
@@ -158,7 +159,6 @@ struct StripCells {
     bool operator==(const StripCells&) const = default;
 };
 StripCells StripCellsFor(std::int32_t butHId, std::int32_t barHeight);
-
 
 // A strip of built-in icons in the program's resources: the pictures, their masks (resource
 // names, ending in a nul), the cell size.

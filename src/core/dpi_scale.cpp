@@ -6,7 +6,8 @@
 ArgbPicture MaskedToArgb(int width, int height, const std::vector<std::uint32_t>& colours,
                          const std::vector<bool>& transparent) {
     ArgbPicture out{width, height, {}};
-    const std::size_t n = static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0));
+    const std::size_t n =
+        static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0));
     if (colours.size() < n) return {};
     out.pixels.resize(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -55,7 +56,8 @@ ArgbPicture ResampleArgb(const ArgbPicture& source, int width, int height) {
             for (std::size_t j = 0; j < cy.weights.size(); ++j)
                 for (std::size_t i = 0; i < cx.weights.size(); ++i) {
                     const double w = cy.weights[j] * cx.weights[i];
-                    const std::uint32_t p = source.At(cx.first + static_cast<int>(i), cy.first + static_cast<int>(j));
+                    const std::uint32_t p =
+                        source.At(cx.first + static_cast<int>(i), cy.first + static_cast<int>(j));
                     for (int k = 0; k < 4; ++k) sum[k] += w * ((p >> (8 * k)) & 0xFF);
                 }
             std::uint32_t p = 0;
@@ -64,5 +66,32 @@ ArgbPicture ResampleArgb(const ArgbPicture& source, int width, int height) {
             out.pixels[static_cast<std::size_t>(y) * width + x] = p;
         }
     }
+    return out;
+}
+
+ArgbPicture ResampleCells(const ArgbPicture& sheet, int cell, int size) {
+    if (cell <= 0 || size <= 0 || sheet.pixels.size() < static_cast<std::size_t>(sheet.width) * sheet.height)
+        return {};
+    const int cols = sheet.width / cell, rows = sheet.height / cell;
+    if (cols <= 0 || rows <= 0) return {};
+    ArgbPicture out{cols * size, rows * size,
+                    std::vector<std::uint32_t>(static_cast<std::size_t>(cols) * size * rows * size, 0)};
+    ArgbPicture one{cell, cell, std::vector<std::uint32_t>(static_cast<std::size_t>(cell) * cell)};
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col) {
+            bool empty = true;
+            for (int y = 0; y < cell; ++y)
+                for (int x = 0; x < cell; ++x) {
+                    const std::uint32_t p = sheet.At(col * cell + x, row * cell + y);
+                    one.pixels[static_cast<std::size_t>(y) * cell + x] = p;
+                    empty = empty && (p >> 24) == 0;
+                }
+            if (empty) continue;
+            const ArgbPicture scaled = ResampleArgb(one, size, size);
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    out.pixels[static_cast<std::size_t>(row * size + y) * out.width + col * size + x] =
+                        scaled.At(x, y);
+        }
     return out;
 }

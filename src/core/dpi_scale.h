@@ -35,3 +35,8 @@ ArgbPicture MaskedToArgb(int width, int height, const std::vector<std::uint32_t>
 // any factor, exact at 1, and a uniform picture stays uniform. An empty source or size gives
 // an empty picture.
 ArgbPicture ResampleArgb(const ArgbPicture& source, int width, int height);
+
+// A sheet of cell x cell icons, each resampled on its own to size x size, so that no icon bleeds
+// into its neighbour; the columns and rows of whole cells are kept, fully transparent cells
+// stay so without being resampled.
+ArgbPicture ResampleCells(const ArgbPicture& sheet, int cell, int size);

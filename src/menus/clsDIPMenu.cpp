@@ -141,7 +141,9 @@ void clsDIPMenu::OwnerGone() noexcept {
     m_owner = nullptr;
 }
 
-int clsDIPMenu::S(int px) const noexcept { return Scale(px, m_dpi); }
+int clsDIPMenu::S(int px) const noexcept {
+    return Scale(px, m_dpi);
+}
 
 void clsDIPMenu::FreeScaledIcons() noexcept {
     if (m_scaledIcons) BmpDCs.DeleteBDC(m_scaledIcons);
@@ -158,26 +160,7 @@ HDC clsDIPMenu::ScaledIcons() noexcept {
     const int cols = info.bmWidth / cell, rows = std::abs(info.bmHeight) / cell;
     const ArgbPicture whole = ReadMaskedPicture(m_image, 0, 0, cols * cell, rows * cell, m_mask, 0, 0);
     if (whole.pixels.empty()) return nullptr;
-    ArgbPicture sheet{cols * size, rows * size,
-                      std::vector<std::uint32_t>(static_cast<std::size_t>(cols * size) * (rows * size), 0)};
-    ArgbPicture one{cell, cell, std::vector<std::uint32_t>(static_cast<std::size_t>(cell) * cell)};
-    // Cell by cell, so that no icon bleeds into its neighbour.
-    for (int row = 0; row < rows; ++row)
-        for (int col = 0; col < cols; ++col) {
-            bool empty = true;
-            for (int y = 0; y < cell; ++y)
-                for (int x = 0; x < cell; ++x) {
-                    const std::uint32_t p = whole.At(col * cell + x, row * cell + y);
-                    one.pixels[static_cast<std::size_t>(y) * cell + x] = p;
-                    empty = empty && (p >> 24) == 0;
-                }
-            if (empty) continue;
-            const ArgbPicture scaled = ResampleArgb(one, size, size);
-            for (int y = 0; y < size; ++y)
-                for (int x = 0; x < size; ++x)
-                    sheet.pixels[static_cast<std::size_t>(row * size + y) * sheet.width + col * size + x] = scaled.At(x, y);
-        }
-    m_scaledIcons = CreateArgbSurface(sheet);
+    m_scaledIcons = CreateArgbSurface(ResampleCells(whole, cell, size));
     return m_scaledIcons;
 }
 
@@ -223,13 +206,16 @@ bool clsDIPMenu::CreateMenu() {
     GetTextExtentPoint32W(measuring.get(), L"H", 1, &size);
     m_itemHeight = size.cy + S(4);
 
-    const MenuPlan plan = PlanMenu(m_entries, [&](std::wstring_view caption) {
-        SIZE extent{};
-        if (caption.empty() ||
-            !GetTextExtentPoint32W(measuring.get(), caption.data(), static_cast<int>(caption.size()), &extent))
-            return 0;
-        return static_cast<int>(extent.cx);
-    }, S(kMenuMinLevelWidth));
+    const MenuPlan plan = PlanMenu(
+        m_entries,
+        [&](std::wstring_view caption) {
+            SIZE extent{};
+            if (caption.empty() || !GetTextExtentPoint32W(measuring.get(), caption.data(),
+                                                          static_cast<int>(caption.size()), &extent))
+                return 0;
+            return static_cast<int>(extent.cx);
+        },
+        S(kMenuMinLevelWidth));
 
     // Until a popup hangs in the tree it is owned here, so a failure frees every one of them.
     std::vector<UniqueMenu> popups;
@@ -355,8 +341,8 @@ LRESULT clsDIPMenu::OnDrawItem(const DRAWITEMSTRUCT& item) noexcept {
                                  entry.icon.y);
             } else if (HDC icons = ScaledIcons()) {
                 const int size = S(kMenuIconSize);
-                BlendArgb(dc, left + S(kIconLeft), box.top + IconTopOffset(m_itemHeight, size), size, size, icons,
-                          entry.icon.x / kMenuIconSize * size, entry.icon.y / kMenuIconSize * size);
+                BlendArgb(dc, left + S(kIconLeft), box.top + IconTopOffset(m_itemHeight, size), size, size,
+                          icons, entry.icon.x / kMenuIconSize * size, entry.icon.y / kMenuIconSize * size);
             }
         }
         if (entry.HasIcon() && selected && !m_flat) {

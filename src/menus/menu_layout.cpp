@@ -104,14 +104,17 @@ MenuPlan PlanMenu(MenuEntryList& entries, const std::function<int(std::wstring_v
 
 int SeparatorHeight(int itemHeight) { return RoundHalfEven(itemHeight / 2.5); }
 
-int IconTopOffset(int itemHeight, int iconSize) { return RoundHalfEven((itemHeight - iconSize) / 2.0); }
+int IconTopOffset(int itemHeight, int iconSize) {
+    return RoundHalfEven((itemHeight - iconSize) / 2.0);
+}
 
 std::optional<IconFrameSpan> IconFrameFor(int itemHeight, int dpi) {
     if (dpi != kBaseDpi && dpi > 0) {
         const int iconSize = Scale(kMenuIconSize, dpi);
         if (itemHeight < iconSize) return std::nullopt;
         const int iconTop = IconTopOffset(itemHeight, iconSize);
-        if (itemHeight >= iconSize + Scale(4, dpi)) return IconFrameSpan{iconTop - Scale(2, dpi), iconSize + Scale(3, dpi)};
+        if (itemHeight >= iconSize + Scale(4, dpi))
+            return IconFrameSpan{iconTop - Scale(2, dpi), iconSize + Scale(3, dpi)};
         return IconFrameSpan{iconTop - Scale(1, dpi), iconSize + Scale(1, dpi)};
     }
     if (itemHeight < 17) return std::nullopt;

@@ -63,7 +63,9 @@ bool NonClientMetricsForDpi(NONCLIENTMETRICSW& metrics, int dpi) noexcept {
     metrics.cbSize = sizeof metrics;
     const int system = SystemDpi();
     static const auto forDpi = GetProc<SystemParametersInfoForDpiFn>(User32(), "SystemParametersInfoForDpi");
-    if (dpi != system && forDpi && forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi))) return true;
+    if (dpi != system && forDpi &&
+        forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi)))
+        return true;
     metrics = {};
     metrics.cbSize = sizeof metrics;
     if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return false;

@@ -5,7 +5,8 @@
 #include "win/clsBmpDC.h"
 #include "win/dib_file_win.h"
 
-ArgbPicture ReadMaskedPicture(HDC image, int x, int y, int width, int height, HDC mask, int maskX, int maskY) {
+ArgbPicture ReadMaskedPicture(HDC image, int x, int y, int width, int height, HDC mask, int maskX,
+                              int maskY) {
     const auto colours = ReadDcPixels(image, x, y, width, height);
     if (!colours) return {};
     std::vector<bool> transparent;
@@ -35,16 +36,18 @@ HDC CreateArgbSurface(const ArgbPicture& picture) {
     return dc;
 }
 
-bool BlendArgb(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY) noexcept {
+bool BlendArgb(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
+               int sourceY) noexcept {
     if (!target || !source || width <= 0 || height <= 0) return false;
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    return GdiAlphaBlend(target, x, y, width, height, source, sourceX, sourceY, width, height, blend) != FALSE;
+    return GdiAlphaBlend(target, x, y, width, height, source, sourceX, sourceY, width, height, blend) !=
+           FALSE;
 }
 
-bool DrawScaledPicture(HDC target, int x, int y, int size, HDC image, int sourceX, int sourceY, int sourceSize,
-                       HDC mask, int maskX, int maskY) {
-    const ArgbPicture picture =
-        ResampleArgb(ReadMaskedPicture(image, sourceX, sourceY, sourceSize, sourceSize, mask, maskX, maskY), size, size);
+bool DrawScaledPicture(HDC target, int x, int y, int size, HDC image, int sourceX, int sourceY,
+                       int sourceSize, HDC mask, int maskX, int maskY) {
+    const ArgbPicture picture = ResampleArgb(
+        ReadMaskedPicture(image, sourceX, sourceY, sourceSize, sourceSize, mask, maskX, maskY), size, size);
     HDC surface = CreateArgbSurface(picture);
     if (!surface) return false;
     const bool drawn = BlendArgb(target, x, y, size, size, surface, 0, 0);

@@ -14,7 +14,8 @@ ArgbPicture ReadMaskedPicture(HDC image, int x, int y, int width, int height, HD
 HDC CreateArgbSurface(const ArgbPicture& picture);
 // Blends the width x height rectangle at (sourceX, sourceY) of an ARGB surface onto target at
 // (x, y), one to one.
-bool BlendArgb(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY) noexcept;
+bool BlendArgb(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
+               int sourceY) noexcept;
 // Reads, resamples to size x size and blends in one go: for pictures drawn once.
-bool DrawScaledPicture(HDC target, int x, int y, int size, HDC image, int sourceX, int sourceY, int sourceSize,
-                       HDC mask, int maskX, int maskY);
+bool DrawScaledPicture(HDC target, int x, int y, int size, HDC image, int sourceX, int sourceY,
+                       int sourceSize, HDC mask, int maskX, int maskY);

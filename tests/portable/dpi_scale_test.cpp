@@ -19,6 +19,7 @@ TEST(DpiScale, RoundsHalvesAwayFromZeroLikeMulDiv) {
     struct Case {
         int px, dpi, expected;
     };
+    // clang-format off
     const Case cases[] = {
         // 96 DPI keeps every size.
         {1, 96, 1}, {16, 96, 16}, {21, 96, 21}, {-55, 96, -55}, {0, 96, 0},
@@ -32,6 +33,7 @@ TEST(DpiScale, RoundsHalvesAwayFromZeroLikeMulDiv) {
         // An unknown DPI is taken as 96.
         {22, 0, 22}, {22, -5, 22},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(Scale(c.px, c.dpi), c.expected) << c.px << " at " << c.dpi;
 }
 
@@ -42,7 +44,7 @@ TEST(DpiScale, BarMetricsAt96AreTheUnscaledSizesAndScaleTogetherElsewhere) {
         std::int32_t dpi;
         BarMetrics expected;
     };
-    // dpi, height, icon top, icon left, icon size, press shift, button, separator, line, surface, slot surface
+    // dpi, height, icon top and left, icon size, press shift, button, separator, line, surface, slot surface
     const Case cases[] = {
         {0, false, 96, {96, 20, 2, 2, 16, 1, 22, 12, 1, 21, 22}},
         {1, true, 96, {96, 21, 2, 2, 16, 1, 21, 12, 1, 21, 22}},
@@ -55,7 +57,8 @@ TEST(DpiScale, BarMetricsAt96AreTheUnscaledSizesAndScaleTogetherElsewhere) {
         {7, false, 192, {192, 40, 4, 4, 32, 2, 44, 24, 2, 42, 44}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.butHId) + (c.flat ? " flat at " : " raised at ") + std::to_string(c.dpi));
+        SCOPED_TRACE(std::to_string(c.butHId) + (c.flat ? " flat at " : " raised at ") +
+                     std::to_string(c.dpi));
         const BarMetrics m = BarMetricsFor(c.butHId, c.flat, c.dpi);
         EXPECT_EQ(m, c.expected);
         // Every picture of a slot fits in it, and the bar in its surfaces.
@@ -84,7 +87,8 @@ TEST(DpiScale, SlotsStandWhereTheScaledWidthsPutThem) {
         const BarMetrics m = BarMetricsFor(0, c.flat, c.dpi);
         SlotTableCache cache;
         for (std::size_t i = 0; i < c.lefts.size(); ++i)
-            EXPECT_EQ(SlotLeft(cache, items, m.butWidth, static_cast<std::int32_t>(i), m.separatorWidth), c.lefts[i]);
+            EXPECT_EQ(SlotLeft(cache, items, m.butWidth, static_cast<std::int32_t>(i), m.separatorWidth),
+                      c.lefts[i]);
         EXPECT_EQ(RowWidth(cache, items, m.butWidth, m.separatorWidth), c.width);
         // The last pixel of the separator is still the separator, the next one B.
         EXPECT_EQ(SlotAt(cache, items, m.butWidth, 0, c.lefts[2] - 1, m.separatorWidth), 1);
@@ -132,8 +136,8 @@ TEST(DpiScale, TheHoleTimerStopsFartherFromTheBarOnALargerScreen) {
         bool stops;
     };
     const Case cases[] = {
-        {-56, 0, 96, true}, {-55, 55, 96, false}, {0, 56, 96, true},
-        {-56, 0, 192, false}, {-110, 111, 192, false}, {-111, 0, 192, true}, {0, 112, 192, true},
+        {-56, 0, 96, true},      {-55, 55, 96, false}, {0, 56, 96, true},   {-56, 0, 192, false},
+        {-110, 111, 192, false}, {-111, 0, 192, true}, {0, 112, 192, true},
     };
     for (const Case& c : cases) {
         HoleState state;
@@ -211,7 +215,8 @@ TEST(DpiScale, ResamplingIsExactAtOneAndSmoothBetween) {
     EXPECT_EQ(doubled.At(3, 3), 0xFF00FF00u);
     // Two pixels onto three: the middle one is half of each.
     const ArgbPicture pair{2, 1, {0xFFFF0000, 0x00000000}};
-    EXPECT_EQ(ResampleArgb(pair, 3, 1).pixels, (std::vector<std::uint32_t>{0xFFFF0000, 0x80800000, 0x00000000}));
+    EXPECT_EQ(ResampleArgb(pair, 3, 1).pixels,
+              (std::vector<std::uint32_t>{0xFFFF0000, 0x80800000, 0x00000000}));
     // A uniform picture stays uniform at any size, with no seam at the cells' edges.
     for (int size : {24, 33, 40, 13}) {
         const ArgbPicture out = ResampleArgb(Uniform(16, 16, 0xFF336699), size, size);
@@ -220,6 +225,23 @@ TEST(DpiScale, ResamplingIsExactAtOneAndSmoothBetween) {
     }
     EXPECT_TRUE(ResampleArgb(ArgbPicture{}, 4, 4).pixels.empty());
     EXPECT_TRUE(ResampleArgb(pair, 0, 4).pixels.empty());
+}
+
+TEST(DpiScale, EachCellOfASheetIsResampledOnItsOwn) {
+    // Three 2 x 2 cells in a row, red, empty and blue, and a stray column past the last whole cell.
+    ArgbPicture sheet{7, 2, {}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 7; ++x)
+            sheet.pixels.push_back(x < 2 ? 0xFFFF0000u : (x < 4 ? 0u : (x < 6 ? 0xFF0000FFu : 0xFF00FF00u)));
+    const ArgbPicture out = ResampleCells(sheet, 2, 3);
+    ASSERT_EQ(out.width, 9);
+    ASSERT_EQ(out.height, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 9; ++x) {
+            const std::uint32_t want = x < 3 ? 0xFFFF0000u : (x < 6 ? 0u : 0xFF0000FFu);
+            ASSERT_EQ(out.At(x, y), want) << "a neighbour bled into " << x << "," << y;
+        }
+    EXPECT_TRUE(ResampleCells(sheet, 8, 16).pixels.empty()) << "no whole cell";
 }
 
 TEST(DpiScale, ResamplingKeepsColoursPremultipliedUnderTheirAlpha) {

@@ -266,7 +266,8 @@ TEST(MenuMeasures, TheNarrowestLevelIsTheGivenWidth) {
     MenuEntryList entries;
     entries.Add(L"A", 1, -1);
     entries.Add(L"--->B", 2, -1);
-    const MenuPlan plan = PlanMenu(entries, [](std::wstring_view) { return 10; }, 140);
+    const MenuPlan plan = PlanMenu(
+        entries, [](std::wstring_view) { return 10; }, 140);
     ASSERT_EQ(plan.popups.size(), 2u);
     EXPECT_EQ(plan.popups[0].width, 140);
     EXPECT_EQ(plan.popups[1].width, 140);

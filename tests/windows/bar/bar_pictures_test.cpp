@@ -769,7 +769,8 @@ TEST_F(BarPictures, OnLargerScreensSlotsGrowWithTheirEdgesAndIconsKeepTheirMasks
                 drawn += GetPixel(bar.hBar, x, y) != face ? 1 : 0;
         EXPECT_GT(drawn, size * size / 4);
         for (int y = y0; y < y0 + size; ++y)
-            EXPECT_EQ(GetPixel(bar.hBar, bar.ButtonLeft(2) + x0 + size, y), face) << "right of the icon, row " << y;
+            EXPECT_EQ(GetPixel(bar.hBar, bar.ButtonLeft(2) + x0 + size, y), face)
+                << "right of the icon, row " << y;
     }
 }
 

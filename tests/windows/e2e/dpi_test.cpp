@@ -48,8 +48,8 @@ int MetricForDpi(int index, int dpi) {
 // The main menu's entry height at dpi: the menu font's "H" and 4 pixels, scaled.
 int MenuItemHeightForDpi(int dpi) {
     using Fn = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
-    const auto fn = reinterpret_cast<Fn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SystemParametersInfoForDpi")));
+    const auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SystemParametersInfoForDpi")));
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     if (!fn || !fn(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi))) return 0;
@@ -68,10 +68,13 @@ std::string Button(const std::string& desc, const std::string& icon) {
 
 // A, a separator, B: raised buttons at the first height, the separators in the button face.
 std::string Settings(const std::string& options) {
-    return std::string(kSettingsHeader) + "\r\n\r\n" + Button("A", "**57") + Button("-", "") + Button("B", "**57") +
-           "[MenuItem]\r\nDesc=&Notepad\r\nPath=%WINDIR%\\notepad.exe\r\nWrkDir=\r\nIcon=**57\r\nActivate=0\r\n"
+    return std::string(kSettingsHeader) + "\r\n\r\n" + Button("A", "**57") + Button("-", "") +
+           Button("B", "**57") +
+           "[MenuItem]\r\nDesc=&Notepad\r\nPath=%WINDIR%\\notepad.exe\r\nWrkDir=\r\nIcon=**57\r\nActivate="
+           "0\r\n"
            "Title=\r\nStyle=1\r\nHotkey=0\r\n\r\n"
-           "\r\n[Settings]\r\n\r\nW4Idle=0\r\nButFlat=0\r\nButH_id=0\r\nSepColor=0\r\nLineColor=0\r\nToolTip=0\r\n"
+           "\r\n[Settings]\r\n\r\nW4Idle=0\r\nButFlat=0\r\nButH_id=0\r\nSepColor=0\r\nLineColor=0\r\nToolTip="
+           "0\r\n"
            "MnuFlat=0\r\n" +
            options + "\r\n";
 }
@@ -117,7 +120,9 @@ protected:
         screenDpi.reset();
         QikoTest::TearDown();
     }
-    std::wstring Name(const wchar_t* what) const { return std::wstring(what) + L"-" + std::to_wstring(dpi()); }
+    std::wstring Name(const wchar_t* what) const {
+        return std::wstring(what) + L"-" + std::to_wstring(dpi());
+    }
 
     std::optional<ScreenDpi> screenDpi;
     std::optional<ProgramFolder> folder;
@@ -254,7 +259,9 @@ TEST_P(QikoDpi, TheMainMenusEntriesAndIconColumnGrowWithTheScreensScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, QikoDpi, ::testing::Values(96, 144, 192),
-                         [](const ::testing::TestParamInfo<int>& info) { return "At" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "At" + std::to_string(info.param);
+                         });
 
 }  // namespace
 }  // namespace e2e
