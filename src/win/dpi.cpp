@@ -31,9 +31,13 @@ int Plausible(long long dpi) noexcept {
 }  // namespace
 
 int SystemDpi() noexcept {
-    WindowDc screen(nullptr);
-    const int dpi = screen.get() ? Plausible(GetDeviceCaps(screen.get(), LOGPIXELSX)) : 0;
-    return dpi ? dpi : kBaseDpi;
+    // Fixed for the process's life; asked once, as every layout step needs it.
+    static const int system = [] {
+        WindowDc screen(nullptr);
+        const int dpi = screen.get() ? Plausible(GetDeviceCaps(screen.get(), LOGPIXELSX)) : 0;
+        return dpi ? dpi : kBaseDpi;
+    }();
+    return system;
 }
 
 int WindowDpi(HWND wnd) noexcept {

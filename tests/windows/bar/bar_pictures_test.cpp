@@ -15,6 +15,7 @@
 #include "bar/frm_buttons_popups.h"
 #include "bar/frm_buttons_pictures.h"
 #include "win/clsBmpDC.h"
+#include "win/dpi.h"
 #include "win/gdi_draw.h"
 #include "bar/frm_buttons.h"
 #include "bar/geometry.h"
@@ -795,6 +796,24 @@ TEST_F(BarPictures, ADpiChangeRebuildsTheBarAtTheNewSizesAndBackWithoutLeakingSu
     EXPECT_EQ(bar.BarRect.height, 21);
     EXPECT_EQ(Read(bar.hBar, 0, 0, bar.BarWidth, bar.BarHeight), at96) << "exactly the 96-DPI bar again";
     EXPECT_EQ(BmpDCs.Count(), held) << "the scaled pictures went with their DPI";
+}
+
+TEST_F(BarPictures, AfterADisplayChangeTheBarTakesItsScreensDpiAgain) {
+    state.Opt.AutoRed = 1;  // placed at the top edge, only the line shows
+    // Built for a screen of 144 DPI that this one no longer is.
+    bar.Dpi = 144;
+    bar.LoadAllResBMPs();
+    Build({{L"A", L"**24"}, {L"B", L"**2"}});
+    ASSERT_EQ(bar.BarHeight, 30);
+    const int screenDpi = WindowDpi(window);
+    ASSERT_NE(screenDpi, 144);
+
+    SendMessageW(window, WM_DISPLAYCHANGE, 32,
+                 MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+    bar.timPos_Timer();  // the re-layout the display change asked for
+    EXPECT_EQ(bar.Dpi, screenDpi);
+    EXPECT_EQ(bar.BarHeight, MulDiv(20, screenDpi, 96));
+    EXPECT_EQ(bar.BarWidth, 3 * MulDiv(22, screenDpi, 96));
 }
 
 }  // namespace
