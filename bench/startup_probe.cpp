@@ -1,7 +1,9 @@
 // The start-up benchmark's stopwatch, run under Wine: how long from starting a program until
 // its window is drawn on the screen, for qiko.exe with 200 buttons (with and without its
 // cached bar image) and for a minimal Win32 program of one painted window, in turns.
-//   bench_startup_probe.exe QIKO.EXE MINIMAL.EXE ROUNDS
+//   bench_startup_probe.exe QIKO.EXE MINIMAL.EXE ROUNDS [DPI]
+// With DPI, every program is started on a screen of that DPI (Wine's LogPixels of the prefix,
+// read by each program at its start), 96 again at the end.
 // Prints "minimal=<ms> cached=<ms> drawn=<ms>", the medians, or "error=<why>".
 #include <windows.h>
 #include <mmsystem.h>
@@ -17,6 +19,26 @@
 namespace {
 
 constexpr int kButtons = 200;
+
+// The screen's DPI for the programs started while it lives.
+class ScreenDpi {
+public:
+    explicit ScreenDpi(DWORD dpi) : m_set(dpi != 96) {
+        if (m_set) Write(dpi);
+    }
+    ~ScreenDpi() {
+        if (m_set) Write(96);
+    }
+    ScreenDpi(const ScreenDpi&) = delete;
+    ScreenDpi& operator=(const ScreenDpi&) = delete;
+
+private:
+    static void Write(DWORD dpi) {
+        RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &dpi,
+                        sizeof dpi);
+    }
+    bool m_set;
+};
 
 bool MinimalDrawn(DWORD pid) {
     HWND wnd = VisibleWindowOf(L"QikoBenchMinimal", pid);
@@ -37,6 +59,7 @@ int wmain(int argc, wchar_t** argv) {
     if (argc < 4) return Fail("usage");
     const std::wstring qiko = argv[1], minimal = argv[2];
     const int rounds = std::max(1, _wtoi(argv[3]));
+    const ScreenDpi screenDpi(argc > 4 ? static_cast<DWORD>(std::max(24, _wtoi(argv[4]))) : 96);
     const std::wstring dll = qiko.substr(0, qiko.find_last_of(L"\\/") + 1) + L"Qiko.dll";
     timeBeginPeriod(1);
 

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr wchar_t kNotifyClassName[] = L"QikoNotifyWindow";
+// The bar was moved to a screen of another DPI, or that screen's DPI changed (Windows 8.1 on).
+constexpr UINT kDpiChangedMessage = 0x02E0;
 
 // The object a window was created for, bound to it from WM_NCCREATE on.
 frmButtons* BindAtCreation(HWND wnd, UINT msg, LPARAM lp) noexcept {
@@ -85,6 +87,8 @@ LRESULT frmButtons::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             return OnSysColorChange(wp, lp);
         case WM_SETTINGCHANGE:
             return OnSettingChange(wp, lp);
+        case kDpiChangedMessage:
+            return OnDpiChanged(wp, lp);
         case WM_TIMER:
             return OnTimer(wp);
         case WM_MOUSEMOVE:
@@ -131,7 +135,7 @@ LRESULT frmButtons::OnHotkey(WPARAM wp, LPARAM lp) {
 LRESULT frmButtons::OnMove() {
     RefreshBarRect();
     // Only the last pixel row stays on the screen while the bar is reduced.
-    if (m_state.Opt.AutoRed == 1 && BarRect.top == 0 && BarRect.height == BarHeight + 1) {
+    if (m_state.Opt.AutoRed == 1 && BarRect.top == 0 && BarRect.height == BarHeight + Metrics.lineHeight) {
         SetWindowPos(m_wnd, nullptr, BarRect.left, -BarHeight, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         RefreshBarRect();
@@ -163,6 +167,12 @@ LRESULT frmButtons::OnSysColorChange(WPARAM wp, LPARAM lp) {
 LRESULT frmButtons::OnSettingChange(WPARAM wp, LPARAM lp) {
     if (wp == SPI_SETNONCLIENTMETRICS) OnNonClientMetricsChange();
     return DefWindowProcW(m_wnd, WM_SETTINGCHANGE, wp, lp);
+}
+
+LRESULT frmButtons::OnDpiChanged(WPARAM wp, LPARAM) {
+    // The suggested rectangle is not taken: the bar places itself at the top edge.
+    ApplyDpi(LOWORD(wp));
+    return 0;
 }
 
 LRESULT frmButtons::OnTimer(WPARAM id) {

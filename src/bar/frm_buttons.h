@@ -12,6 +12,7 @@
 #include "bar/mouse_rules.h"
 #include "bar/show_hide_steps.h"
 #include "bar/template_strip.h"
+#include "core/dpi_scale.h"
 #include "core/program_state.h"
 #include "launch/execute.h"
 #include "win/win_handles.h"
@@ -97,6 +98,11 @@ public:
     void PaintBar(HDC dc, const RECT& area) const;
     void OnDisplayChange();
     void OnNonClientMetricsChange();
+    // Takes the DPI of the screen the bar is on. When it differs from the one the bar was built
+    // for, every surface, the bar and the menus are made anew at the new sizes.
+    void ApplyDpi(int dpi);
+    // 96-DPI pixels as pixels of the bar's screen.
+    int S(int px) const noexcept { return Scale(px, Dpi); }
     // Pictures may be cached now: the bar is on the screen, no button is pressed, the program is
     // not ending and the screen has more than 16 colours.
     bool CacheImagesFit() const;
@@ -235,7 +241,9 @@ public:
     LaunchOwner BarLaunchOwner();
 
     // Settled when the bar is built; device pixels.
-    std::int32_t BarHeight = 20;    // 20, 21 or 19
+    std::int32_t Dpi = kBaseDpi;    // of the screen the bar is on; every size below follows it
+    BarMetrics Metrics;             // the sizes at Dpi
+    std::int32_t BarHeight = 20;    // 20, 21 or 19 at 96 DPI
     std::int32_t IconTop = 2;       // y of the 16 x 16 icon in a slot
     std::int32_t ButWidth = 22;     // width of a button slot: 21 flat, 22 raised
     std::int32_t BarWidth = 22;     // width of the bar image
@@ -271,6 +279,11 @@ public:
     HDC m_smallMasks = nullptr;   // "SM": their masks
     HDC m_markerT = nullptr;      // "T": insertion marker, black on white
     HDC m_markerM = nullptr;      // "M": end marker, black on white
+    // Away from 96 DPI: the built-in icons and the markers at the bar's sizes, the icons with
+    // their transparency as alpha (32-bit surfaces); null at 96 DPI.
+    HDC m_intIconsScaled = nullptr;
+    HDC m_markerTScaled = nullptr;
+    HDC m_markerMScaled = nullptr;
     // What the window shows, copied to it by WM_PAINT.
     HDC WindowImage() const noexcept { return m_windowImage; }
 
@@ -309,6 +322,7 @@ private:
     LRESULT OnDisplayChangeMessage(WPARAM wp, LPARAM lp);
     LRESULT OnSysColorChange(WPARAM wp, LPARAM lp);
     LRESULT OnSettingChange(WPARAM wp, LPARAM lp);
+    LRESULT OnDpiChanged(WPARAM wp, LPARAM lp);
     LRESULT OnTimer(WPARAM id);
     LRESULT OnMouse(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT OnPaint();
@@ -333,6 +347,11 @@ private:
     COLORREF BarFaceColor() const;
     COLORREF PaintColor(StripPaint paint) const;
     bool DrawPictureFile(std::int32_t i, const std::wstring& path);
+    // Settles the sizes for the options and Dpi.
+    void SettleMetrics();
+    void ScaleBuiltInPictures();
+    // Copies a template cell of the 96-DPI strip onto a template surface at the bar's sizes.
+    void CutTemplate(HDC target, int cellX, int cellWidth, bool separator);
     void DrawBuiltInIcon(std::int32_t i, std::int32_t number);
     int WindowX(int barX) const noexcept { return barX - ScrollOffset; }
     // show and hide
@@ -372,6 +391,7 @@ private:
     SlotTableCache m_slots;
     HDC m_windowImage = nullptr;
     int m_windowImageWidth = 0;
+    int m_windowImageHeight = 0;
     // The built-in icons with their transparent pixels made black, cut once, so that drawing one
     // through its mask takes two copies and no temporary surface.
     HDC m_intIconsCut = nullptr;

@@ -22,25 +22,28 @@
 #include "core/options.h"
 #include "core/program_state.h"
 #include "core/settings_store.h"
+#include "win/dpi.h"
 #include "win/window_utils.h"
 
 namespace {
 
-// One row more than the highest bar: the reduced window's last row is the line.
-constexpr int kWindowImageHeight = 22;
 constexpr int kSetBarPosAttempts = 10;
-// Far enough below the bar that the windows found there are the ones it uncovers.
-constexpr int kBelowBarY = 22;
 
 }  // namespace
 
+int WindowImageHeightOf(const BarMetrics& m) {
+    return m.surfaceHeight + m.lineHeight;
+}
+
 void frmButtons::EnsureWindowImage(int width) {
-    if (m_windowImage && m_windowImageWidth >= width) return;
+    if (m_windowImage && m_windowImageWidth >= width && m_windowImageHeight == WindowImageHeightOf(Metrics))
+        return;
     const int newWidth = std::max({width, GetScreenWidth(), 1});
     if (m_windowImage) BmpDCs.DeleteBDC(m_windowImage);
-    m_windowImage = BmpDCs.CreateBDC(newWidth, kWindowImageHeight);
+    m_windowImage = BmpDCs.CreateBDC(newWidth, WindowImageHeightOf(Metrics));
+    m_windowImageHeight = m_windowImage ? WindowImageHeightOf(Metrics) : 0;
     m_windowImageWidth = m_windowImage ? newWidth : 0;
-    FillSolid(m_windowImage, 0, 0, m_windowImageWidth, kWindowImageHeight, BarBackColor);
+    FillSolid(m_windowImage, 0, 0, m_windowImageWidth, WindowImageHeightOf(Metrics), BarBackColor);
 }
 
 // Windows of the virtual DOS machine get no paint message (they cannot take one posted).
@@ -158,11 +161,11 @@ bool frmButtons::IsSeparatorItem(std::int32_t i) const {
 }
 
 std::int32_t frmButtons::ButtonWidth(std::int32_t i) const {
-    return SlotWidth(Buttons(), ButWidth, i);
+    return SlotWidth(Buttons(), ButWidth, i, Metrics.separatorWidth);
 }
 
 std::int32_t frmButtons::ButtonLeft(std::int32_t i) {
-    return SlotLeft(m_slots, Buttons(), ButWidth, i);
+    return SlotLeft(m_slots, Buttons(), ButWidth, i, Metrics.separatorWidth);
 }
 
 std::int32_t frmButtons::ButtonRight(std::int32_t i) {
@@ -170,11 +173,11 @@ std::int32_t frmButtons::ButtonRight(std::int32_t i) {
 }
 
 std::int32_t frmButtons::BarContentWidth() {
-    return RowWidth(m_slots, Buttons(), ButWidth);
+    return RowWidth(m_slots, Buttons(), ButWidth, Metrics.separatorWidth);
 }
 
 std::int32_t frmButtons::ButtonAt(std::int32_t x) {
-    return SlotAt(m_slots, Buttons(), ButWidth, ScrollOffset, x);
+    return SlotAt(m_slots, Buttons(), ButWidth, ScrollOffset, x, Metrics.separatorWidth);
 }
 
 void frmButtons::RefreshBarRect() {
@@ -192,7 +195,7 @@ void frmButtons::PlaceBar(int left, int top, int width, int height) {
 void frmButtons::SetBarBackColor() {
     BarBackColor = MappedColor(m_state.Opt.LineColor);
     EnsureWindowImage(BarRect.width);
-    FillSolid(m_windowImage, 0, 0, m_windowImageWidth, kWindowImageHeight, BarBackColor);
+    FillSolid(m_windowImage, 0, 0, m_windowImageWidth, WindowImageHeightOf(Metrics), BarBackColor);
 }
 
 void frmButtons::SetAlphaValue(int alpha) {
@@ -213,7 +216,8 @@ void frmButtons::ApplyWindowRegion(UniqueRegion region) {
 }
 
 std::int32_t frmButtons::getNewBarRight() const {
-    return RightGapFor(m_state.Opt.ForcedBarRight, GetSystemMetrics(SM_CXSIZE));
+    const int captionWidth = SystemMetricForDpi(SM_CXSIZE, Dpi);
+    return RightGapFor(m_state.Opt.ForcedBarRight, captionWidth, Dpi);
 }
 
 bool frmButtons::LoadCachedBar(const std::wstring& iniPath) {
@@ -236,13 +240,11 @@ bool frmButtons::LoadCachedBar(const std::wstring& iniPath) {
 void frmButtons::BarCreate(bool& tryCache) {
     RefreshBarRect();
     m_state.Opt.ButH_id = SettledButHId(m_state.Opt.ButH_id);
-    IconTop = IconTopFor(m_state.Opt.ButH_id);
-    BarHeight = BarHeightFor(m_state.Opt.ButH_id);
-    ButWidth = ButWidthFor(m_state.Opt.ButFlat);
+    SettleMetrics();
     SetBarBackColor();
     CreateButBitmaps();
     BarWidth = BarContentWidth();
-    BmpDCs.NewBarSurface(hBar, BarWidth);
+    BmpDCs.NewBarSurface(hBar, BarWidth, Metrics.surfaceHeight);
     const COLORREF face = BarFaceColor();
     FillSolid(hBar, 0, 0, BarWidth, BarHeight, face);
 
@@ -273,7 +275,7 @@ void frmButtons::BarResize(std::int32_t delta) {
     const BarSpan span =
         ResizeSpan({s, BarRect.left, BarRect.width, PendingBarRight, BarContentWidth(), ScrollOffset, delta});
     ScrollOffset = span.scrollOffset;
-    const int height = BarRect.top < 0 ? BarHeight + 1 : BarHeight;
+    const int height = BarRect.top < 0 ? BarHeight + Metrics.lineHeight : BarHeight;
     SetRgn();
     if (m_wnd) MoveWindow(m_wnd, span.left, BarRect.top, span.width, height, TRUE);
     RefreshBarRect();
@@ -284,11 +286,11 @@ void frmButtons::BarResize(std::int32_t delta) {
 void frmButtons::HBarResize(std::int32_t newWidth) {
     if (newWidth <= 0 || BarWidth <= 0) return;
     HDC fresh = nullptr;
-    BmpDCs.NewBarSurface(fresh, newWidth);
+    BmpDCs.NewBarSurface(fresh, newWidth, Metrics.surfaceHeight);
     if (!fresh) return;
     if (hBar)
         for (std::int32_t k = 0; k <= newWidth / BarWidth + 1; ++k)
-            BitBlt(fresh, k * BarWidth, 0, BarWidth, clsBmpDC::kBarSurfaceHeight, hBar, 0, 0, SRCCOPY);
+            BitBlt(fresh, k * BarWidth, 0, BarWidth, Metrics.surfaceHeight, hBar, 0, 0, SRCCOPY);
     BmpDCs.DeleteBDC(hBar);
     hBar = fresh;
     BarWidth = newWidth;
@@ -336,7 +338,7 @@ void frmButtons::setBarPos() {
         const bool hidden = m_state.Opt.AutoRed == 1 || (m_state.Opt.AutoRed == 2 && m_state.Sys.IsWin2000 &&
                                                          BarOpacity == kAlphaOfTransparency[3]);
         if (hidden) {
-            PlaceBar(span.left, -BarHeight, span.width, BarHeight + 1);
+            PlaceBar(span.left, -BarHeight, span.width, BarHeight + Metrics.lineHeight);
             if (m_state.Opt.LineTransparent) SetAlphaValue(kAlphaOfTransparency[3]);
         } else {
             PlaceBar(span.left, BarTopY, span.width, BarHeight);
@@ -354,12 +356,12 @@ void frmButtons::SetRgn() {
     if (m_state.Opt.SepColor == 4) {
         std::vector<UniqueRegion> parts;
         // The line of the reduced bar stays whole under the holes.
-        parts.emplace_back(CreateRectRgn(0, BarHeight, end, BarHeight + 1));
-        for (const XRange& run : RegionRuns(m_state.Lists[kButtonList], ButWidth))
+        parts.emplace_back(CreateRectRgn(0, BarHeight, end, BarHeight + Metrics.lineHeight));
+        for (const XRange& run : RegionRuns(m_state.Lists[kButtonList], ButWidth, Metrics.separatorWidth))
             parts.emplace_back(CreateRectRgn(run.left, 0, run.right, BarHeight));
         region = JoinRegions(std::move(parts));
     } else if (WindowRegion) {
-        region.reset(CreateRectRgn(0, 0, end, BarHeight + 1));
+        region.reset(CreateRectRgn(0, 0, end, BarHeight + Metrics.lineHeight));
     } else {
         return;
     }
@@ -376,7 +378,8 @@ void frmButtons::BarRedraw(bool refresh) {
         BitBlt(m_windowImage, 0, 0, BarRect.width, BarHeight, hBar, ScrollOffset, 0, SRCCOPY);
     if (m_state.Opt.SepColor == 4 && BarRegion) {
         ApplyWindowRegion(CopyShifted(BarRegion.get(), -ScrollOffset));
-        RepaintWindowsUnder(BarRect.left, kBelowBarY, BarRect.left + BarRect.width, kBelowBarY, 8 * ButWidth);
+        const int below = WindowImageHeightOf(Metrics);
+        RepaintWindowsUnder(BarRect.left, below, BarRect.left + BarRect.width, below, 8 * ButWidth);
     }
     const LONG_PTR ex = GetWindowLongPtrW(m_wnd, GWL_EXSTYLE);
     if (LayeredWanted()) {
@@ -429,7 +432,7 @@ void frmButtons::BarMoveLeftRight() {
 
 void frmButtons::PaintBar(HDC dc, const RECT& area) const {
     const int right = std::min<int>(area.right, m_windowImageWidth);
-    const int bottom = std::min<int>(area.bottom, kWindowImageHeight);
+    const int bottom = std::min<int>(area.bottom, m_windowImageHeight);
     if (m_windowImage && right > area.left && bottom > area.top)
         BitBlt(dc, area.left, area.top, right - area.left, bottom - area.top, m_windowImage, area.left,
                area.top, SRCCOPY);
@@ -447,6 +450,24 @@ void frmButtons::PaintBar(HDC dc, const RECT& area) const {
 void frmButtons::OnDisplayChange() {
     LastScreenHeight = 0;
     TimPosSetFast();
+}
+
+void frmButtons::ApplyDpi(int dpi) {
+    if (dpi < 1) dpi = SystemDpi();
+    if (dpi == Dpi) return;
+    Dpi = dpi;
+    // Not built yet: the first show builds it at this DPI.
+    if (!BarBuilt || !m_wnd) return;
+    SettleMetrics();
+    CreateBitmapHDCs();
+    LoadAllResBMPs();
+    ButBmpCreate();
+    bool tryCache = false;
+    BarCreate(tryCache);
+    BarResize(0);
+    setBarPos();
+    // The menu font, the entries and their icons follow the screen as well.
+    m_host.MenusOutdated();
 }
 
 void frmButtons::OnNonClientMetricsChange() {

@@ -11,3 +11,8 @@ struct BarWindowRect {
     int width = 0;
     int height = 22;
 };
+
+struct BarMetrics;
+// The window's image: the highest bar and the line below it, whose last rows are all the reduced
+// window shows. Also how far below the screen's top edge lie the windows the bar uncovers.
+int WindowImageHeightOf(const BarMetrics& metrics);

@@ -130,7 +130,7 @@ void frmButtons::Form_MouseDown(unsigned button, unsigned shift, int x, int y) {
     if (m_state.Sys.IsNT4) SetLastFGWin();
     if (!m_filters.AcceptPress(GetTickCount64())) return;
     if (m_state.Opt.ToolTip) Hide_ToolTip(BarTip);
-    if (PressedIndex != -1 || y > BarHeight) return;
+    if (PressedIndex != -1 || y >= BarHeight + Metrics.lineHeight) return;
     const std::int32_t i = SlotUnder(x);
     const std::int32_t count = Buttons().Count();
     if (i < 0) return;
@@ -183,7 +183,9 @@ void frmButtons::Form_MouseMove(unsigned buttons, unsigned shift, int x, int y) 
         Form_MouseUp(buttons, shift, x, y);
         return;
     }
-    if (y == BarHeight && GetTickCount64() - LastDragOverTick > 100) scrollRestore(true);
+    // The line: the rows below the bar, all a reduced window shows.
+    const bool onLine = y >= BarHeight && y < BarHeight + Metrics.lineHeight;
+    if (onLine && GetTickCount64() - LastDragOverTick > 100) scrollRestore(true);
     if (m_state.Opt.AutoRed == 2 && LayeredAvailable() && !simulated && BarOpacity < 255) FadeNow(true);
     if (!ButtonDragActive) {
         // A drag of the pressed button starts here once the bar is a drag source.

@@ -13,12 +13,19 @@
 #include "bar/template_strip.h"
 #include "core/lists.h"
 #include "core/options.h"
+#include "bar/bar_height.h"
 #include "core/program_state.h"
+#include "win/scaled_picture.h"
 
 namespace {
 
-constexpr int kSlotSurfaceWidth = 22;
-constexpr int kMarkerHeight = 20;  // the marker pictures are 22 x 20
+constexpr int kMarkerWidth = 22;  // the marker pictures are 22 x 20 at 96 DPI
+constexpr int kMarkerHeight = 20;
+// Cells of the template strip's buttons.
+constexpr int kStripCellWidth = 22;
+// The built-in icon strips: 100 icons a row, two rows.
+constexpr int kIconsPerRowOfStrip = kIconsPerRow;
+constexpr int kIconRowsOfStrip = 2;
 // Raster operation "destination AND NOT source".
 constexpr DWORD kAndNotSource = 0x00220326;
 
@@ -48,6 +55,13 @@ COLORREF frmButtons::PaintColor(StripPaint paint) const {
 
 // Draws a picture of a file into slot i the way icon pictures are meant: with its mask when
 // it has one beside it, opaque otherwise.
+void frmButtons::SettleMetrics() {
+    Metrics = BarMetricsFor(m_state.Opt.ButH_id, m_state.Opt.ButFlat, Dpi);
+    BarHeight = Metrics.barHeight;
+    IconTop = Metrics.iconTop;
+    ButWidth = Metrics.butWidth;
+}
+
 bool frmButtons::DrawPictureFile(std::int32_t i, const std::wstring& path) {
     auto picture = PictureDc::Load(path);
     if (!picture) return false;
@@ -88,12 +102,14 @@ std::wstring frmButtons::IconFolder() const {
 
 void frmButtons::CreateBitmapHDCs() {
     BitmapDepth = GetColorDepth();
-    BmpDCs.NewBarSurface(m_pressSave, kSlotSurfaceWidth);
-    BmpDCs.NewBarSurface(m_pressWork, kSlotSurfaceWidth);
-    BmpDCs.NewBarSurface(m_markerSave, kSlotSurfaceWidth);
-    BmpDCs.NewBarSurface(m_normalButton, kSlotSurfaceWidth);
-    BmpDCs.NewBarSurface(m_pressedButton, kSlotSurfaceWidth);
-    BmpDCs.NewBarSurface(m_separatorTemplate, kSeparatorWidth);
+    SettleMetrics();
+    const int width = Metrics.slotSurfaceWidth, height = Metrics.surfaceHeight;
+    BmpDCs.NewBarSurface(m_pressSave, width, height);
+    BmpDCs.NewBarSurface(m_pressWork, width, height);
+    BmpDCs.NewBarSurface(m_markerSave, width, height);
+    BmpDCs.NewBarSurface(m_normalButton, width, height);
+    BmpDCs.NewBarSurface(m_pressedButton, width, height);
+    BmpDCs.NewBarSurface(m_separatorTemplate, Metrics.separatorWidth, height);
 }
 
 void frmButtons::ButBmpCreate() {
@@ -119,13 +135,40 @@ void frmButtons::ButBmpCreate() {
 
 void frmButtons::CreateButBitmaps() {
     if (!m_buttonStrip) return;
-    const StripCells cells = StripCellsFor(m_state.Opt.ButH_id, BarHeight);
+    // The strip is drawn for 96 DPI; away from it the cells are cut to the bar's sizes.
+    const StripCells cells = StripCellsFor(m_state.Opt.ButH_id, BarHeightFor(m_state.Opt.ButH_id));
+    if (Dpi != kBaseDpi) {
+        CutTemplate(m_normalButton, cells.normalX, kStripCellWidth, false);
+        CutTemplate(m_pressedButton, cells.pressedX, ButWidthFor(m_state.Opt.ButFlat), false);
+        CutTemplate(m_separatorTemplate, cells.separatorX, kSeparatorWidth, true);
+        return;
+    }
     if (m_normalButton)
-        BitBlt(m_normalButton, 0, 0, kSlotSurfaceWidth, BarHeight, m_buttonStrip, cells.normalX, 0, SRCCOPY);
+        BitBlt(m_normalButton, 0, 0, Metrics.slotSurfaceWidth, BarHeight, m_buttonStrip, cells.normalX, 0,
+               SRCCOPY);
     if (m_pressedButton)
-        BitBlt(m_pressedButton, 0, 0, kSlotSurfaceWidth, BarHeight, m_buttonStrip, cells.pressedX, 0, SRCCOPY);
+        BitBlt(m_pressedButton, 0, 0, Metrics.slotSurfaceWidth, BarHeight, m_buttonStrip, cells.pressedX, 0,
+               SRCCOPY);
     if (m_separatorTemplate)
         BitBlt(m_separatorTemplate, 0, 0, kSeparatorWidth, BarHeight, m_buttonStrip, cells.separatorX, 0, SRCCOPY);
+}
+
+// Edges and grooves keep their pixels, the faces between them stretch: no blur, no doubled lines.
+void frmButtons::CutTemplate(HDC target, int cellX, int cellWidth, bool separator) {
+    if (!target || !m_buttonStrip) return;
+    const int cellHeight = BarHeightFor(m_state.Opt.ButH_id);
+    const auto across =
+        SliceAxis(separator ? SeparatorSlicesX(cellWidth) : ButtonSlices(cellWidth), S(cellWidth));
+    const auto down =
+        SliceAxis(separator ? SeparatorSlicesY(cellHeight) : ButtonSlices(cellHeight), BarHeight);
+    const int oldMode = SetStretchBltMode(target, COLORONCOLOR);
+    for (const SliceSpan& x : across)
+        for (const SliceSpan& y : down)
+            if (x.targetLength > 0 && y.targetLength > 0 && x.sourceLength > 0 && y.sourceLength > 0)
+                StretchBlt(target, x.targetStart, y.targetStart, x.targetLength, y.targetLength,
+                           m_buttonStrip, cellX + x.sourceStart, y.sourceStart, x.sourceLength,
+                           y.sourceLength, SRCCOPY);
+    if (oldMode) SetStretchBltMode(target, oldMode);
 }
 
 bool LoadResBMP(HDC& surface, const wchar_t* name) {
@@ -158,11 +201,43 @@ void frmButtons::LoadAllResBMPs() {
     LoadResBMP(m_smallMasks, L"SM");
     LoadResBMP(m_markerT, L"T");
     LoadResBMP(m_markerM, L"M");
+    ScaleBuiltInPictures();
+}
+
+void frmButtons::ScaleBuiltInPictures() {
+    for (HDC* surface : {&m_intIconsScaled, &m_markerTScaled, &m_markerMScaled}) {
+        if (*surface) BmpDCs.DeleteBDC(*surface);
+        *surface = nullptr;
+    }
+    if (Dpi == kBaseDpi) return;
+    const int size = S(kIconSize);
+    const IconStripChoice strip = BuiltInStripFor(size);
+    std::unique_ptr<PictureDc> ownIcons, ownMasks;
+    HDC icons = hIntIcons, masks = hIntMasks;
+    if (strip.cellSize != kIconSize) {
+        ownIcons = PictureDc::FromResource(strip.icons.data());
+        ownMasks = PictureDc::FromResource(strip.masks.data());
+        icons = ownIcons ? ownIcons->dc() : nullptr;
+        masks = ownMasks ? ownMasks->dc() : nullptr;
+    }
+    const int cell = strip.cellSize;
+    const ArgbPicture whole =
+        ReadMaskedPicture(icons, 0, 0, kIconsPerRowOfStrip * cell, kIconRowsOfStrip * cell, masks, 0, 0);
+    if (!whole.pixels.empty()) m_intIconsScaled = CreateArgbSurface(ResampleCells(whole, cell, size));
+    // The markers are only ANDed onto the bar: their grey edges darken it a little, as smooth
+    // edges do.
+    const int width = S(kMarkerWidth), height = S(kMarkerHeight);
+    for (auto [from, to] : {std::pair{m_markerT, &m_markerTScaled}, std::pair{m_markerM, &m_markerMScaled}}) {
+        if (!from || !(*to = BmpDCs.CreateBDC(width, height))) continue;
+        SetStretchBltMode(*to, HALFTONE);
+        SetBrushOrgEx(*to, 0, 0, nullptr);
+        StretchBlt(*to, 0, 0, width, height, from, 0, 0, kMarkerWidth, kMarkerHeight, SRCCOPY);
+    }
 }
 
 void frmButtons::DrawSep(std::int32_t i) {
     if (hBar && m_separatorTemplate)
-        BitBlt(hBar, ButtonLeft(i), 0, kSeparatorWidth, BarHeight, m_separatorTemplate, 0, 0, SRCCOPY);
+        BitBlt(hBar, ButtonLeft(i), 0, Metrics.separatorWidth, BarHeight, m_separatorTemplate, 0, 0, SRCCOPY);
 }
 
 void frmButtons::DrawEmptyButton(std::int32_t i) {
@@ -174,20 +249,34 @@ void frmButtons::DrawEmptyButton(std::int32_t i) {
 }
 
 void frmButtons::Blt2hBar(std::int32_t i, HDC source, int sourceX) {
-    if (hBar && source)
-        BitBlt(hBar, ButtonLeft(i) + 2, IconTop, kIconSize, kIconSize, source, sourceX, 0, SRCCOPY);
+    if (!hBar || !source) return;
+    const int x = ButtonLeft(i) + Metrics.iconLeft;
+    if (Dpi != kBaseDpi)
+        DrawScaledPicture(hBar, x, IconTop, Metrics.iconSize, source, sourceX, 0, kIconSize, nullptr, 0, 0);
+    else
+        BitBlt(hBar, x, IconTop, kIconSize, kIconSize, source, sourceX, 0, SRCCOPY);
 }
 
 void frmButtons::Blt_IconWithMask2hBar(std::int32_t i, HDC source) {
-    if (hBar && source)
-        BmpDCs.BltMasked(hBar, ButtonLeft(i) + 2, IconTop, kIconSize, kIconSize, source, 0, 0, source,
-                         kIconSize, 0);
+    if (!hBar || !source) return;
+    const int x = ButtonLeft(i) + Metrics.iconLeft;
+    if (Dpi != kBaseDpi)
+        DrawScaledPicture(hBar, x, IconTop, Metrics.iconSize, source, 0, 0, kIconSize, source, kIconSize, 0);
+    else
+        BmpDCs.BltMasked(hBar, x, IconTop, kIconSize, kIconSize, source, 0, 0, source, kIconSize, 0);
 }
 
 void frmButtons::Blt_hIntIcons2hBar(std::int32_t i, std::int32_t cell) {
     const auto pos = BuiltInIconCell(cell + 1);
     if (!hBar || !pos || !hIntIcons || !hIntMasks) return;
-    const int x = ButtonLeft(i) + 2;
+    const int x = ButtonLeft(i) + Metrics.iconLeft;
+    if (Dpi != kBaseDpi) {
+        const int size = Metrics.iconSize;
+        if (m_intIconsScaled)
+            BlendArgb(hBar, x, IconTop, size, size, m_intIconsScaled, pos->x / kIconSize * size,
+                      pos->y / kIconSize * size);
+        return;
+    }
     if (!m_intIconsCut) {
         BmpDCs.BltMasked(hBar, x, IconTop, kIconSize, kIconSize, hIntIcons, pos->x, pos->y, hIntMasks, pos->x,
                          pos->y);
@@ -231,7 +320,9 @@ void frmButtons::ButtonDrawPress(std::int32_t i) {
     BitBlt(m_pressSave, 0, 0, ButWidth, BarHeight, m_windowImage, wx, 0, SRCCOPY);
     if (m_pressedButton) BitBlt(m_pressWork, 0, 0, ButWidth, BarHeight, m_pressedButton, 0, 0, SRCCOPY);
     // The icon moves one pixel right and down, as if pushed in.
-    BitBlt(m_pressWork, 3, IconTop + 1, kIconSize, kIconSize, m_windowImage, wx + 2, IconTop, SRCCOPY);
+    const int shift = Metrics.pressShift, size = Metrics.iconSize;
+    BitBlt(m_pressWork, Metrics.iconLeft + shift, IconTop + shift, size, size, m_windowImage,
+           wx + Metrics.iconLeft, IconTop, SRCCOPY);
     PressedIndex = i;
     BitBlt(m_windowImage, wx, 0, ButWidth, BarHeight, m_pressWork, 0, 0, SRCCOPY);
     const RECT slot{wx, 0, wx + ButWidth, BarHeight};
@@ -281,15 +372,22 @@ void frmButtons::MarkerSet() {
     const std::int32_t count = m_state.Lists[kButtonList].Count();
     if (t < 0 || t > count + 1 || !m_windowImage) return;
     int mx = MarkerLeft(ButtonLeft(t), ButWidth);
-    HDC picture = t > count ? m_markerM : m_markerT;
+    const bool scaled = Dpi != kBaseDpi;
+    HDC picture = t > count ? (scaled ? m_markerMScaled : m_markerM) : (scaled ? m_markerTScaled : m_markerT);
     if (m_markerSave && hBar) BitBlt(m_markerSave, 0, 0, ButWidth, BarHeight, hBar, mx, 0, SRCCOPY);
     if (t == 0) {
-        mx = -10;
+        mx = -S(10);
     } else if (m_state.Opt.SepColor == 4) {
-        if (const auto shift = MarkerHoleShift(m_state.Lists[kButtonList], t)) {
-            const int h = BarHeight, e = m_state.Sys.IsNT ? 7 : 8;
-            const std::array<POINT, 8> outline{
-                {{1, 0}, {7, 0}, {5, 2}, {5, h - 4}, {e, h - 1}, {0, h - 1}, {3, h - 4}, {3, 2}}};
+        if (const auto shift = MarkerHoleShift(m_state.Lists[kButtonList], t, Dpi)) {
+            const int h = BarHeight, e = S(m_state.Sys.IsNT ? 7 : 8);
+            const std::array<POINT, 8> outline{{{S(1), 0},
+                                                {S(7), 0},
+                                                {S(5), S(2)},
+                                                {S(5), h - S(4)},
+                                                {e, h - S(1)},
+                                                {0, h - S(1)},
+                                                {S(3), h - S(4)},
+                                                {S(3), S(2)}}};
             UniqueRegion marker(CreatePolygonRgn(outline.data(), static_cast<int>(outline.size()), WINDING));
             UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
             if (marker && region && BarRegion) {
@@ -302,11 +400,11 @@ void frmButtons::MarkerSet() {
     }
     if (picture) {
         const int wx = WindowX(mx);
-        BitBlt(m_windowImage, wx, 0, ButWidth, std::min<int>(BarHeight, kMarkerHeight), picture, 0, 0,
+        BitBlt(m_windowImage, wx, 0, ButWidth, std::min<int>(BarHeight, S(kMarkerHeight)), picture, 0, 0,
                SRCAND);
         // A lower bar would cut off the marker's foot; it is drawn again higher up.
-        if (BarHeight < clsBmpDC::kBarSurfaceHeight)
-            BitBlt(m_windowImage, wx, 16, ButWidth, 3, picture, 0, 17, SRCAND);
+        if (BarHeight < Metrics.surfaceHeight)
+            BitBlt(m_windowImage, wx, S(16), ButWidth, S(20) - S(17), picture, 0, S(17), SRCAND);
     }
     RepaintBar();
     MarkerIndex = t;

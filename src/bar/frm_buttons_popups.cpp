@@ -89,7 +89,7 @@ void frmButtons::MnuButtonPress(unsigned button) {
     const std::uint32_t createsBefore = m_barCreates;
     RECT window{};
     GetWindowRect(m_wnd, &window);
-    const int x = std::min<int>(window.right + 64, GetScreenWidth());
+    const int x = std::min<int>(window.right + S(64), GetScreenWidth());
     m_state.BarBusy = true;
     StopBarTimers();
     const bool rightButton = button == kRightButton;
@@ -145,7 +145,7 @@ void frmButtons::Button_Remove(std::int32_t i) {
     const std::int32_t w = ButtonWidth(i), x = ButtonLeft(i);
     buttons.RemoveItem(i);
     if (hBar && BarWidth > x + w)
-        BitBlt(hBar, x, 0, BarWidth - x - w, clsBmpDC::kBarSurfaceHeight, hBar, x + w, 0, SRCCOPY);
+        BitBlt(hBar, x, 0, BarWidth - x - w, Metrics.surfaceHeight, hBar, x + w, 0, SRCCOPY);
     BarResize(-w);
     BarRedraw(true);
     HBarResize(BarContentWidth());

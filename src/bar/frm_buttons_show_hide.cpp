@@ -23,6 +23,7 @@
 #include "win/callback_guard.h"
 #include "win/settings_win.h"
 #include "win/win_handles.h"
+#include "win/dpi.h"
 #include "win/window_utils.h"
 
 namespace {
@@ -33,8 +34,6 @@ constexpr UINT kPosSlow = 5000;
 constexpr DWORD kSlideStepMs = 7;
 constexpr DWORD kFadeStepMs = 10;
 constexpr DWORD kHoleGrowStepMs = 2;
-// Tall enough for the reduced window of every bar height, its line included.
-constexpr int kHoleRegionHeight = 22;
 
 // High priority for an animation; "Always High" keeps it afterwards.
 class HighPriorityWhile {
@@ -123,6 +122,8 @@ bool frmButtons::DialogLoaded() const {
 }
 
 void frmButtons::RelayoutAfterScreenChange() {
+    // A display change may come with another DPI (another screen, a new scaling).
+    if (BarBuilt && !m_fgFullscreen && (LastScreenHeight == 0 || m_relayoutAgain)) ApplyDpi(WindowDpi(m_wnd));
     const int height = GetScreenHeight();
     if (!BarBuilt || (height == LastScreenHeight && !m_relayoutAgain)) return;
     // A fullscreen program's mode change is left alone; its end is a change again.
@@ -206,9 +207,12 @@ bool frmButtons::LayeredAvailable() const {
 
 void frmButtons::FirstShow() {
     if (!m_wnd) return;
+    // Built for the screen it is shown on; the pictures loaded at start were for 96 DPI.
+    Dpi = WindowDpi(m_wnd);
+    SettleMetrics();
+    if (Dpi != kBaseDpi) ScaleBuiltInPictures();
     CreateBitmapHDCs();
     ButBmpCreate();
-    ButWidth = ButWidthFor(m_state.Opt.ButFlat);
     bool tryCache = true;
     BarCreate(tryCache);
     BarResize(0);
@@ -322,7 +326,7 @@ void frmButtons::ReduceNow() {
 void frmButtons::reduceTo1() {
     if (!m_wnd) return;
     RefreshBarRect();
-    PlaceBar(BarRect.left, -BarHeight, BarRect.width, BarHeight + 1);
+    PlaceBar(BarRect.left, -BarHeight, BarRect.width, BarHeight + Metrics.lineHeight);
     if (m_state.Opt.LineTransparent && BarOpacity != kAlphaOfTransparency[3])
         SetAlphaValue(kAlphaOfTransparency[3]);
 }
@@ -374,16 +378,18 @@ void frmButtons::FadeNow(bool fadeIn) {
 void frmButtons::CreateHole(int x, int y) {
     if (!m_wnd) return;
     if (m_state.Opt.SepColor != 4 || !BarRegion) {
-        UniqueRegion whole(CreateRectRgn(0, 0, GetScreenWidth() + ScrollOffset, kHoleRegionHeight));
+        // Tall enough for the reduced window of every bar height, its line included.
+        UniqueRegion whole(
+            CreateRectRgn(0, 0, GetScreenWidth() + ScrollOffset, WindowImageHeightOf(Metrics)));
         if (!whole) return;
         BarRegion = std::move(whole);
     }
     const bool wasOpen = m_hole.open;
     if (wasOpen) {
-        SetHoleRegion(HoleEllipseBox(x, y, kHoleFullHeight));
+        SetHoleRegion(HoleEllipseBox(x, y, HoleFullHeight(Dpi)));
     } else {
         OneMsTimerResolution resolution;
-        for (std::int32_t h : HoleHeights(false)) {
+        for (std::int32_t h : HoleHeights(false, Dpi)) {
             const DWORD begin = AnimationClockMs();
             const POINT pt = PointerInWindow();  // the growing hole follows the pointer
             SetHoleRegion(HoleEllipseBox(pt.x, pt.y, h));
@@ -411,6 +417,7 @@ void frmButtons::timCheckHole_Timer() {
     in.y = pt.y;
     in.shiftHeld = GetAsyncKeyState(VK_SHIFT) < 0;
     in.intervalMs = m_holeInterval;
+    in.dpi = Dpi;
     const bool wasOpen = m_hole.open;
     const HoleTickAction act = HoleTick(m_hole, in);
     if (act.removeHole) RemoveHole();

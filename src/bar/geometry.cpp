@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "bar/bar_height.h"
+#include "core/dpi_scale.h"
 
 std::int32_t SettledButHId(std::int32_t butHId) {
     return butHId >= 0 && butHId <= 2 ? butHId : 0;
@@ -18,12 +20,39 @@ std::int32_t ButWidthFor(bool flat) {
     return flat ? 21 : 22;
 }
 
+BarMetrics BarMetricsFor(std::int32_t butHId, bool flat, std::int32_t dpi) {
+    if (dpi < 1) dpi = kBaseDpi;
+    const auto s = [dpi](std::int32_t px) { return Scale(px, dpi); };
+    BarMetrics m;
+    m.dpi = dpi;
+    m.barHeight = s(BarHeightFor(SettledButHId(butHId)));
+    m.iconTop = s(IconTopFor(butHId));
+    m.iconLeft = s(2);
+    m.iconSize = s(kIconSize);
+    m.pressShift = s(1);
+    m.butWidth = s(ButWidthFor(flat));
+    m.separatorWidth = s(kSeparatorWidth);
+    m.lineHeight = s(1);
+    m.surfaceHeight = s(21);
+    m.slotSurfaceWidth = s(22);
+    return m;
+}
+
+IconStripChoice BuiltInStripFor(std::int32_t iconSize) {
+    // By cell size, smallest first.
+    static constexpr IconStripChoice kStrips[] = {{L"II", L"IM", kIconSize}};
+    for (const IconStripChoice& strip : kStrips)
+        if (strip.cellSize >= iconSize) return strip;
+    return kStrips[std::size(kStrips) - 1];
+}
+
 bool IsBarSeparatorText(std::wstring_view desc) {
     return desc == L"-";
 }
 
-std::int32_t SlotWidth(const clsItems& items, std::int32_t butWidth, std::int32_t i) {
-    if (i >= 0 && i < items.Count() && IsBarSeparatorText(items.At(i).Desc)) return kSeparatorWidth;
+std::int32_t SlotWidth(const clsItems& items, std::int32_t butWidth, std::int32_t i,
+                       std::int32_t separatorWidth) {
+    if (i >= 0 && i < items.Count() && IsBarSeparatorText(items.At(i).Desc)) return separatorWidth;
     return butWidth;
 }
 
@@ -49,34 +78,39 @@ std::int32_t SlotTable::At(std::int64_t x) const noexcept {
     return static_cast<std::int32_t>(std::upper_bound(first, last, x) - first);
 }
 
-const SlotTable& SlotTableCache::Of(const clsItems& items, std::int32_t butWidth) {
-    if (!m_table || m_items != &items || m_revision != items.Revision() || m_butWidth != butWidth) {
+const SlotTable& SlotTableCache::Of(const clsItems& items, std::int32_t butWidth,
+                                    std::int32_t separatorWidth) {
+    if (!m_table || m_items != &items || m_revision != items.Revision() || m_butWidth != butWidth ||
+        m_separatorWidth != separatorWidth) {
         m_table.emplace(items.Count(), butWidth,
-                        [&](std::int32_t i) { return SlotWidth(items, butWidth, i); });
+                        [&](std::int32_t i) { return SlotWidth(items, butWidth, i, separatorWidth); });
         m_items = &items;
         m_revision = items.Revision();
         m_butWidth = butWidth;
+        m_separatorWidth = separatorWidth;
         ++m_builds;
     }
     return *m_table;
 }
 
-std::int32_t SlotLeft(SlotTableCache& cache, const clsItems& items, std::int32_t butWidth, std::int32_t i) {
-    return cache.Of(items, butWidth).Left(i);
+std::int32_t SlotLeft(SlotTableCache& cache, const clsItems& items, std::int32_t butWidth, std::int32_t i,
+                      std::int32_t separatorWidth) {
+    return cache.Of(items, butWidth, separatorWidth).Left(i);
 }
 
-std::int32_t RowWidth(SlotTableCache& cache, const clsItems& items, std::int32_t butWidth) {
-    return cache.Of(items, butWidth).Width();
+std::int32_t RowWidth(SlotTableCache& cache, const clsItems& items, std::int32_t butWidth,
+                      std::int32_t separatorWidth) {
+    return cache.Of(items, butWidth, separatorWidth).Width();
 }
 
 // Runs on every mouse move over a row of any length.
 std::int32_t SlotAt(SlotTableCache& cache, const clsItems& items, std::int32_t butWidth,
-                    std::int32_t scrollOffset, std::int32_t x) {
-    return cache.Of(items, butWidth).At(static_cast<std::int64_t>(x) + scrollOffset);
+                    std::int32_t scrollOffset, std::int32_t x, std::int32_t separatorWidth) {
+    return cache.Of(items, butWidth, separatorWidth).At(static_cast<std::int64_t>(x) + scrollOffset);
 }
 
-std::int32_t RightGapFor(std::int32_t forcedBarRight, std::int32_t captionButtonWidth) {
-    return forcedBarRight >= 1 ? forcedBarRight : 3 * captionButtonWidth + 4;
+std::int32_t RightGapFor(std::int32_t forcedBarRight, std::int32_t captionButtonWidth, std::int32_t dpi) {
+    return forcedBarRight >= 1 ? Scale(forcedBarRight, dpi) : 3 * captionButtonWidth + Scale(4, dpi);
 }
 
 BarSpan ResizeSpan(const ResizeInput& in) {
@@ -121,7 +155,7 @@ BarSpan PlacedSpan(std::int32_t barWidth, std::int32_t screenWidth, std::int32_t
     return span;
 }
 
-std::vector<XRange> RegionRuns(const clsItems& items, std::int32_t butWidth) {
+std::vector<XRange> RegionRuns(const clsItems& items, std::int32_t butWidth, std::int32_t separatorWidth) {
     const std::int32_t count = items.Count();
     auto isSep = [&](std::int32_t i) { return i < count && IsBarSeparatorText(items.At(i).Desc); };
     std::int32_t first = 0;
@@ -129,7 +163,7 @@ std::vector<XRange> RegionRuns(const clsItems& items, std::int32_t butWidth) {
     std::vector<XRange> runs;
     std::int32_t runStart = 0;
     // The leading separators stand before the first run's start.
-    std::int32_t left = first * kSeparatorWidth;
+    std::int32_t left = first * separatorWidth;
     bool previousSep = false;
     for (std::int32_t i = first; i <= count; ++i) {
         const bool sep = isSep(i);
@@ -138,7 +172,7 @@ std::vector<XRange> RegionRuns(const clsItems& items, std::int32_t butWidth) {
             if (!sep && previousSep) runStart = left;
         }
         previousSep = sep;
-        left += SlotWidth(items, butWidth, i);
+        left += SlotWidth(items, butWidth, i, separatorWidth);
     }
     runs.push_back({runStart, left});
     return runs;
@@ -149,13 +183,13 @@ std::int32_t MarkerLeft(std::int32_t slotLeft, std::int32_t butWidth) {
     return static_cast<std::int32_t>(std::nearbyint(slotLeft - butWidth / 2.0));
 }
 
-std::optional<std::int32_t> MarkerHoleShift(const clsItems& items, std::int32_t t) {
+std::optional<std::int32_t> MarkerHoleShift(const clsItems& items, std::int32_t t, std::int32_t dpi) {
     std::optional<std::int32_t> shift;
     auto isSep = [&](std::int32_t i) {
         return i >= 0 && i < items.Count() && IsBarSeparatorText(items.At(i).Desc);
     };
-    if (isSep(t - 1)) shift = 6;
-    if (isSep(t)) shift = 7;
+    if (isSep(t - 1)) shift = Scale(6, dpi);
+    if (isSep(t)) shift = Scale(7, dpi);
     return shift;
 }
 

@@ -21,6 +21,24 @@ std::int32_t SettledButHId(std::int32_t butHId);
 std::int32_t IconTopFor(std::int32_t butHId);
 std::int32_t ButWidthFor(bool flat);
 
+// Every size of the bar on a screen of dpi, each the 96-DPI size by Scale (core/dpi_scale.h);
+// at 96 DPI exactly the sizes above.
+struct BarMetrics {
+    std::int32_t dpi = 96;
+    std::int32_t barHeight = 20;
+    std::int32_t iconTop = 2;   // y of the icon in a slot
+    std::int32_t iconLeft = 2;  // x of the icon in a slot
+    std::int32_t iconSize = 16;
+    std::int32_t pressShift = 1;  // how far a pressed icon moves right and down
+    std::int32_t butWidth = 22;
+    std::int32_t separatorWidth = kSeparatorWidth;
+    std::int32_t lineHeight = 1;         // the line the reduced bar leaves at the top edge
+    std::int32_t surfaceHeight = 21;     // the greatest bar height: the height of every bar surface
+    std::int32_t slotSurfaceWidth = 22;  // the slot-sized working surfaces
+    bool operator==(const BarMetrics&) const = default;
+};
+BarMetrics BarMetricsFor(std::int32_t butHId, bool flat, std::int32_t dpi);
+
 // A bar separator is a description of exactly "-" (no depth prefix on the bar).
 bool IsBarSeparatorText(std::wstring_view desc);
 
@@ -48,37 +66,43 @@ private:
 };
 
 // Slots of a row of items followed by the main-menu slot (index items.Count()).
-std::int32_t SlotWidth(const clsItems& items, std::int32_t butWidth, std::int32_t i);
+std::int32_t SlotWidth(const clsItems& items, std::int32_t butWidth, std::int32_t i,
+                       std::int32_t separatorWidth = kSeparatorWidth);
 
-// One row's slot table, summed again only when the list or the button width changed since it
+// One row's slot table, summed again only when the list or a slot width changed since it
 // was last asked for. The bar keeps one for its buttons list.
 class SlotTableCache {
 public:
     // Valid until the next call.
-    const SlotTable& Of(const clsItems& items, std::int32_t butWidth);
+    const SlotTable& Of(const clsItems& items, std::int32_t butWidth,
+                        std::int32_t separatorWidth = kSeparatorWidth);
     // How many times a row was summed: the layout's work, counted without a clock.
     std::uint64_t Builds() const noexcept { return m_builds; }
 
 private:
     std::uint64_t m_revision = 0;
     std::int32_t m_butWidth = 0;
+    std::int32_t m_separatorWidth = 0;
     const clsItems* m_items = nullptr;
     std::optional<SlotTable> m_table;
     std::uint64_t m_builds = 0;
 };
 
 // Sum of the widths of slots 0 ... i-1; slots past the main-menu slot count butWidth each.
-std::int32_t SlotLeft(SlotTableCache& cache, const clsItems& items, std::int32_t butWidth, std::int32_t i);
+std::int32_t SlotLeft(SlotTableCache& cache, const clsItems& items, std::int32_t butWidth, std::int32_t i,
+                      std::int32_t separatorWidth = kSeparatorWidth);
 // Width of the whole row, the main-menu slot included.
-std::int32_t RowWidth(SlotTableCache& cache, const clsItems& items, std::int32_t butWidth);
+std::int32_t RowWidth(SlotTableCache& cache, const clsItems& items, std::int32_t butWidth,
+                      std::int32_t separatorWidth = kSeparatorWidth);
 // The first item slot whose right edge, shifted by the scroll offset, is at or right of x;
 // the main-menu slot's index when none is.
 std::int32_t SlotAt(SlotTableCache& cache, const clsItems& items, std::int32_t butWidth,
-                    std::int32_t scrollOffset, std::int32_t x);
+                    std::int32_t scrollOffset, std::int32_t x, std::int32_t separatorWidth = kSeparatorWidth);
 
 // Pixels between the bar's right end and the screen's right edge: the forced value when it
-// is 1 or more, else room for three caption buttons and 4 pixels.
-std::int32_t RightGapFor(std::int32_t forcedBarRight, std::int32_t captionButtonWidth);
+// is 1 or more, else room for three caption buttons and 4 pixels. The caption buttons' width is
+// the system's at dpi; the forced gap and the 4 pixels are 96-DPI pixels, scaled.
+std::int32_t RightGapFor(std::int32_t forcedBarRight, std::int32_t captionButtonWidth, std::int32_t dpi = 96);
 
 // The window's horizontal placement and the part of the bar image it shows.
 struct BarSpan {
@@ -115,15 +139,17 @@ struct XRange {
 // The parts of the row that the region keeps when separators are holes: the runs of slots
 // between separators, full bar height; separators before the first button stay in the
 // first run. The one-pixel line below the slots is not included.
-std::vector<XRange> RegionRuns(const clsItems& items, std::int32_t butWidth);
+std::vector<XRange> RegionRuns(const clsItems& items, std::int32_t butWidth,
+                               std::int32_t separatorWidth = kSeparatorWidth);
 
 // Left edge of the insertion marker before slot t: the slot's left minus half a button,
 // halves rounded to even.
 std::int32_t MarkerLeft(std::int32_t slotLeft, std::int32_t butWidth);
 // With transparent separators the marker's own region is added where a separator hole
 // would hide it: 6 right of its left edge after a separator, 7 before one (the latter
-// wins); nothing otherwise. t is the marker's slot, 1 ... Count + 1.
-std::optional<std::int32_t> MarkerHoleShift(const clsItems& items, std::int32_t t);
+// wins); nothing otherwise. t is the marker's slot, 1 ... Count + 1. The shifts are 96-DPI
+// pixels, scaled to dpi.
+std::optional<std::int32_t> MarkerHoleShift(const clsItems& items, std::int32_t t, std::int32_t dpi = 96);
 
 // The x of the current templates in the template strip.
 struct StripCells {
@@ -134,6 +160,18 @@ struct StripCells {
 };
 StripCells StripCellsFor(std::int32_t butHId, std::int32_t barHeight);
 
+// A strip of built-in icons in the program's resources: the pictures, their masks (resource
+// names, ending in a nul), the cell size.
+struct IconStripChoice {
+    std::wstring_view icons;
+    std::wstring_view masks;
+    std::int32_t cellSize = 0;
+    bool operator==(const IconStripChoice&) const = default;
+};
+// The strip the icons of iconSize pixels are drawn from: the one whose cells are the smallest
+// at least that large, else the largest; any other size than its own is resampled smoothly.
+// Larger artwork is added to this table.
+IconStripChoice BuiltInStripFor(std::int32_t iconSize);
 
 // The widest bar image the cache keeps: the 95 family makes no bitmap wider than 16-bit sizes,
 // and a row wider than that (about 1,500 buttons) would rewrite megabytes with every save. A

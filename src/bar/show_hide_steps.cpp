@@ -1,5 +1,7 @@
 #include "bar/show_hide_steps.h"
 
+#include "core/dpi_scale.h"
+
 #include <algorithm>
 
 #include "core/options.h"
@@ -70,10 +72,14 @@ HoleBox HoleEllipseBox(std::int32_t x, std::int32_t y, std::int32_t h) {
     return box;
 }
 
-std::vector<std::int32_t> HoleHeights(bool holeWasOpen) {
-    if (holeWasOpen) return {kHoleFullHeight};
+std::int32_t HoleFullHeight(std::int32_t dpi) {
+    return Scale(kHoleFullHeight, dpi);
+}
+
+std::vector<std::int32_t> HoleHeights(bool holeWasOpen, std::int32_t dpi) {
+    if (holeWasOpen) return {HoleFullHeight(dpi)};
     std::vector<std::int32_t> heights;
-    for (std::int32_t h = 1; 3 * h < 88; ++h) heights.push_back(h);
+    for (std::int32_t h = 1; 3 * h < Scale(88, dpi); ++h) heights.push_back(h);
     return heights;
 }
 
@@ -110,6 +116,6 @@ HoleTickAction HoleTick(HoleState& s, const HoleTickInput& in) {
     s.havePosition = true;
     s.x = in.x;
     s.y = in.y;
-    if (in.x < -55 || in.y >= 56) act.stopTimer = true;
+    if (in.x < -Scale(55, in.dpi) || in.y >= Scale(56, in.dpi)) act.stopTimer = true;
     return act;
 }

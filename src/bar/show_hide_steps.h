@@ -28,9 +28,11 @@ struct HoleBox {
 // The bounding box of the hole's ellipse of height h (width 3h) around the pointer at (x, y).
 HoleBox HoleEllipseBox(std::int32_t x, std::int32_t y, std::int32_t h);
 // Ellipse heights a hole is drawn at: growing from 1 while the width stays below 88 when no
-// hole was open, else the full size at once.
-std::vector<std::int32_t> HoleHeights(bool holeWasOpen);
+// hole was open, else the full size at once. Both sizes are 96-DPI pixels, scaled to dpi.
+std::vector<std::int32_t> HoleHeights(bool holeWasOpen, std::int32_t dpi = 96);
 inline constexpr std::int32_t kHoleFullHeight = 29;
+// The full hole's ellipse height at dpi.
+std::int32_t HoleFullHeight(std::int32_t dpi);
 
 inline constexpr std::uint32_t kHoleIdleIntervalMs = 100;
 inline constexpr std::uint32_t kHoleOpenIntervalMs = 10;
@@ -47,6 +49,7 @@ struct HoleTickInput {
     bool shiftHeld = false;
     std::int32_t x = 0, y = 0;        // the pointer in window coordinates
     std::uint32_t intervalMs = kHoleIdleIntervalMs;
+    std::int32_t dpi = 96;  // the pointer's limits around the bar scale with it
 };
 struct HoleTickAction {
     bool removeHole = false;

@@ -79,3 +79,43 @@ std::vector<StripPaint> PaintStrip(const std::vector<StripStep>& steps) {
     }
     return pixels;
 }
+
+std::vector<SliceSpan> SliceAxis(const std::vector<SlicePart>& parts, std::int32_t targetLength) {
+    std::int32_t kept = 0, stretched = 0;
+    for (const SlicePart& p : parts) (p.stretch ? stretched : kept) += std::max(p.length, 0);
+    const bool allStretch = kept > targetLength || stretched == 0;
+    if (allStretch) {
+        stretched += kept;
+        kept = 0;
+    }
+    const std::int32_t room = std::max(targetLength - kept, 0);
+    std::vector<SliceSpan> spans;
+    std::int32_t source = 0, target = 0, seen = 0;
+    for (const SlicePart& p : parts) {
+        const std::int32_t length = std::max(p.length, 0);
+        std::int32_t out = length;
+        if (p.stretch || allStretch) {
+            // Shared by running totals, so that the rounding never loses or adds a pixel.
+            const auto before = stretched > 0 ? static_cast<std::int64_t>(seen) * room / stretched : 0;
+            seen += length;
+            const auto after = stretched > 0 ? static_cast<std::int64_t>(seen) * room / stretched : 0;
+            out = static_cast<std::int32_t>(after - before);
+        }
+        spans.push_back({source, length, target, out});
+        source += length;
+        target += out;
+    }
+    return spans;
+}
+
+std::vector<SlicePart> ButtonSlices(std::int32_t length) {
+    return {{2, false}, {length - 4, true}, {2, false}};
+}
+
+std::vector<SlicePart> SeparatorSlicesX(std::int32_t width) {
+    return {{5, true}, {3, false}, {width - 8, true}};
+}
+
+std::vector<SlicePart> SeparatorSlicesY(std::int32_t height) {
+    return {{3, false}, {height - 6, true}, {3, false}};
+}

@@ -4,6 +4,8 @@
 
 #include "win/callback_guard.h"
 #include "win/clsBmpDC.h"
+#include "win/dpi.h"
+#include "win/scaled_picture.h"
 #include "win/gdi_draw.h"
 #include "win/window_utils.h"
 
@@ -139,7 +141,31 @@ void clsDIPMenu::OwnerGone() noexcept {
     m_owner = nullptr;
 }
 
+int clsDIPMenu::S(int px) const noexcept {
+    return Scale(px, m_dpi);
+}
+
+void clsDIPMenu::FreeScaledIcons() noexcept {
+    if (m_scaledIcons) BmpDCs.DeleteBDC(m_scaledIcons);
+    m_scaledIcons = nullptr;
+    m_scaledTried = false;
+}
+
+HDC clsDIPMenu::ScaledIcons() noexcept {
+    if (m_scaledTried || !m_image || !m_mask) return m_scaledIcons;
+    m_scaledTried = true;
+    BITMAP info{};
+    if (!GetObjectW(GetCurrentObject(m_image, OBJ_BITMAP), sizeof info, &info)) return nullptr;
+    const int cell = kMenuIconSize, size = S(kMenuIconSize);
+    const int cols = info.bmWidth / cell, rows = std::abs(info.bmHeight) / cell;
+    const ArgbPicture whole = ReadMaskedPicture(m_image, 0, 0, cols * cell, rows * cell, m_mask, 0, 0);
+    if (whole.pixels.empty()) return nullptr;
+    m_scaledIcons = CreateArgbSurface(ResampleCells(whole, cell, size));
+    return m_scaledIcons;
+}
+
 void clsDIPMenu::DestroyAll() {
+    FreeScaledIcons();
     if (m_subclassed) MenuOwnerHook::Detach(m_owner, this);
     m_subclassed = false;
     m_font.reset();
@@ -165,26 +191,31 @@ bool clsDIPMenu::CreateMenu() {
     m_lastDrawn = 0;
     m_lastSelected = false;
 
+    FreeScaledIcons();
+
     UniqueMemDc measuring(CreateCompatibleDC(nullptr));
     if (!measuring) return false;
+    // The menus open on the owner's screen, in its menu font and at its sizes.
+    m_dpi = WindowDpi(m_owner);
     NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof(metrics);
     m_font.reset();
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
-        m_font.reset(CreateFontIndirectW(&metrics.lfMenuFont));
+    if (NonClientMetricsForDpi(metrics, m_dpi)) m_font.reset(CreateFontIndirectW(&metrics.lfMenuFont));
     SelectGuard keepFont(measuring.get(), MenuFont());
 
     SIZE size{};
     GetTextExtentPoint32W(measuring.get(), L"H", 1, &size);
-    m_itemHeight = size.cy + 4;
+    m_itemHeight = size.cy + S(4);
 
-    const MenuPlan plan = PlanMenu(m_entries, [&](std::wstring_view caption) {
-        SIZE extent{};
-        if (caption.empty() ||
-            !GetTextExtentPoint32W(measuring.get(), caption.data(), static_cast<int>(caption.size()), &extent))
-            return 0;
-        return static_cast<int>(extent.cx);
-    });
+    const MenuPlan plan = PlanMenu(
+        m_entries,
+        [&](std::wstring_view caption) {
+            SIZE extent{};
+            if (caption.empty() || !GetTextExtentPoint32W(measuring.get(), caption.data(),
+                                                          static_cast<int>(caption.size()), &extent))
+                return 0;
+            return static_cast<int>(extent.cx);
+        },
+        S(kMenuMinLevelWidth));
 
     // Until a popup hangs in the tree it is owned here, so a failure frees every one of them.
     std::vector<UniqueMenu> popups;
@@ -260,7 +291,7 @@ std::optional<LRESULT> clsDIPMenu::WindowProcMnu(HWND, UINT msg, WPARAM wp, LPAR
 
 LRESULT clsDIPMenu::OnMeasureItem(MEASUREITEMSTRUCT& item) noexcept {
     const MenuEntry& entry = m_entries[static_cast<int>(item.itemID)];
-    item.itemWidth = static_cast<UINT>(entry.width + kMenuWidthExtra);
+    item.itemWidth = static_cast<UINT>(entry.width + S(kMenuWidthExtra));
     item.itemHeight = static_cast<UINT>(entry.IsSeparator() ? SeparatorHeight(m_itemHeight) : m_itemHeight);
     return TRUE;
 }
@@ -292,26 +323,33 @@ LRESULT clsDIPMenu::OnDrawItem(const DRAWITEMSTRUCT& item) noexcept {
                 SelectGuard keepPen(dc, pen.get());
                 if (!selected) {
                     const int lift = FrameAboveReachesInto(m_entries, m_lastDrawn, m_lastSelected, number) ? 1 : 0;
-                    Rectangle(dc, left, box.top - lift, left + kIconColumnRight, box.bottom + 1);
+                    Rectangle(dc, left, box.top - lift, left + S(kIconColumnRight), box.bottom + 1);
                 }
                 if (!entry.IsSeparator()) {
-                    const int skip = (!m_flat && entry.HasIcon()) ? kIconColumnHighlight : 0;
+                    const int skip = (!m_flat && entry.HasIcon()) ? S(kIconColumnHighlight) : 0;
                     Rectangle(dc, left + skip, box.top, box.right, box.bottom);
                 }
             }
         }
         if (!entry.IsSeparator())
-            DrawTextColored(dc, left + kCaptionLeft, box.top + kCaptionTop, entry.width, m_itemHeight, entry.caption,
-                            text);
+            DrawTextColored(dc, left + S(kCaptionLeft), box.top + S(kCaptionTop), entry.width, m_itemHeight,
+                            entry.caption, text);
         if (entry.HasIcon() && m_image && m_mask) {
-            BmpDCs.BltMasked(dc, left + kIconLeft, box.top + IconTopOffset(m_itemHeight), kMenuIconSize,
-                             kMenuIconSize, m_image, entry.icon.x, entry.icon.y, m_mask, entry.icon.x, entry.icon.y);
+            if (m_dpi == kBaseDpi) {
+                BmpDCs.BltMasked(dc, left + kIconLeft, box.top + IconTopOffset(m_itemHeight), kMenuIconSize,
+                                 kMenuIconSize, m_image, entry.icon.x, entry.icon.y, m_mask, entry.icon.x,
+                                 entry.icon.y);
+            } else if (HDC icons = ScaledIcons()) {
+                const int size = S(kMenuIconSize);
+                BlendArgb(dc, left + S(kIconLeft), box.top + IconTopOffset(m_itemHeight, size), size, size,
+                          icons, entry.icon.x / kMenuIconSize * size, entry.icon.y / kMenuIconSize * size);
+            }
         }
         if (entry.HasIcon() && selected && !m_flat) {
-            if (const auto span = IconFrameFor(m_itemHeight)) {
+            if (const auto span = IconFrameFor(m_itemHeight, m_dpi)) {
                 const int top = box.top + span->topOffset;
-                Draw3DFrame(dc, left + kIconFrameLeft, top, left + kIconFrameRight, top + span->height, kFrameRaised,
-                            GetSysColor(COLOR_MENU));
+                Draw3DFrame(dc, left + S(kIconFrameLeft), top, left + S(kIconFrameRight), top + span->height,
+                            kFrameRaised, GetSysColor(COLOR_MENU));
             }
         }
         if (entry.IsSeparator()) {

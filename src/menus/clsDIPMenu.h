@@ -43,6 +43,7 @@ public:
 
     // The icon surfaces the entries draw from; the caller owns them and keeps them alive.
     void SetSurfaces(HDC image, HDC mask) noexcept {
+        FreeScaledIcons();
         m_image = image;
         m_mask = mask;
     }
@@ -53,6 +54,8 @@ public:
     HMENU RootMenu() const noexcept { return m_root.get(); }
     HWND OwnerWindow() const noexcept { return m_owner; }
     int ItemHeight() const noexcept { return m_itemHeight; }
+    // The DPI the menus were built for.
+    int Dpi() const noexcept { return m_dpi; }
     const MenuEntryList& Entries() const noexcept { return m_entries; }
 
 private:
@@ -66,8 +69,17 @@ private:
     ULONG_PTR Tag() const noexcept { return reinterpret_cast<ULONG_PTR>(this); }
     void OwnerGone() noexcept;
 
+    // 96-DPI pixels on the owner's screen.
+    int S(int px) const noexcept;
+    // Away from 96 DPI the entries' icons resampled to their size, made at the first drawing.
+    HDC ScaledIcons() noexcept;
+    void FreeScaledIcons() noexcept;
+
     MenuEntryList m_entries;
     UniqueMenu m_root;
+    int m_dpi = 96;  // of the owner's screen when the menus were built
+    HDC m_scaledIcons = nullptr;
+    bool m_scaledTried = false;
     std::vector<HMENU> m_popups;  // every popup of the tree, the root first; owned through m_root
     UniqueFont m_font;
     HWND m_owner = nullptr;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cwctype>
 
+#include "core/dpi_scale.h"
 #include "core/item.h"
 
 namespace {
@@ -56,9 +57,11 @@ const MenuEntry& MenuEntryList::operator[](int number) const {
     return IsEntry(number) ? m_entries[static_cast<std::size_t>(number)] : m_entries[0];
 }
 
-MenuPlan PlanMenu(MenuEntryList& entries, const std::function<int(std::wstring_view)>& measure) {
+MenuPlan PlanMenu(MenuEntryList& entries, const std::function<int(std::wstring_view)>& measure,
+                  int minLevelWidth) {
     MenuPlan plan;
     plan.popups.push_back({});
+    plan.popups.back().width = minLevelWidth;
     // The popup open at each level from the root down; the last one is the current level.
     std::vector<int> open{0};
 
@@ -81,6 +84,7 @@ MenuPlan PlanMenu(MenuEntryList& entries, const std::function<int(std::wstring_v
             MenuPlan::Popup popup;
             popup.parent = above.back();
             popup.depth = entry.depth;
+            popup.width = minLevelWidth;
             plan.popups.push_back(std::move(popup));
             open.push_back(static_cast<int>(plan.popups.size()) - 1);
         } else {
@@ -100,9 +104,19 @@ MenuPlan PlanMenu(MenuEntryList& entries, const std::function<int(std::wstring_v
 
 int SeparatorHeight(int itemHeight) { return RoundHalfEven(itemHeight / 2.5); }
 
-int IconTopOffset(int itemHeight) { return RoundHalfEven((itemHeight - kMenuIconSize) / 2.0); }
+int IconTopOffset(int itemHeight, int iconSize) {
+    return RoundHalfEven((itemHeight - iconSize) / 2.0);
+}
 
-std::optional<IconFrameSpan> IconFrameFor(int itemHeight) {
+std::optional<IconFrameSpan> IconFrameFor(int itemHeight, int dpi) {
+    if (dpi != kBaseDpi && dpi > 0) {
+        const int iconSize = Scale(kMenuIconSize, dpi);
+        if (itemHeight < iconSize) return std::nullopt;
+        const int iconTop = IconTopOffset(itemHeight, iconSize);
+        if (itemHeight >= iconSize + Scale(4, dpi))
+            return IconFrameSpan{iconTop - Scale(2, dpi), iconSize + Scale(3, dpi)};
+        return IconFrameSpan{iconTop - Scale(1, dpi), iconSize + Scale(1, dpi)};
+    }
     if (itemHeight < 17) return std::nullopt;
     if (itemHeight == 17) return IconFrameSpan{-1, 17};
     if (itemHeight == 18) return IconFrameSpan{0, 17};

@@ -84,19 +84,25 @@ struct MenuPlan {
 // popup below it, a shallower one closes the deeper levels. Entries that skip a level, sit
 // deeper than kMenuMaxDepth or would open a popup below nothing are placed nowhere. Sets every
 // entry's width, popup and position; measure gives a caption's width without its "&".
-MenuPlan PlanMenu(MenuEntryList& entries, const std::function<int(std::wstring_view)>& measure);
+// minLevelWidth is the narrowest level (kMenuMinLevelWidth at 96 DPI).
+MenuPlan PlanMenu(MenuEntryList& entries, const std::function<int(std::wstring_view)>& measure,
+                  int minLevelWidth = kMenuMinLevelWidth);
 
 // Height of a separator entry: item height / 2.5, rounded (halves to even).
 int SeparatorHeight(int itemHeight);
-// Offset of an icon from its entry's top, centred.
-int IconTopOffset(int itemHeight);
+// Offset of an icon (iconSize high) from its entry's top, centred.
+int IconTopOffset(int itemHeight, int iconSize = kMenuIconSize);
 
 struct IconFrameSpan {
     int topOffset;  // from the entry's top
     int height;     // the frame's bottom edge lies at top + topOffset + height
 };
-// The raised frame's vertical extent around a selected entry's icon; none below 17 pixels.
-std::optional<IconFrameSpan> IconFrameFor(int itemHeight);
+// The raised frame's vertical extent around a selected entry's icon; none below 17 pixels. On a
+// screen of another DPI than 96 it keeps to the scaled icon the way it does at 96: from 2
+// (scaled) above the icon and 3 taller than it where the entry has room for that, else 1
+// above and 1 taller; none for an entry lower than the icon. (The menu font does not grow by
+// exactly the screen's scale, so the 96-DPI heights cannot simply be scaled.)
+std::optional<IconFrameSpan> IconFrameFor(int itemHeight, int dpi = 96);
 
 struct WrapPlan {
     int position;   // the root entry that would begin the second column

@@ -79,9 +79,9 @@ std::size_t clsBmpDC::DibLineBytes(HDC dc) const noexcept {
     return surface ? surface->lineBytes : 0;
 }
 
-void clsBmpDC::NewBarSurface(HDC& surface, int width) noexcept {
+void clsBmpDC::NewBarSurface(HDC& surface, int width, int height) noexcept {
     if (surface) DeleteBDC(surface);
-    surface = CreateBDC(width, kBarSurfaceHeight);
+    surface = CreateBDC(width, height);
 }
 
 void clsBmpDC::BltMasked(HDC target, int x, int y, int width, int height, HDC source, int sourceX,

@@ -42,8 +42,9 @@ public:
     // Frees a surface of this table; a DC that is not one of its surfaces is left alone.
     void DeleteBDC(HDC dc) noexcept;
     // Replaces the surface held in `surface` (freed when it is one of ours) by a new one of
-    // width x kBarSurfaceHeight; `surface` is null when the new one cannot be made.
-    void NewBarSurface(HDC& surface, int width) noexcept;
+    // width x height (the bar's greatest height, kBarSurfaceHeight at 96 DPI); `surface` is null
+    // when the new one cannot be made.
+    void NewBarSurface(HDC& surface, int width, int height = kBarSurfaceHeight) noexcept;
     // Copies the source rectangle onto the target except where the mask is white, through a
     // temporary surface of this table.
     void BltMasked(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,

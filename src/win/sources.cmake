@@ -20,6 +20,8 @@ list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/clsBmpDC.cpp
   ${CMAKE_CURRENT_LIST_DIR}/clsCallBackTimer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gdi_draw.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dpi.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scaled_picture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tooltip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_utils.cpp
   ${CMAKE_CURRENT_LIST_DIR}/processes.cpp

@@ -231,6 +231,49 @@ TEST(MenuMeasures, IconFrameFollowsTheItemHeight) {
     }
 }
 
+TEST(MenuMeasures, OnOtherScreensTheFrameKeepsToTheScaledIcon) {
+    struct Case {
+        int itemHeight, dpi;
+        bool framed;
+        int topOffset, height;
+    };
+    const Case cases[] = {
+        // 200 %: a 32-pixel icon; 2 pixels above it and 6 taller where there is room, else 2 and 2.
+        {31, 192, false, 0, 0},
+        {33, 192, true, -2, 34},
+        {36, 192, true, 0, 34},
+        {40, 192, true, 0, 38},
+        {44, 192, true, 2, 38},
+        // 150 %: a 24-pixel icon.
+        {23, 144, false, 0, 0},
+        {26, 144, true, -1, 26},
+        {30, 144, true, 0, 29},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.itemHeight) + " at " + std::to_string(c.dpi));
+        const auto frame = IconFrameFor(c.itemHeight, c.dpi);
+        ASSERT_EQ(frame.has_value(), c.framed);
+        if (!frame) continue;
+        EXPECT_EQ(frame->topOffset, c.topOffset);
+        EXPECT_EQ(frame->height, c.height);
+    }
+    // 96 DPI keeps its own table.
+    EXPECT_EQ(IconFrameFor(17, 96)->topOffset, -1);
+    EXPECT_EQ(IconFrameFor(19, 96)->height, 18);
+}
+
+TEST(MenuMeasures, TheNarrowestLevelIsTheGivenWidth) {
+    MenuEntryList entries;
+    entries.Add(L"A", 1, -1);
+    entries.Add(L"--->B", 2, -1);
+    const MenuPlan plan = PlanMenu(
+        entries, [](std::wstring_view) { return 10; }, 140);
+    ASSERT_EQ(plan.popups.size(), 2u);
+    EXPECT_EQ(plan.popups[0].width, 140);
+    EXPECT_EQ(plan.popups[1].width, 140);
+    EXPECT_EQ(entries[2].width, 140);
+}
+
 TEST(MenuMeasures, TallRootMenuBreaksIntoASecondColumn) {
     struct Case {
         int count, itemHeight, screenHeight;

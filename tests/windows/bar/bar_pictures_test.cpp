@@ -15,6 +15,7 @@
 #include "bar/frm_buttons_popups.h"
 #include "bar/frm_buttons_pictures.h"
 #include "win/clsBmpDC.h"
+#include "win/dpi.h"
 #include "win/gdi_draw.h"
 #include "bar/frm_buttons.h"
 #include "bar/geometry.h"
@@ -707,6 +708,112 @@ TEST_F(BarPictures, RemovingASlotClosesTheGapAndSavesTheListLater) {
     bar.Button_Remove(-1);
     EXPECT_EQ(state.Lists[kButtonList].Count(), 3);
     state.SavePending = false;
+}
+
+}  // namespace
+
+namespace {
+
+// Away from 96 DPI: the cells cut to the scaled sizes keep the strip's one-pixel edges, and an
+// icon file is resampled and drawn through its mask.
+TEST_F(BarPictures, OnLargerScreensSlotsGrowWithTheirEdgesAndIconsKeepTheirMasks) {
+    const COLORREF red = RGB(200, 30, 40);
+    // The left half of the icon opaque red, the right half transparent orange.
+    ASSERT_TRUE(WriteBmp(IconsPath() + L"\\half.bmp", 32, 16, [&](int x, int) {
+        if (x >= 16) return x - 16 < 8 ? kBlack : kWhite;
+        return x < 8 ? red : RGB(255, 128, 0);
+    }));
+    for (int dpi : {144, 192}) {
+        SCOPED_TRACE(dpi);
+        const auto s = [dpi](int px) { return MulDiv(px, dpi, 96); };
+        bar.Dpi = dpi;
+        bar.LoadAllResBMPs();
+        Build({{L"A", L"half.bmp"}, {L"-", L""}, {L"B", L"**57"}});
+        ASSERT_EQ(bar.BarHeight, s(20));
+        ASSERT_EQ(bar.ButtonLeft(1), s(22));
+        ASSERT_EQ(bar.ButtonLeft(2), s(34));
+        ASSERT_EQ(bar.BarWidth, 3 * s(22) + s(12));
+        const int h = bar.BarHeight, mid = h / 2, w = s(22);
+        const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), shadow = GetSysColor(COLOR_BTNSHADOW);
+        const COLORREF dark = GetSysColor(COLOR_3DDKSHADOW), face = GetSysColor(COLOR_BTNFACE);
+        for (int i : {0, 2}) {
+            const int left = bar.ButtonLeft(i);
+            EXPECT_EQ(GetPixel(bar.hBar, left, mid), light) << "left edge of slot " << i;
+            EXPECT_EQ(GetPixel(bar.hBar, left + w - 2, mid), shadow) << "inner right edge of slot " << i;
+            EXPECT_EQ(GetPixel(bar.hBar, left + w - 1, mid), dark) << "right edge of slot " << i;
+            EXPECT_EQ(GetPixel(bar.hBar, left + w - 3, h - 1), dark) << "bottom edge of slot " << i;
+            EXPECT_EQ(GetPixel(bar.hBar, left + w - 3, 0), light) << "top edge of slot " << i;
+            EXPECT_EQ(GetPixel(bar.hBar, left + 1, h - 3), face) << "face inside slot " << i;
+        }
+        // The separator: face with one groove of a shadow and a light column.
+        int shadows = 0, lights = 0;
+        for (int x = s(22); x < s(34); ++x) {
+            const COLORREF c = GetPixel(bar.hBar, x, mid);
+            shadows += c == shadow ? 1 : 0;
+            lights += c == light ? 1 : 0;
+            EXPECT_TRUE(c == shadow || c == light || c == face) << "separator column " << x;
+        }
+        EXPECT_EQ(shadows, 1);
+        EXPECT_EQ(lights, 1);
+        // The icon file at its scaled size: red where its mask is black, the slot's face where
+        // it is white, the orange never.
+        const int size = s(16), x0 = s(2), y0 = s(2);
+        EXPECT_EQ(GetPixel(bar.hBar, x0 + size / 4, y0 + size / 2), red);
+        EXPECT_EQ(GetPixel(bar.hBar, x0 + 3 * size / 4, y0 + size / 2), face);
+        EXPECT_EQ(GetPixel(bar.hBar, x0 + size - 1, y0 + size - 1), face);
+        for (int y = y0; y < y0 + size; ++y)
+            for (int x = x0; x < x0 + size; ++x) ASSERT_NE(GetPixel(bar.hBar, x, y), RGB(255, 128, 0));
+        // The built-in icon fills its scaled square and stays inside it.
+        int drawn = 0;
+        for (int y = y0; y < y0 + size; ++y)
+            for (int x = bar.ButtonLeft(2) + x0; x < bar.ButtonLeft(2) + x0 + size; ++x)
+                drawn += GetPixel(bar.hBar, x, y) != face ? 1 : 0;
+        EXPECT_GT(drawn, size * size / 4);
+        for (int y = y0; y < y0 + size; ++y)
+            EXPECT_EQ(GetPixel(bar.hBar, bar.ButtonLeft(2) + x0 + size, y), face)
+                << "right of the icon, row " << y;
+    }
+}
+
+TEST_F(BarPictures, ADpiChangeRebuildsTheBarAtTheNewSizesAndBackWithoutLeakingSurfaces) {
+    state.Opt.AutoRed = 1;  // placed at the top edge, only the line shows
+    Build({{L"A", L"**24"}, {L"-", L""}, {L"B", L"**2"}});
+    ASSERT_EQ(bar.BarHeight, 20);
+    const std::size_t held = BmpDCs.Count();
+    const Picture at96 = Read(bar.hBar, 0, 0, bar.BarWidth, bar.BarHeight);
+
+    RECT suggested{0, 0, 100, 100};
+    SendMessageW(window, 0x02E0, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(bar.Dpi, 192);
+    EXPECT_EQ(bar.BarHeight, 40);
+    EXPECT_EQ(bar.BarWidth, 3 * 44 + 24);
+    EXPECT_EQ(bar.BarRect.top, -40) << "reduced at the new height";
+    EXPECT_EQ(bar.BarRect.height, 42) << "with a line of two pixels";
+    EXPECT_EQ(GetPixel(bar.hBar, 43, 20), GetSysColor(COLOR_3DDKSHADOW)) << "A's right edge moved out";
+
+    SendMessageW(window, 0x02E0, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(bar.BarHeight, 20);
+    EXPECT_EQ(bar.BarRect.height, 21);
+    EXPECT_EQ(Read(bar.hBar, 0, 0, bar.BarWidth, bar.BarHeight), at96) << "exactly the 96-DPI bar again";
+    EXPECT_EQ(BmpDCs.Count(), held) << "the scaled pictures went with their DPI";
+}
+
+TEST_F(BarPictures, AfterADisplayChangeTheBarTakesItsScreensDpiAgain) {
+    state.Opt.AutoRed = 1;  // placed at the top edge, only the line shows
+    // Built for a screen of 144 DPI that this one no longer is.
+    bar.Dpi = 144;
+    bar.LoadAllResBMPs();
+    Build({{L"A", L"**24"}, {L"B", L"**2"}});
+    ASSERT_EQ(bar.BarHeight, 30);
+    const int screenDpi = WindowDpi(window);
+    ASSERT_NE(screenDpi, 144);
+
+    SendMessageW(window, WM_DISPLAYCHANGE, 32,
+                 MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+    bar.timPos_Timer();  // the re-layout the display change asked for
+    EXPECT_EQ(bar.Dpi, screenDpi);
+    EXPECT_EQ(bar.BarHeight, MulDiv(20, screenDpi, 96));
+    EXPECT_EQ(bar.BarWidth, 3 * MulDiv(22, screenDpi, 96));
 }
 
 }  // namespace

@@ -140,6 +140,10 @@ protected:
         // An older configuration left by an ended run would be taken over by every start
         // without a settings file.
         RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\VB and VBA Program Settings\\Qiko");
+        // A run ended from outside may have left its screen DPI for the programs started next.
+        const DWORD dpi96 = 96;
+        RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &dpi96,
+                        sizeof dpi96);
         CreateDirectoryW(ShotFolder().c_str(), nullptr);
     }
 
