@@ -8,6 +8,7 @@
 #include "app/help_page.h"
 #include "app/program.h"
 #include "app/startup_shortcut.h"
+#include "bar/bar_height.h"
 #include "bar/bar_tooltip.h"
 #include "bar/frm_buttons.h"
 #include "core/help_topics.h"
@@ -139,7 +140,8 @@ void frmOptions::Form_Load() {
     if (m_hotkey.CreateHotKeyWindow(Window(), placeholder)) HandFocusOn(placeholder);
     SetLanguage();
     const bool inStartup = IsInStartupFolder(state.ExePath, state.Sys.IsNT);
-    ShowControls(ControlsFromOptions(state.Opt, m_bar.BarHeight, state.Sys.IsWin2000, inStartup));
+    // The height choices name 96-DPI pixels; the bar's own height is scaled to its screen.
+    ShowControls(ControlsFromOptions(state.Opt, BarHeightFor(state.Opt.ButH_id), state.Sys.IsWin2000, inStartup));
 }
 
 void frmOptions::SetLanguage() {

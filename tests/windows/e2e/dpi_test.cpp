@@ -8,33 +8,16 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "screen_dpi.h"
 
 namespace e2e {
 namespace {
-
-constexpr wchar_t kDesktopKey[] = L"Control Panel\\Desktop";
 
 // 96-DPI pixels at dpi, halves away from zero.
 int Sc(int px, int dpi) {
     return MulDiv(px, dpi, 96);
 }
 
-// The screen's DPI for the programs started while it lives; 96 again afterwards.
-class ScreenDpi {
-public:
-    explicit ScreenDpi(DWORD dpi) { m_set = Write(dpi); }
-    ~ScreenDpi() { Write(96); }
-    ScreenDpi(const ScreenDpi&) = delete;
-    ScreenDpi& operator=(const ScreenDpi&) = delete;
-    bool set() const { return m_set; }
-
-private:
-    static bool Write(DWORD dpi) {
-        return RegSetKeyValueW(HKEY_CURRENT_USER, kDesktopKey, L"LogPixels", REG_DWORD, &dpi, sizeof dpi) ==
-               ERROR_SUCCESS;
-    }
-    bool m_set = false;
-};
 
 // The system's answers for a screen of dpi, which this test process (started at 96) would
 // otherwise get at its own DPI.

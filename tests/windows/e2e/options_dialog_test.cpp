@@ -2,6 +2,7 @@
 // the keyboard: what OK changes on the bar, in the settings file and in the hotkeys, what Cancel
 // leaves alone, the conflict label, the hotkey list on the clipboard and the Startup shortcut.
 #include "menu_e2e.h"
+#include "screen_dpi.h"
 
 #include <commctrl.h>
 
@@ -479,6 +480,22 @@ TEST_F(QikoOptions, CancelAfterTheSameChangesLeavesFileBarStartupAndHotkeysAsThe
 }
 
 // The label names the item that uses the typed hotkey, and a hotkey held by another program.
+// The height choices name 96-DPI pixels: on a screen of 144 DPI the bar is taller, and the
+// dialog must still show (and OK keep) the chosen height.
+TEST_F(QikoOptions, OnAScreenOfAnotherDpiTheHeightChoiceShowsAndOkKeepsIt) {
+    ScreenDpi dpi(144);
+    ASSERT_TRUE(dpi.set());
+    ASSERT_TRUE(StartWithUser(OptionsSettings(
+        "ForcedLanguage=2\r\nAutoRed=0\r\nButFlat=0\r\nButH_id=2\r\nSepColor=0\r\nMnuHotkey=678\r\n")));
+    ASSERT_TRUE(OpenOptions());
+    EXPECT_TRUE(Checked(IDC_OPT_HEIGHT_19)) << "the bar's chosen height is not shown";
+    EXPECT_FALSE(Checked(IDC_OPT_HEIGHT_20));
+    ClickControl(IDC_OPT_BUT_FLAT);
+    ASSERT_TRUE(Press(IDOK));
+    EXPECT_TRUE(WaitUntil([&] { return SettingOf(*folder->ReadBytes(L"qiko.ini"), "ButFlat") == "1"; }, 2500));
+    EXPECT_EQ(SettingOf(*folder->ReadBytes(L"qiko.ini"), "ButH_id"), "2") << "OK lost the height choice";
+}
+
 TEST_F(QikoOptions, TheConflictLabelNamesAnItemsAndAnotherProgramsHotkey) {
     UniqueWindow holder(CreateWindowExW(0, L"STATIC", L"e2e hotkey holder", WS_POPUP, 0, 0, 1, 1, nullptr,
                                         nullptr, GetModuleHandleW(nullptr), nullptr));
