@@ -2,6 +2,8 @@
 set(QIKO_PRODUCT_NAME "Zelvorant")
 # The program's own title: message boxes carry it, and a second start finds the bar by it.
 set(QIKO_PROGRAM_TITLE "Qiko")
+# The version resources of both files carry it.
+set(QIKO_COPYRIGHT "Copyright © 2026 the Zelvorant authors")
 math(EXPR QIKO_VERSION_MAJOR "${PROJECT_VERSION_MAJOR}")
 math(EXPR QIKO_VERSION_MINOR "${PROJECT_VERSION_MINOR}")
 set(QIKO_VERSION_STRING "${QIKO_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
