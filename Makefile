@@ -1,4 +1,5 @@
-# Front door: `make run` starts the bar under Wine, `make test` runs every test layer.
+# Front door: `make run` starts the bar under Wine, `make test` runs every test layer,
+# `make dist` packs the release archives.
 BUILD        ?= build
 JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
@@ -9,9 +10,13 @@ WINDOWS := $(BUILD)/windows
 FUZZ    := $(BUILD)/fuzz
 BENCH   := $(BUILD)/bench
 RUN     := $(BUILD)/run
+DIST    := $(BUILD)/dist
+RELEASE_X64 := $(BUILD)/release-x64
+RELEASE_X86 := $(BUILD)/release-x86
+RELEASE_FLAGS = -DCMAKE_BUILD_TYPE=Release -DQIKO_TESTS=OFF -DQIKO_DIST_DIR=$(abspath $(DIST))
 RUN_SECONDS ?= 5
 
-.PHONY: all deps build run test fuzz bench clean
+.PHONY: all deps build run dist test fuzz bench clean
 
 all: build
 
@@ -23,22 +28,29 @@ $(NATIVE)/build.ninja:
 
 $(WINDOWS)/build.ninja:
 	cmake -S . -B $(WINDOWS) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DQIKO_DIST_DIR=$(abspath $(DIST))
+
+# The release builds: optimised and stripped, without tests.
+$(RELEASE_X64)/build.ninja:
+	cmake -S . -B $(RELEASE_X64) $(CMAKE_GEN) $(RELEASE_FLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+
+$(RELEASE_X86)/build.ninja:
+	cmake -S . -B $(RELEASE_X86) $(CMAKE_GEN) $(RELEASE_FLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake
 
 build: deps $(NATIVE)/build.ninja $(WINDOWS)/build.ninja
 	cmake --build $(NATIVE) -j $(JOBS)
 	cmake --build $(WINDOWS) -j $(JOBS)
 
-# The bar from build/run/ with the demo settings (a settings file already there is
+# The release bar from build/run/ with the demo settings (a settings file already there is
 # kept, with whatever the user changed). With a working $DISPLAY it runs there
 # until the bar is closed; without one it runs on a private Xvfb, leaves
 # build/run/screenshot.png after RUN_SECONDS seconds and closes the bar. Its own
 # prefix (build/run/wineprefix) keeps it apart from the tests' bars.
-run: deps $(WINDOWS)/build.ninja
-	cmake --build $(WINDOWS) -j $(JOBS) --target qiko Qiko qiko_help
+run: deps $(RELEASE_X64)/build.ninja
+	cmake --build $(RELEASE_X64) -j $(JOBS) --target qiko Qiko qiko_help
 	@mkdir -p $(RUN)
-	cp $(WINDOWS)/qiko.exe $(WINDOWS)/Qiko.dll $(RUN)/
-	rm -rf $(RUN)/help && cp -r $(WINDOWS)/help $(RUN)/help
+	cp $(RELEASE_X64)/qiko.exe $(RELEASE_X64)/Qiko.dll $(RUN)/
+	rm -rf $(RUN)/help && cp -r $(RELEASE_X64)/help $(RUN)/help
 	@[ -e $(RUN)/qiko.ini ] || cp res/demo/qiko.ini $(RUN)/qiko.ini
 	@if [ -n "$$DISPLAY" ] && xdpyinfo -display "$$DISPLAY" >/dev/null 2>&1; then \
 	  echo "qiko.exe on $$DISPLAY: the run ends when the bar is closed"; \
@@ -53,13 +65,21 @@ run: deps $(WINDOWS)/build.ninja
 	  echo "no display: screenshot in $(RUN)/screenshot.png"; \
 	fi
 
+# build/dist/zelvorant-<version>-x64.zip and -x86.zip. The x86 build cannot run here (no
+# 32-bit Wine); the tests read its files.
+dist: deps $(RELEASE_X64)/build.ninja $(RELEASE_X86)/build.ninja
+	cmake --build $(RELEASE_X64) -j $(JOBS) --target dist
+	cmake --build $(RELEASE_X86) -j $(JOBS) --target dist
+	@ls -l $(DIST)/*.zip
+
 # One ctest run over both builds, so the last line is one summary. The Windows
 # tests that need a screen to themselves spread over the private desktops that
 # desktops.json lists (tests/CMakeLists.txt); none uses $$DISPLAY, unless
 # QIKO_TEST_DISPLAY names a display to watch them on. A test that fails is run once
 # more (its first failure stays in the log): Wine under full load now and then loses a
 # window's activation or a process start, and one such hiccup must not fail the run.
-test: build
+# The archives are checked too, so the test run packs them first.
+test: build dist
 	@printf 'subdirs("native" "windows")\n' > $(BUILD)/CTestTestfile.cmake
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600 --repeat until-pass:2 \
 	  --resource-spec-file $(abspath $(WINDOWS))/desktops.json
@@ -78,12 +98,14 @@ fuzz: deps
 	$(FUZZ)/fuzz/fuzz_script -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
 	  -artifact_prefix=$(FUZZ)/script- $(FUZZ)/corpus-script fuzz/seeds-script
 
-# bench_idle runs qiko.exe and its baseline from the Windows build under Wine.
-bench: deps $(WINDOWS)/build.ninja
+# bench_idle runs qiko.exe and its baseline from the Windows build under Wine; the size and
+# memory benchmark measures the release build.
+bench: deps $(WINDOWS)/build.ninja $(RELEASE_X64)/build.ninja
+	cmake --build $(RELEASE_X64) -j $(JOBS) --target qiko Qiko bench_minimal_win32
 	cmake --build $(WINDOWS) -j $(JOBS) --target qiko Qiko bench_minimal_win32 bench_startup_probe bench_startup_buttons_probe bench_launch_probe bench_launch_target bench_click_probe bench_settings_probe \
 	  bench_menu_probe bench_menu_plain bench_menu_icons_probe bench_type_probe bench_type_target
 	cmake -S . -B $(BENCH) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQIKO_BENCH=ON -DQIKO_TESTS=OFF \
-	  -DQIKO_WINDOWS_BUILD_DIR=$(abspath $(WINDOWS))
+	  -DQIKO_WINDOWS_BUILD_DIR=$(abspath $(WINDOWS)) -DQIKO_RELEASE_BUILD_DIR=$(abspath $(RELEASE_X64))
 	cmake --build $(BENCH) -j $(JOBS)
 	@set -e; for b in $(BENCH)/bench/bench_*; do echo "== $$b"; $$b; done
 

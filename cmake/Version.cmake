@@ -6,6 +6,8 @@ set(QIKO_PROGRAM_TITLE "Qiko")
 set(QIKO_MAKER_NAME "Zelvorant developers")
 set(QIKO_MAKER_MAIL "developers@zelvorant.example")
 set(QIKO_MAKER_WEB "https://www.zelvorant.example")
+# The version resources of both files carry it.
+set(QIKO_COPYRIGHT "Copyright © 2026 the Zelvorant authors")
 math(EXPR QIKO_VERSION_MAJOR "${PROJECT_VERSION_MAJOR}")
 math(EXPR QIKO_VERSION_MINOR "${PROJECT_VERSION_MINOR}")
 # The build number is the version's fourth part.

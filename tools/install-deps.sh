@@ -35,6 +35,9 @@ check() {
   need libbenchmark-dev test -f /usr/include/benchmark/benchmark.h
   need mingw-w64 have x86_64-w64-mingw32-g++-posix
   need mingw-w64 have x86_64-w64-mingw32-windres
+  # The 32-bit release build (make dist); the same package brings it.
+  need mingw-w64 have i686-w64-mingw32-g++-posix
+  need mingw-w64 have i686-w64-mingw32-windres
   need wine64 test -x /usr/lib/wine/wine64
   need wine have wine
   # Without --no-install-recommends these come with Wine; tests depend on

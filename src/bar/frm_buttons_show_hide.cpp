@@ -99,25 +99,31 @@ bool frmButtons::PointerOverBar() const {
     return PtInRect(&rc, pt) != 0;
 }
 
+namespace {
+
+struct DialogSearch {
+    HWND bar;
+    bool found;
+};
+
+// A named CALLBACK, not a lambda: 32-bit Windows calls it stdcall.
+BOOL CALLBACK FindDialogWindow(HWND wnd, LPARAM lp) noexcept {
+    return Guarded(FALSE, [&]() -> BOOL {
+        auto* s = reinterpret_cast<DialogSearch*>(lp);
+        if (wnd != s->bar && WindowClassName(wnd) == L"#32770") {
+            s->found = true;
+            return FALSE;
+        }
+        return TRUE;
+    });
+}
+
+}  // namespace
+
 // A dialog of the program (or a message box) exists; the bar then leaves the stacking alone.
 bool frmButtons::DialogLoaded() const {
-    struct Search {
-        HWND bar;
-        bool found;
-    } search{m_wnd, false};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND wnd, LPARAM lp) -> BOOL {
-            return Guarded(FALSE, [&]() -> BOOL {
-                auto* s = reinterpret_cast<Search*>(lp);
-                if (wnd != s->bar && WindowClassName(wnd) == L"#32770") {
-                    s->found = true;
-                    return FALSE;
-                }
-                return TRUE;
-            });
-        },
-        reinterpret_cast<LPARAM>(&search));
+    DialogSearch search{m_wnd, false};
+    EnumThreadWindows(GetCurrentThreadId(), FindDialogWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

@@ -244,6 +244,50 @@ TEST_F(ProgramBitmaps, EveryIconCellShowsSomething) {
     }
 }
 
+// The program icon (window class, Explorer) is built-in icon 57, the main-menu button.
+constexpr int kProgramIconCell = 56;
+
+TEST_F(ProgramBitmaps, ProgramIconIsTheMainMenuButtonInThreeSizes) {
+    HRSRC group = FindResourceW(m_module.get(), MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */);
+    ASSERT_TRUE(group) << "no icon 1 in the program";
+    HGLOBAL loaded = LoadResource(m_module.get(), group);
+    const auto* directory = static_cast<const BYTE*>(loaded ? LockResource(loaded) : nullptr);
+    ASSERT_TRUE(directory);
+    // The group's header (reserved, type, count) and 14-byte entries that start with the width.
+    const WORD count = static_cast<WORD>(directory[4] | directory[5] << 8);
+    ASSERT_GE(SizeofResource(m_module.get(), group), 6u + 14u * count);
+    std::vector<int> widths;
+    for (WORD i = 0; i < count; ++i) widths.push_back(directory[6 + 14 * i] ? directory[6 + 14 * i] : 256);
+    std::sort(widths.begin(), widths.end());
+    EXPECT_EQ(widths, (std::vector<int>{16, 32, 48}));
+
+    UniqueIcon icon(static_cast<HICON>(LoadImageW(m_module.get(), MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, 0)));
+    ASSERT_TRUE(icon);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon.get(), &info));
+    UniqueBitmap colour(info.hbmColor), mask(info.hbmMask);
+    const std::optional<Pixels> iconColour = ReadPixels(colour.get()), iconMask = ReadPixels(mask.get());
+    ASSERT_TRUE(iconColour && iconMask);
+    ASSERT_EQ(iconColour->width, 16);
+    ASSERT_EQ(iconMask->width, 16);
+    ASSERT_GE(iconMask->height, 16);
+
+    const Pixels strip = DibPixels(L"II"), stripMask = DibPixels(L"IM");
+    const POINT at = CellOrigin(kProgramIconCell);
+    int opaque = 0, wrongMask = 0, wrongColour = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool cellOpaque = stripMask.At(at.x + x, at.y + y) == 0;
+            const bool iconOpaque = iconMask->At(x, y) == 0;
+            opaque += cellOpaque;
+            wrongMask += cellOpaque != iconOpaque;
+            wrongColour += cellOpaque && iconColour->At(x, y) != strip.At(at.x + x, at.y + y);
+        }
+    EXPECT_GT(opaque, 0);
+    EXPECT_EQ(wrongMask, 0);
+    EXPECT_EQ(wrongColour, 0);
+}
+
 TEST_F(ProgramBitmaps, TransparentPixelsOfTheIconsAreBlack) {
     // A plain copy of a cell (the menus' icon surfaces, the settings' icon cache) must not
     // carry colour where the mask hides it, or an OR onto the target would show it.

@@ -36,6 +36,8 @@ public:
     // Copies qiko.exe (and Qiko.dll) from buildDir; nullopt when a copy or the folder fails.
     static std::optional<ProgramFolder> Create(const std::wstring& name, const std::wstring& buildDir,
                                                const FolderOptions& options = {});
+    // Takes over a program folder made elsewhere (an unpacked release); it is removed the same way.
+    static ProgramFolder Existing(std::wstring path) { return ProgramFolder(std::move(path)); }
     ProgramFolder(ProgramFolder&& other) noexcept;
     ProgramFolder& operator=(ProgramFolder&& other) noexcept;  // removes the folder held so far
     ProgramFolder(const ProgramFolder&) = delete;
