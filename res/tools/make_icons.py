@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """Builds the program's built-in bitmaps (II, IM, SI, SM, T, M) and their index ICONS.md.
 
-The icons come from the Tango icon theme (public domain; Debian package tango-icon-theme),
-always from its hand-drawn 16x16 PNGs, which stay crisp where a downscaled larger size blurs.
-The markers T and M are drawn from their pixel description, not from icons.
+The icons come from the Tango icon theme (public domain; Debian package tango-icon-theme).
+The 16-pixel strips are always made from its hand-drawn 16x16 PNGs, which stay crisp where a
+downscaled larger size blurs; the larger strips for high-DPI screens (II24, IM24, SI24, SM24,
+II32, ...) from its own PNGs of that size in the same way. The markers T and M are drawn from
+their pixel description, the larger ones (T24, M24, T32, M32) from the same shapes scaled.
 
 Run by hand after changing the tables below; the results are committed, so building the
 program needs neither Tango nor Python. The output is the same bytes on every run for the
@@ -20,9 +22,13 @@ import sys
 
 from PIL import Image
 
-TANGO_16 = "/usr/share/icons/Tango/16x16"
+TANGO = "/usr/share/icons/Tango"
 CELL = 16
 PER_ROW = 100
+# The larger cells, each from Tango's PNGs of exactly that size. 20 pixels (120 DPI) is left
+# to the program, which scales the 24-pixel strips down: its own strips would add about a
+# third to the bitmaps' size for little gain over that.
+LARGER_CELLS = (24, 32)
 
 # Built-in icon N (1-based) is entry N - 1. Some numbers are fixed by the program:
 # 3 is the exclamation mark stored when an icon picture cannot be saved,
@@ -265,14 +271,22 @@ T_SPANS = ([(0, 7, 13), (1, 8, 12)] + [(r, 9, 11) for r in range(2, 18)]
            + [(18, 8, 12), (19, 7, 13)])
 M_SPANS = [(r, 11 - (r - 6), 11) for r in range(6, 17)] + [(r, 0, 11) for r in range(17, 20)]
 
+# The same two shapes as outlines in the 22 x 20 marker's units, for the larger markers: the
+# I-beam's stepped serifs become 45-degree bevels, the triangle's stairs a straight edge, so a
+# larger marker has its own fine steps instead of blown-up ones. Pixel centres inside count;
+# at scale 1 the outlines give exactly the spans above (checked before anything is written).
+T_OUTLINE = [(6.75, 0), (14.25, 0), (12, 2.25), (12, 17.75), (14.25, 20), (6.75, 20),
+             (9, 17.75), (9, 2.25)]
+M_OUTLINE = [(12, 5.75), (12, 20), (0, 20), (0, 17.75)]
 
-def load_icon(name):
-    path = os.path.join(TANGO_16, name + ".png")
+
+def load_icon(name, cell=CELL):
+    path = os.path.join(TANGO, f"{cell}x{cell}", name + ".png")
     if not os.path.isfile(path):
         sys.exit(f"missing Tango icon {path} (apt-get install tango-icon-theme)")
     img = Image.open(path).convert("RGBA")
-    if img.size != (CELL, CELL):
-        sys.exit(f"{path} is {img.size[0]}x{img.size[1]}, not {CELL}x{CELL}")
+    if img.size != (cell, cell):
+        sys.exit(f"{path} is {img.size[0]}x{img.size[1]}, not {cell}x{cell}")
     return img
 
 
@@ -289,14 +303,14 @@ def split_icon(img):
     return colours, opaque
 
 
-def layout(icons, width, height):
-    """Places 16x16 icons 100 to a row; returns colour rows and opacity rows."""
+def layout(icons, width, height, cell=CELL):
+    """Places square icons 100 to a row; returns colour rows and opacity rows."""
     colours = [[(0, 0, 0)] * width for _ in range(height)]
     opaque = [[False] * width for _ in range(height)]
     for n, (icon_colours, icon_opaque) in enumerate(icons):
-        x0, y0 = (n % PER_ROW) * CELL, (n // PER_ROW) * CELL
-        for i in range(CELL * CELL):
-            y, x = y0 + i // CELL, x0 + i % CELL
+        x0, y0 = (n % PER_ROW) * cell, (n // PER_ROW) * cell
+        for i in range(cell * cell):
+            y, x = y0 + i // cell, x0 + i % cell
             colours[y][x] = icon_colours[i]
             opaque[y][x] = icon_opaque[i]
     return colours, opaque
@@ -367,38 +381,152 @@ def mask_bmp(opaque):
 
 
 def marker_bmp(spans):
+    return bmp_bytes(MARKER_W, MARKER_H, 1, MONO, span_rows(spans))
+
+
+def rle8_bmp_bytes(width, height, palette, indices):
+    """A bottom-up 8-bit Windows BMP compressed as BI_RLE8 (GDI decodes it when loading).
+
+    Every pixel is written, none skipped by a delta or an early end of line: GDI leaves skipped
+    pixels as they were, which would put whatever the target held into an icon."""
+    data = bytearray()
+    for y in range(height - 1, -1, -1):
+        row, x = indices[y], 0
+        while x < width:
+            run = 1
+            while x + run < width and run < 255 and row[x + run] == row[x]:
+                run += 1
+            if run >= 2:
+                data += bytes((run, row[x]))
+                x += run
+                continue
+            end = x
+            while end < width and end - x < 255 and not (end + 1 < width and row[end + 1] == row[end]):
+                end += 1
+            if end - x >= 3:
+                # Absolute mode: a count of 3 or more, padded to a 16-bit boundary.
+                data += bytes((0, end - x)) + bytes(row[x:end]) + (b"\0" if (end - x) % 2 else b"")
+            else:
+                for value in row[x:end]:
+                    data += bytes((1, value))
+            x = end
+        data += b"\0\0"
+    data[-2:] = b"\0\1"
+    table = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in palette)
+    offset = 14 + 40 + len(table)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 1, len(data),
+                       2835, 2835, len(palette), 0)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset)
+    return header + info + table + bytes(data)
+
+
+def rle8_decode(data, width, height):
+    """Reads back what rle8_bmp_bytes wrote, to check the encoder; rows top first."""
+    offset = struct.unpack_from("<I", data, 10)[0]
+    rows, row, i = [], [], offset
+    while True:
+        count, value = data[i], data[i + 1]
+        i += 2
+        if count:
+            row += [value] * count
+        elif value == 0:
+            rows.append(row)
+            row = []
+        elif value == 1:
+            rows.append(row) if row else None
+            break
+        else:
+            row += list(data[i:i + value])
+            i += value + value % 2
+    assert all(len(r) == width for r in rows) and len(rows) == height, "RLE8 rows"
+    return rows[::-1]
+
+
+def raster_outline(outline, scale, width, height):
+    """Rows of 0 (black, inside) and 1 (white): a pixel is inside when its centre is, with
+    the left and top edges inside and the right and bottom ones outside."""
+    rows = []
+    for y in range(height):
+        cy = (y + 0.5) / scale
+        crossings = []
+        for (x0, y0), (x1, y1) in zip(outline, outline[1:] + outline[:1]):
+            if (y0 <= cy < y1) or (y1 <= cy < y0):
+                crossings.append(x0 + (cy - y0) * (x1 - x0) / (y1 - y0))
+        crossings.sort()
+        row = [1] * width
+        for left, right in zip(crossings[0::2], crossings[1::2]):
+            for x in range(width):
+                if left <= (x + 0.5) / scale < right:
+                    row[x] = 0
+        rows.append(row)
+    return rows
+
+
+def span_rows(spans):
     rows = [[1] * MARKER_W for _ in range(MARKER_H)]
     for r, x0, x1 in spans:
         for x in range(x0, x1 + 1):
             rows[r][x] = 0
-    return bmp_bytes(MARKER_W, MARKER_H, 1, MONO, rows)
+    return rows
+
+
+def marker_size(cell):
+    # Half sizes round to even, as the program rounds its scaled geometry.
+    return round(MARKER_W * cell / CELL), round(MARKER_H * cell / CELL)
+
+
+def larger_files(cell):
+    """The strips and markers of one larger cell size, by file name."""
+    icon_c, icon_o = layout([split_icon(load_icon(n, cell)) for n in BUILTIN],
+                            PER_ROW * cell, 2 * cell, cell)
+    icon_palette = fitted_palette(icon_c, icon_o, 256)
+    menu_c, menu_o = layout([split_icon(load_icon(n, cell)) for n, _ in MENU],
+                            len(MENU) * cell, cell, cell)
+    menu_palette = fitted_palette(menu_c, menu_o, 256)
+    width, height = marker_size(cell)
+    scale = cell / CELL
+    files = {}
+    for name, mask, palette, colours, opaque in (("II", "IM", icon_palette, icon_c, icon_o),
+                                                 ("SI", "SM", menu_palette, menu_c, menu_o)):
+        indices = map_plain(colours, opaque, palette)
+        data = rle8_bmp_bytes(len(indices[0]), len(indices), palette, indices)
+        assert rle8_decode(data, len(indices[0]), len(indices)) == indices, name
+        files[f"{name}{cell}.bmp"] = data
+        files[f"{mask}{cell}.bmp"] = mask_bmp(opaque)
+    files[f"T{cell}.bmp"] = bmp_bytes(width, height, 1, MONO, raster_outline(T_OUTLINE, scale, width, height))
+    files[f"M{cell}.bmp"] = bmp_bytes(width, height, 1, MONO, raster_outline(M_OUTLINE, scale, width, height))
+    return files
 
 
 def icons_md():
+    sizes = ", ".join(f"{c}x{c}" for c in (CELL,) + LARGER_CELLS)
     lines = [
         "# Built-in icons",
         "",
-        "Generated by `res/tools/make_icons.py` from the Tango icon theme (public domain);",
-        "every icon is Tango's own 16x16 PNG, not a downscaled larger size.",
+        "Generated by `res/tools/make_icons.py` from the Tango icon theme (public domain).",
+        f"Every strip is made from Tango's own PNGs of its cell size ({sizes}), not from a",
+        "resized other size: II / IM / SI / SM hold the 16-pixel cells, II24 / IM24 / SI24 / SM24 the",
+        "24-pixel ones and so on, each larger strip with the same numbering and layout.",
         "",
         "## II / IM: built-in icons 1 ... 200",
         "",
         "Icon N is the cell at x = 16 (N - 1), y = 0 for N <= 100 and at x = 16 (N - 101), y = 16 above;",
-        "an item refers to it as `**N`. Number 3 is the exclamation mark stored when an icon picture",
-        "cannot be saved; number 57 is the main-menu button.",
+        "in a strip of cell size c, x and y are c (N - 1) and so on. An item refers to icon N as `**N`.",
+        "Number 3 is the exclamation mark stored when an icon picture cannot be saved; number 57 is the",
+        "main-menu button.",
         "",
-        "| N | Tango icon | size |",
-        "|---|---|---|",
+        "| N | Tango icon |",
+        "|---|---|",
     ]
-    lines += [f"| {n} | {name} | 16x16 |" for n, name in enumerate(BUILTIN, 1)]
+    lines += [f"| {n} | {name} |" for n, name in enumerate(BUILTIN, 1)]
     lines += [
         "",
         "## SI / SM: the menus' 16 fixed icons",
         "",
-        "| index | used for | Tango icon | size |",
-        "|---|---|---|---|",
+        "| index | used for | Tango icon |",
+        "|---|---|---|",
     ]
-    lines += [f"| {i} | {use} | {name} | 16x16 |" for i, (name, use) in enumerate(MENU)]
+    lines += [f"| {i} | {use} | {name} |" for i, (name, use) in enumerate(MENU)]
     return "\n".join(lines) + "\n"
 
 
@@ -409,6 +537,8 @@ def check_tables():
     assert BUILTIN[2] == "status/dialog-warning"
     assert len(MENU) == 16
     assert len(T_SPANS) == MARKER_H
+    for outline, spans in ((T_OUTLINE, T_SPANS), (M_OUTLINE, M_SPANS)):
+        assert raster_outline(outline, 1, MARKER_W, MARKER_H) == span_rows(spans), "outline"
 
 
 def main():
@@ -433,6 +563,8 @@ def main():
         "T.bmp": marker_bmp(T_SPANS),
         "M.bmp": marker_bmp(M_SPANS),
     }
+    for cell in LARGER_CELLS:
+        files.update(larger_files(cell))
     for name, data in files.items():
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)

@@ -13,13 +13,15 @@ public:
     static std::unique_ptr<PictureDc> Load(const std::wstring& path);
     // Null when the program has no such bitmap resource.
     static std::unique_ptr<PictureDc> FromResource(const wchar_t* name);
+    // Takes the bitmap (freed on failure too) and selects it into a DC of its own; null when
+    // that fails.
+    static std::unique_ptr<PictureDc> FromBitmap(HBITMAP bitmap);
     HDC dc() const noexcept { return m_dc.get(); }
     int width() const noexcept { return m_width; }
     int height() const noexcept { return m_height; }
 
 private:
     PictureDc(UniqueMemDc dc, UniqueBitmap bitmap, int width, int height) noexcept;
-    static std::unique_ptr<PictureDc> FromBitmap(HBITMAP bitmap);
     // Destroyed in reverse: deselected, then the bitmap, then the DC.
     UniqueMemDc m_dc;
     UniqueBitmap m_bitmap;

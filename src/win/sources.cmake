@@ -28,6 +28,7 @@ list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/shell_links.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picture_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/builtin_strips.cpp
   ${CMAKE_CURRENT_LIST_DIR}/clipboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input_send.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modal_dialog.cpp
