@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <tuple>
 
 #include "bar/frm_buttons_layout.h"
 #include "bar/frm_buttons_mouse.h"
@@ -16,6 +17,7 @@
 #include "bar/bar_height.h"
 #include "core/program_state.h"
 #include "win/scaled_picture.h"
+#include "win/builtin_strips.h"
 
 namespace {
 
@@ -211,27 +213,35 @@ void frmButtons::ScaleBuiltInPictures() {
     }
     if (Dpi == kBaseDpi) return;
     const int size = S(kIconSize);
-    const IconStripChoice strip = BuiltInStripFor(size);
-    std::unique_ptr<PictureDc> ownIcons, ownMasks;
-    HDC icons = hIntIcons, masks = hIntMasks;
-    if (strip.cellSize != kIconSize) {
-        ownIcons = PictureDc::FromResource(strip.icons.data());
-        ownMasks = PictureDc::FromResource(strip.masks.data());
-        icons = ownIcons ? ownIcons->dc() : nullptr;
-        masks = ownMasks ? ownMasks->dc() : nullptr;
+    // The icons and markers come from the artwork stored nearest above the size, not from the
+    // 16-pixel pictures blown up.
+    const BuiltInStrip icons = LoadBuiltInStrip(L"II", size), masks = LoadBuiltInStrip(L"IM", size);
+    HDC iconsDc = hIntIcons, masksDc = hIntMasks;
+    int cell = kIconSize;
+    if (icons && masks && icons.cell == masks.cell) {
+        iconsDc = icons.picture->dc();
+        masksDc = masks.picture->dc();
+        cell = icons.cell;
     }
-    const int cell = strip.cellSize;
     const ArgbPicture whole =
-        ReadMaskedPicture(icons, 0, 0, kIconsPerRowOfStrip * cell, kIconRowsOfStrip * cell, masks, 0, 0);
+        ReadMaskedPicture(iconsDc, 0, 0, kIconsPerRowOfStrip * cell, kIconRowsOfStrip * cell, masksDc, 0, 0);
     if (!whole.pixels.empty()) m_intIconsScaled = CreateArgbSurface(ResampleCells(whole, cell, size));
     // The markers are only ANDed onto the bar: their grey edges darken it a little, as smooth
     // edges do.
     const int width = S(kMarkerWidth), height = S(kMarkerHeight);
-    for (auto [from, to] : {std::pair{m_markerT, &m_markerTScaled}, std::pair{m_markerM, &m_markerMScaled}}) {
-        if (!from || !(*to = BmpDCs.CreateBDC(width, height))) continue;
+    for (auto [name, from, to] : {std::tuple{L"T", m_markerT, &m_markerTScaled}, std::tuple{L"M", m_markerM, &m_markerMScaled}}) {
+        const BuiltInStrip stored = LoadBuiltInStrip(name, size);
+        HDC source = stored ? stored.picture->dc() : from;
+        const int sourceWidth = stored ? stored.picture->width() : kMarkerWidth;
+        const int sourceHeight = stored ? stored.picture->height() : kMarkerHeight;
+        if (!source || !(*to = BmpDCs.CreateBDC(width, height))) continue;
+        if (sourceWidth == width && sourceHeight == height) {
+            BitBlt(*to, 0, 0, width, height, source, 0, 0, SRCCOPY);
+            continue;
+        }
         SetStretchBltMode(*to, HALFTONE);
         SetBrushOrgEx(*to, 0, 0, nullptr);
-        StretchBlt(*to, 0, 0, width, height, from, 0, 0, kMarkerWidth, kMarkerHeight, SRCCOPY);
+        StretchBlt(*to, 0, 0, width, height, source, 0, 0, sourceWidth, sourceHeight, SRCCOPY);
     }
 }
 

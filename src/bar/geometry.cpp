@@ -38,14 +38,6 @@ BarMetrics BarMetricsFor(std::int32_t butHId, bool flat, std::int32_t dpi) {
     return m;
 }
 
-IconStripChoice BuiltInStripFor(std::int32_t iconSize) {
-    // By cell size, smallest first.
-    static constexpr IconStripChoice kStrips[] = {{L"II", L"IM", kIconSize}};
-    for (const IconStripChoice& strip : kStrips)
-        if (strip.cellSize >= iconSize) return strip;
-    return kStrips[std::size(kStrips) - 1];
-}
-
 bool IsBarSeparatorText(std::wstring_view desc) {
     return desc == L"-";
 }

@@ -160,19 +160,6 @@ struct StripCells {
 };
 StripCells StripCellsFor(std::int32_t butHId, std::int32_t barHeight);
 
-// A strip of built-in icons in the program's resources: the pictures, their masks (resource
-// names, ending in a nul), the cell size.
-struct IconStripChoice {
-    std::wstring_view icons;
-    std::wstring_view masks;
-    std::int32_t cellSize = 0;
-    bool operator==(const IconStripChoice&) const = default;
-};
-// The strip the icons of iconSize pixels are drawn from: the one whose cells are the smallest
-// at least that large, else the largest; any other size than its own is resampled smoothly.
-// Larger artwork is added to this table.
-IconStripChoice BuiltInStripFor(std::int32_t iconSize);
-
 // The widest bar image the cache keeps: the 95 family makes no bitmap wider than 16-bit sizes,
 // and a row wider than that (about 1,500 buttons) would rewrite megabytes with every save. A
 // wider bar is drawn at every start.

@@ -183,14 +183,6 @@ TEST(DpiScale, SliceAxisCoversEveryTargetLengthWithoutGapsOrOverlap) {
     }
 }
 
-TEST(DpiScale, BuiltInIconsComeFromTheStripForTheirSize) {
-    const IconStripChoice own{L"II", L"IM", 16};
-    EXPECT_EQ(BuiltInStripFor(16), own);
-    EXPECT_EQ(BuiltInStripFor(8), own);
-    // No larger strip yet: the 16-pixel one, resampled.
-    EXPECT_EQ(BuiltInStripFor(32), own);
-}
-
 ArgbPicture Uniform(int w, int h, std::uint32_t p) {
     return {w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, p)};
 }

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "bar/frm_buttons_mouse.h"
 #include "bar/frm_buttons_popups.h"
 #include "bar/frm_buttons_pictures.h"
+#include "win/builtin_strips.h"
 #include "win/clsBmpDC.h"
 #include "win/dpi.h"
 #include "win/gdi_draw.h"
@@ -773,6 +775,33 @@ TEST_F(BarPictures, OnLargerScreensSlotsGrowWithTheirEdgesAndIconsKeepTheirMasks
             EXPECT_EQ(GetPixel(bar.hBar, bar.ButtonLeft(2) + x0 + size, y), face)
                 << "right of the icon, row " << y;
     }
+}
+
+// At 192 DPI a built-in icon is the stored 32-pixel artwork, not its 16-pixel picture blown up.
+TEST_F(BarPictures, OnLargerScreensBuiltInIconsComeFromTheLargerArtwork) {
+    bar.Dpi = 192;
+    bar.LoadAllResBMPs();
+    Build({{L"B", L"**57"}});
+    const BuiltInStrip art = LoadBuiltInStrip(L"II", 32), mask = LoadBuiltInStrip(L"IM", 32);
+    ASSERT_TRUE(art && mask);
+    ASSERT_EQ(art.cell, 32);
+    const int cellX = 56 * 32, x0 = bar.ButtonLeft(0) + 4, y0 = 4;
+    const auto differs = [](COLORREF a, COLORREF b, int by) {
+        return std::abs(GetRValue(a) - GetRValue(b)) > by || std::abs(GetGValue(a) - GetGValue(b)) > by ||
+               std::abs(GetBValue(a) - GetBValue(b)) > by;
+    };
+    int opaque = 0, unlikeArt = 0, unlikeBlownUp = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            if (GetPixel(mask.picture->dc(), cellX + x, y) != RGB(0, 0, 0)) continue;
+            ++opaque;
+            const COLORREF drawn = GetPixel(bar.hBar, x0 + x, y0 + y);
+            unlikeArt += differs(drawn, GetPixel(art.picture->dc(), cellX + x, y), 8) ? 1 : 0;
+            unlikeBlownUp += differs(drawn, GetPixel(bar.hIntIcons, 56 * 16 + x / 2, y / 2), 48) ? 1 : 0;
+        }
+    ASSERT_GT(opaque, 200);
+    EXPECT_LT(unlikeArt, opaque / 50) << "the drawn icon is not the 32-pixel artwork";
+    EXPECT_GT(unlikeBlownUp, opaque / 5) << "the drawn icon looks like the 16-pixel one enlarged";
 }
 
 TEST_F(BarPictures, ADpiChangeRebuildsTheBarAtTheNewSizesAndBackWithoutLeakingSurfaces) {

@@ -1,6 +1,7 @@
 // The run dialog and the about box of the real qiko.exe, opened from the main menu and used with
 // the keyboard and the pointer as a person would.
 #include "menu_e2e.h"
+#include "screen_dpi.h"
 
 #include <cwctype>
 #include <string>
@@ -416,39 +417,6 @@ TEST_F(QikoDialogs, TheMailLinkOpensAMailWithTheSubjectAndTheLinksCopyTheirAddre
 namespace e2e {
 namespace {
 
-// The system DPI of the test's prefix for the programs started while it lives; the value that
-// was there comes back afterwards.
-class SystemDpi {
-public:
-    explicit SystemDpi(DWORD dpi) {
-        HKEY key = nullptr;
-        if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_READ | KEY_WRITE,
-                            nullptr, &key, nullptr) != ERROR_SUCCESS)
-            return;
-        m_key.reset(key);
-        DWORD size = sizeof m_old;
-        m_had = RegQueryValueExW(key, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&m_old),
-                                 &size) == ERROR_SUCCESS;
-        m_ok = RegSetValueExW(key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi),
-                              sizeof dpi) == ERROR_SUCCESS;
-    }
-    ~SystemDpi() {
-        if (!m_key) return;
-        if (m_had)
-            RegSetValueExW(m_key.get(), L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&m_old),
-                           sizeof m_old);
-        else
-            RegDeleteValueW(m_key.get(), L"LogPixels");
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    UniqueRegKey m_key;
-    DWORD m_old = 96;
-    bool m_had = false;
-    bool m_ok = false;
-};
-
 // The dialog font at a DPI, measured here: its dialog base units and the width of a caption.
 class DialogFont {
 public:
@@ -553,8 +521,8 @@ protected:
 
 TEST_P(QikoDialogLook, BothDialogsScaleWithTheSystemDpiAndShowTheirWholeCaptions) {
     const Look look = GetParam();
-    SystemDpi dpi(static_cast<DWORD>(look.dpi));
-    ASSERT_TRUE(dpi.ok());
+    ScreenDpi dpi(static_cast<DWORD>(look.dpi));
+    ASSERT_TRUE(dpi.set());
     const bool english = std::string(look.language) == kEnglish;
     ASSERT_NE(StartWith(MenuSettings(look.language)), nullptr);
     const DialogFont font(look.dpi);

@@ -75,7 +75,8 @@ protected:
         QikoTest::TearDown();
     }
     // The centre of the main-menu slot, right of the two buttons.
-    POINT MenuSlot() const { return {barRect.left + 2 * kButWidth + kButWidth / 2, barRect.top + 10}; }
+    // The last slot, counted from the bar's right end so that it holds on screens of any DPI.
+    POINT MenuSlot() const { return {barRect.right - 10, barRect.top + 10}; }
     POINT ButtonSlot(int i) const { return {barRect.left + i * kButWidth + kButWidth / 2, barRect.top + 10}; }
     // A right click opens the menu with the bar in front, so that the keyboard reaches it; a
     // left click leaves the user's program in front, and the menu answers the mouse only.
