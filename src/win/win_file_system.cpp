@@ -72,8 +72,11 @@ bool WinFileSystem::Rewrite(const std::wstring& path, std::string_view bytes) {
         // Opened, not made: written over in place unless another name shares the storage
         // (a save interrupted after making the backup leaves the backup a second name of the
         // settings file), which must not see a byte of this.
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (!GetFileInformationByHandle(file.get(), &info) || info.nNumberOfLinks != 1) {
+        // The standard information alone: the full one also asks for the volume, which costs
+        // more than writing the whole file under Wine.
+        FILE_STANDARD_INFO info{};
+        if (!GetFileInformationByHandleEx(file.get(), FileStandardInfo, &info, sizeof info) ||
+            info.NumberOfLinks != 1) {
             file.reset();
             if (!DeleteFileW(path.c_str())) return false;
             file = open(CREATE_NEW);
