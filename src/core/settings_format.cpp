@@ -41,55 +41,12 @@ std::size_t NextLineBreak(const Char* p, std::size_t i, std::size_t n) {
     return n;
 }
 
-// Bit k set where p[k] is a CR or an LF, for the n <= 64 bytes from p.
-std::uint64_t LineBreakMask(const char* p, std::size_t n) {
-    std::uint64_t mask = 0;
-#ifdef QIKO_HAVE_SSE2
-    if (n == 64) {
-        const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-        for (int k = 0; k < 4; ++k) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-            const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf));
-            mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (16 * k);
-        }
-        return mask;
-    }
-#endif
-    for (std::size_t k = 0; k < n; ++k)
-        mask |= static_cast<std::uint64_t>(p[k] == '\r' || p[k] == '\n') << k;
-    return mask;
-}
-
-// ForEachLine for bytes: the line breaks of 64 bytes are found at once and then taken bit by
-// bit, so a line costs about the same however long it is.
-void ForEachByteLine(std::string_view text, const auto& f) {
-    const char* p = text.data();
-    const std::size_t n = text.size();
-    std::size_t start = 0;
-    for (std::size_t base = 0; base < n; base += 64) {
-        std::uint64_t mask = LineBreakMask(p + base, std::min<std::size_t>(64, n - base));
-        while (mask != 0) {
-            std::size_t i = base + static_cast<std::size_t>(std::countr_zero(mask));
-            mask &= mask - 1;
-            if (i < start) continue;  // the LF of a CR LF just taken
-            f(text.substr(start, i - start));
-            if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n) f(text.substr(start));
-}
-
 // Calls f for every line; CR LF, a lone CR and a lone LF each end a line. So no
 // line, and no field read from it, ever holds a line break, and a field can be
 // written back on one line as it was read. CR CR LF (a file whose line ends were
 // converted twice) is a line and an empty line, and empty lines are skipped.
 template <class Char>
 void ForEachLine(std::basic_string_view<Char> text, const auto& f) {
-    if constexpr (sizeof(Char) == 1) {
-        ForEachByteLine(text, f);
-        return;
-    }
     const Char* p = text.data();
     const std::size_t n = text.size();
     std::size_t start = 0;
@@ -99,6 +56,36 @@ void ForEachLine(std::basic_string_view<Char> text, const auto& f) {
         start = i + 1;
     }
     if (start < n) f(text.substr(start));
+}
+
+// Past the line end at p (CR LF, CR or LF), if any.
+const char* SkipLineEnd(const char* p, const char* end) {
+    if (p == end) return p;
+    return p + (*p == '\r' && p + 1 < end && p[1] == '\n' ? 2 : 1);
+}
+
+// The first CR or LF from p on (end when none), for a line of ASCII bytes; null when a byte
+// before it is past ASCII. Sixteen bytes a step: a line costs about the same however long it is.
+const char* AsciiLineEnd(const char* p, const char* end) {
+#ifdef QIKO_HAVE_SSE2
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned breaks = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
+        const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(block));
+        if (breaks != 0) {
+            const unsigned before = (breaks & (0u - breaks)) - 1;  // the bits below the first break
+            return (high & before) != 0 ? nullptr : p + std::countr_zero(breaks);
+        }
+        if (high != 0) return nullptr;
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == '\r' || *p == '\n') return p;
+        if (static_cast<unsigned char>(*p) >= 0x80) return nullptr;
+    }
+    return end;
 }
 
 constexpr int kNoHeader = -2;
@@ -190,6 +177,31 @@ void SettingsReader::AsciiLine(std::string_view line) {
     Line(m_wide);
 }
 
+const char* SettingsReader::AsciiLines(const char* p, const char* end) {
+    while (p < end) {
+        // An empty line is read as nothing.
+        if (*p == '\r' || *p == '\n') {
+            p = SkipLineEnd(p, end);
+            continue;
+        }
+        const bool header = *p == '[';
+        if (!header && m_current < 0) return p;
+        const char* const lineEnd = AsciiLineEnd(p, end);
+        if (!lineEnd) return p;
+        const std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
+        if (header) {
+            const int list = AsciiListOfHeader(line);
+            if (list == kNoHeader) return p;
+            Header(list);
+        } else if (!m_item.FeedKeyed(line)) {
+            return p;
+        }
+        m_content = true;
+        p = SkipLineEnd(lineEnd, end);
+    }
+    return p;
+}
+
 void SettingsReader::Finish() {
     FlushItem();
     for (clsItems& list : m_lists) list.EndRefill();
@@ -216,21 +228,28 @@ bool ParseSettingsBytes(std::string_view bytes, const AnsiCodec& ansi, ItemLists
     // decoded on its own into one small buffer instead of the whole file at once.
     SettingsReader reader(lists, options, traits);
     std::wstring line;
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
     // Where the run of ASCII bytes that holds the current line ends; found again only
     // past a non-ASCII byte, so the whole file is looked at once.
-    const char* asciiEnd = bytes.data();
-    const char* const end = bytes.data() + bytes.size();
-    ForEachLine(bytes, [&](std::string_view raw) {
-        const char* const first = raw.data();
-        if (first >= asciiEnd) asciiEnd = first + AsciiPrefixLength(std::string_view(first, end - first));
+    const char* asciiEnd = begin;
+    for (const char* p = begin; p < end;) {
+        // Most lines are taken in runs; the others one at a time.
+        p = reader.AsciiLines(p, end);
+        if (p == end) break;
+        const std::size_t at = static_cast<std::size_t>(p - begin);
+        const char* const lineEnd = begin + NextLineBreak(begin, at, bytes.size());
+        const std::string_view raw(p, static_cast<std::size_t>(lineEnd - p));
+        if (p >= asciiEnd) asciiEnd = p + AsciiPrefixLength(std::string_view(p, static_cast<std::size_t>(end - p)));
         // ASCII reads alike in UTF-8 and every ANSI code page.
-        if (first + raw.size() <= asciiEnd) {
+        if (lineEnd <= asciiEnd) {
             reader.AsciiLine(raw);
-            return;
+        } else {
+            DecodeAsInto(raw, encoding, ansi, line);
+            reader.Line(line);
         }
-        DecodeAsInto(raw, encoding, ansi, line);
-        reader.Line(line);
-    });
+        p = SkipLineEnd(lineEnd, end);
+    }
     reader.Finish();
     return reader.IsSettings();
 }

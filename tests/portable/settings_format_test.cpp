@@ -317,6 +317,32 @@ TEST_F(SettingsBytes, AsciiShortcutsMatchTheWideTextForm) {
     }
 }
 
+// Texts are narrowed sixteen characters at a time, the last block ending with the text: a
+// character past ASCII, a line break or a trailing space must count wherever it falls.
+TEST_F(SettingsBytes, AsciiWriterSeesEveryCharacterWhereverItFalls) {
+    const wchar_t specials[] = {L'\u00E9', L'\u0416', L'\r', L'\n', L' ', L'\t'};
+    for (wchar_t special : specials) {
+        for (std::size_t length = 1; length <= 40; ++length) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::wstring text(length, L'x');
+                text[at] = special;
+                SCOPED_TRACE(testing::Message() << "character " << static_cast<int>(special) << " at " << at << " of "
+                                                << length);
+                for (auto& l : lists) l.Clear();
+                lists[kButtonList].AddItem(Item{text, L"p" + text, text, L"", 0, text});
+                lists[kClipboardList].AddItem(Item{L"c", text + L"\r\n" + text});
+                const std::string bytes = FormatSettingsBytes(lists, options, latin1);
+                ASSERT_EQ(bytes, EncodeSettingsText(FormatSettingsText(lists, options), latin1));
+            }
+        }
+    }
+    // Stored text of nothing but line breaks grows seven bytes a break.
+    for (auto& l : lists) l.Clear();
+    lists[kClipboardList].AddItem(Item{L"breaks", std::wstring(30000, L'\n') + L"end  \r"});
+    EXPECT_EQ(FormatSettingsBytes(lists, options, latin1),
+              EncodeSettingsText(FormatSettingsText(lists, options), latin1));
+}
+
 TEST_F(SettingsBytes, AsciiLinesReadAsTheirDecodedText) {
     const std::string longLine = "Path=" + std::string(70000, 'z');
     const std::string cases[] = {
@@ -333,6 +359,17 @@ TEST_F(SettingsBytes, AsciiLinesReadAsTheirDecodedText) {
         "Style=12abc\r\nHotkey= 1F\r\nActivate=255 \r\nText=t\r\nDesc\r\nS\r\n",
         "[ClipboardItem]\r\nText= a \r\nText=\r\nTexts=b\r\nText =c\r\nActivate=-3\r\nHotkey=80000000\r\n",
         "[ClipboardItem]\r\nDesc=c\r\n[Mystery]\r\nText=lost\r\nDesc=lost\r\n[Button]\r\nPath=kept\r\n",
+        // keys out of order, twice, missing; stored text before and after the path
+        "[Button]\r\nHotkey=1F\r\nTitle=t\r\nDesc=first\r\nDesc=second\r\nStyle=3\r\nActivate=2\r\n"
+        "[Button]\r\nIcon=i\r\n[ClipboardItem]\r\nText=a\r\nPath=p\r\nText=b\r\n[ClipboardItem]\r\nPath=p\r\nText=c",
+        // line ends of one kind, then mixed ones, and blank lines between items
+        "[Button]\rDesc=a\rPath=b\r\r\r[Button]\rDesc=c\r",
+        "[Button]\nDesc=a\nPath=b\n\n\n[MenuItem]\nDesc=c\n[Settings]\nHole=1",
+        "[Button]\r\n\r\n\nDesc=a\n\rPath=b\r\r\n\r\n[Button]\n\r\nDesc=c",
+        // a byte past ASCII where a run of lines stops, then ASCII again
+        "[Button]\r\nDesc=a\r\nPath=\xE9\r\nIcon=i\r\n[Button\xE9]\r\nTitle=x\r\n[Button]\r\n\xE9=1\r\nStyle=4",
+        // an item header last, without a line end; an option inside an item
+        "[Button]\r\nToolTip=1\r\nHole=1\r\n[Button]",
     };
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(bytes.substr(0, 60));
@@ -345,7 +382,25 @@ TEST_F(SettingsBytes, AsciiLinesReadAsTheirDecodedText) {
     }
 }
 
-// Line breaks are looked for 64 bytes at a time: every line end, of each kind, must be found
+// Lines are scanned sixteen bytes at a time: a byte past ASCII counts for its own line only,
+// wherever it falls beside a line end.
+TEST_F(SettingsBytes, BytesPastAsciiCountForTheirOwnLineOnly) {
+    for (std::size_t k = 0; k < 40; ++k) {
+        // UTF-8, which a line of ASCII bytes widened one by one would misread.
+        for (const char* tail : {"\r\nPath=\xC3\xA9x\r\n", "\nPath=x\xC3\xA9\n", "\rPath=\xC3\xA9\r", "\xC3\xA9\r\nPath=x\r\n"}) {
+            const std::string bytes = "[Button]\r\nDesc=" + std::string(k, 'a') + tail + "Icon=" + std::string(20, 'i');
+            SCOPED_TRACE(testing::PrintToString(bytes));
+            const bool settings = Read(bytes);
+            const std::wstring fromBytes = FormatSettingsText(lists, options);
+            for (auto& l : lists) l.Clear();
+            options = Options{};
+            EXPECT_EQ(ParseSettingsText(DecodeSettingsBytes(bytes, latin1), lists, options, traits), settings);
+            EXPECT_EQ(fromBytes, FormatSettingsText(lists, options));
+        }
+    }
+}
+
+// Line breaks are looked for a block of bytes at a time: every line end, of each kind, must be found
 // wherever it falls in such a block, also in the last, shorter one.
 TEST_F(SettingsBytes, LineEndsAreFoundAtEveryPositionOfABlock) {
     for (const char* end : {"\r\n", "\n", "\r", "\r\r\n"}) {
