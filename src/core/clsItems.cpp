@@ -458,6 +458,71 @@ bool ItemTextParser::FeedKeyed(std::string_view line) {
     return true;
 }
 
+namespace {
+
+// The value of the line at p when the line begins with key (its "=" included) and is ASCII up to
+// its end, without its trailing blanks as FeedKeyed reads it; next is past its line end.
+template <std::size_t N>
+inline bool WrittenLine(const char* p, const char* end, const char (&key)[N], std::string_view& value,
+                        const char*& next) {
+    constexpr std::size_t kKey = N - 1;
+    if (static_cast<std::size_t>(end - p) < kKey || std::memcmp(p, key, kKey) != 0) return false;
+    const char* const first = p + kKey;
+    const char* const lineEnd = AsciiLineEnd(first, end);
+    if (!lineEnd) return false;
+    const char* last = lineEnd;
+    while (last > first && last[-1] == ' ') --last;
+    value = std::string_view(first, static_cast<std::size_t>(last - first));
+    next = SkipLineEnd(lineEnd, end);
+    return true;
+}
+
+}  // namespace
+
+const char* ItemTextParser::FeedWrittenLines(const char* p, const char* end, bool clipboardForm) {
+    if (m_stopped) return p;
+    Item& item = *m_item;
+    std::string_view value;
+    const char* next = p;
+    // One line each, in the order written; the first that is not as expected ends the run.
+    if (!WrittenLine(p, end, "Desc=", value, next)) return p;
+    Assign(item.Desc, kDescSet, value);
+    p = next;
+    if (clipboardForm) {
+        while (WrittenLine(p, end, "Text=", value, next)) {
+            AppendText(value);
+            p = next;
+        }
+        if (!WrittenLine(p, end, "Activate=", value, next)) return p;
+        ReadActivate(value);
+        p = next;
+        if (!WrittenLine(p, end, "Hotkey=", value, next)) return p;
+        item.Hotkey = ReadHex(value);
+        return next;
+    }
+    if (!WrittenLine(p, end, "Path=", value, next)) return p;
+    Assign(item.Path, kPathSet, value);
+    p = next;
+    if (!WrittenLine(p, end, "WrkDir=", value, next)) return p;
+    Assign(item.WrkDir, kWrkDirSet, value);
+    p = next;
+    if (!WrittenLine(p, end, "Icon=", value, next)) return p;
+    Assign(item.Icon, kIconSet, value);
+    p = next;
+    if (!WrittenLine(p, end, "Activate=", value, next)) return p;
+    ReadActivate(value);
+    p = next;
+    if (!WrittenLine(p, end, "Title=", value, next)) return p;
+    Assign(item.Title, kTitleSet, value);
+    p = next;
+    if (!WrittenLine(p, end, "Style=", value, next)) return p;
+    item.Style = LeadingInt(value);
+    p = next;
+    if (!WrittenLine(p, end, "Hotkey=", value, next)) return p;
+    item.Hotkey = ReadHex(value);
+    return next;
+}
+
 template <class Char>
 void ItemTextParser::AppendText(std::basic_string_view<Char> value) {
     // The stored text is built in the path, which it replaces.
@@ -537,6 +602,37 @@ inline unsigned NarrowBlock(char* dst, const wchar_t* src) {
 #endif
 }
 
+// Eight characters narrowed to bytes at dst, as NarrowBlock.
+inline unsigned NarrowBlock8(char* dst, const wchar_t* src) {
+#ifdef QIKO_HAVE_SSE2
+    __m128i packed, past;
+    if constexpr (sizeof(wchar_t) == 2) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        packed = _mm_packus_epi16(a, a);
+        past = _mm_and_si128(a, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    } else {
+        const auto* q = reinterpret_cast<const __m128i*>(src);
+        const __m128i a = _mm_loadu_si128(q), b = _mm_loadu_si128(q + 1);
+        const __m128i words = _mm_packs_epi32(a, b);
+        packed = _mm_packus_epi16(words, words);
+        past = _mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi32(~0x7F));
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), packed);
+    const bool pastAscii = _mm_movemask_epi8(_mm_cmpeq_epi8(past, _mm_setzero_si128())) != 0xFFFF;
+    const bool control = (_mm_movemask_epi8(_mm_cmplt_epi8(packed, _mm_set1_epi8(14))) & 0xFF) != 0;
+    return (pastAscii ? kPastAscii : 0u) | (control ? kControl : 0u);
+#else
+    std::uint32_t bits = 0, low = 0;
+    for (int i = 0; i < 8; ++i) {
+        const auto c = static_cast<std::uint32_t>(src[i]);
+        bits |= c;
+        low |= static_cast<std::uint32_t>(c <= L'\r');
+        dst[i] = static_cast<char>(c);
+    }
+    return (bits >= 0x80 ? kPastAscii : 0u) | (low ? kControl : 0u);
+#endif
+}
+
 // The characters narrowed to bytes at dst, one a byte; the kPastAscii and kControl bits of what
 // they held. Past ASCII the bytes are of no use. One pass copies and checks at once, so nearly
 // every text is read only once.
@@ -545,9 +641,17 @@ unsigned NarrowAscii(char* dst, std::wstring_view text) {
     const std::size_t n = text.size();
     unsigned found = 0;
     std::size_t i = 0;
-    for (; i + 16 <= n; i += 16) found |= NarrowBlock(dst + i, src + i);
-    // The rest as a last block ending with the text, over bytes already written with the same.
-    if (i < n && n >= 16) return found | NarrowBlock(dst + n - 16, src + n - 16);
+    if (n >= 8) {
+        // Sixteen characters a step, then eight; what is left, as eight ending with the text,
+        // over bytes already written with the same. Most texts are shorter than sixteen.
+        for (; i + 16 <= n; i += 16) found |= NarrowBlock(dst + i, src + i);
+        if (i + 8 <= n) {
+            found |= NarrowBlock8(dst + i, src + i);
+            i += 8;
+        }
+        if (i < n) found |= NarrowBlock8(dst + n - 8, src + n - 8);
+        return found;
+    }
     std::uint32_t bits = 0, low = 0;
     for (; i < n; ++i) {
         const auto c = static_cast<std::uint32_t>(src[i]);

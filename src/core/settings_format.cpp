@@ -58,50 +58,25 @@ void ForEachLine(std::basic_string_view<Char> text, const auto& f) {
     if (start < n) f(text.substr(start));
 }
 
-// Past the line end at p (CR LF, CR or LF), if any.
-const char* SkipLineEnd(const char* p, const char* end) {
-    if (p == end) return p;
-    return p + (*p == '\r' && p + 1 < end && p[1] == '\n' ? 2 : 1);
-}
-
-// The first CR or LF from p on (end when none), for a line of ASCII bytes; null when a byte
-// before it is past ASCII. Sixteen bytes a step: a line costs about the same however long it is.
-const char* AsciiLineEnd(const char* p, const char* end) {
-#ifdef QIKO_HAVE_SSE2
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    for (; end - p >= 16; p += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const unsigned breaks = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
-        const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(block));
-        if (breaks != 0) {
-            const unsigned before = (breaks & (0u - breaks)) - 1;  // the bits below the first break
-            return (high & before) != 0 ? nullptr : p + std::countr_zero(breaks);
-        }
-        if (high != 0) return nullptr;
-    }
-#endif
-    for (; p < end; ++p) {
-        if (*p == '\r' || *p == '\n') return p;
-        if (static_cast<unsigned char>(*p) >= 0x80) return nullptr;
-    }
-    return end;
-}
-
 constexpr int kNoHeader = -2;
 
-bool AsciiIs(std::string_view ascii, std::wstring_view text) {
-    if (ascii.size() != text.size()) return false;
-    for (std::size_t i = 0; i < ascii.size(); ++i)
-        if (static_cast<wchar_t>(static_cast<unsigned char>(ascii[i])) != text[i]) return false;
-    return true;
-}
+// The headers as bytes, narrowed once: the lists' in list order, then the settings'.
+struct AsciiHeaders {
+    AsciiHeaders() {
+        for (int l = 0; l <= kListCount; ++l) {
+            const std::wstring_view wide = l < kListCount ? SectionNameOf(l) : kSettingsHeader;
+            names[l].assign(wide.begin(), wide.end());
+        }
+    }
+    std::string names[kListCount + 1];
+};
 
 // IsSectionHeader and ListOfHeader in one: the list, -1 for the settings header, or kNoHeader.
 int AsciiListOfHeader(std::string_view line) {
-    for (int l = 0; l < kListCount; ++l)
-        if (AsciiIs(line, SectionNameOf(l))) return l;
-    return AsciiIs(line, kSettingsHeader) ? -1 : kNoHeader;
+    static const AsciiHeaders headers;
+    for (int l = 0; l <= kListCount; ++l)
+        if (line == headers.names[l]) return l < kListCount ? l : -1;
+    return kNoHeader;
 }
 
 }  // namespace
@@ -192,10 +167,15 @@ const char* SettingsReader::AsciiLines(const char* p, const char* end) {
         if (header) {
             const int list = AsciiListOfHeader(line);
             if (list == kNoHeader) return p;
+            m_content = true;
             Header(list);
-        } else if (!m_item.FeedKeyed(line)) {
-            return p;
+            p = SkipLineEnd(lineEnd, end);
+            // The item's lines as the program writes them, in one go.
+            if (m_current >= 0)
+                p = m_item.FeedWrittenLines(p, end, m_current == kClipboardList || m_current == kClipboard2List);
+            continue;
         }
+        if (!m_item.FeedKeyed(line)) return p;
         m_content = true;
         p = SkipLineEnd(lineEnd, end);
     }

@@ -14,6 +14,11 @@ void WidenAsciiAppend(std::string_view ascii, std::wstring& out);
 // The n ASCII bytes from src as characters at dst.
 void WidenAscii(const char* src, std::size_t n, wchar_t* dst);
 void NarrowAsciiAppend(std::wstring_view ascii, std::string& out);
+// The first CR or LF from p on (end when none), for a line of ASCII bytes; null when a byte
+// before it is past ASCII.
+const char* AsciiLineEnd(const char* p, const char* end);
+// Past the line end at p (CR LF, CR or LF), if any.
+const char* SkipLineEnd(const char* p, const char* end);
 
 // The system's 8-bit code page; like every Windows ANSI code page, it holds ASCII
 // unchanged, so ASCII text needs no conversion either way.

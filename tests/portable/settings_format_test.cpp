@@ -157,6 +157,23 @@ protected:
         EXPECT_TRUE(Read(saved));
         EXPECT_EQ(FormatSettingsText(lists, options), first);
     }
+    // Reads the bytes both ways, by the shortcuts for ASCII lines and as their decoded text line
+    // by line: the same answer, the same items field by field (blanks a save drops included),
+    // the same options.
+    void ExpectReadAsDecodedText(std::string_view bytes) {
+        const bool settings = Read(bytes);
+        const ItemLists fromBytes = lists;
+        const std::wstring optionsFromBytes = FormatSettingsText(ItemLists{}, options);
+        for (auto& l : lists) l.Clear();
+        options = Options{};
+        EXPECT_EQ(ParseSettingsText(DecodeSettingsBytes(bytes, latin1), lists, options, traits), settings);
+        for (int l = 0; l < kListCount; ++l) {
+            ASSERT_EQ(fromBytes[l].Count(), lists[l].Count()) << "list " << l;
+            for (std::int32_t i = 0; i < lists[l].Count(); ++i)
+                EXPECT_EQ(fromBytes[l].At(i), lists[l].At(i)) << "list " << l << ", item " << i;
+        }
+        EXPECT_EQ(optionsFromBytes, FormatSettingsText(ItemLists{}, options));
+    }
     ItemLists lists;
     Options options;
     SystemTraits traits;
@@ -373,12 +390,60 @@ TEST_F(SettingsBytes, AsciiLinesReadAsTheirDecodedText) {
     };
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(bytes.substr(0, 60));
-        const bool settings = Read(bytes);
-        const std::wstring fromBytes = FormatSettingsText(lists, options);
-        for (auto& l : lists) l.Clear();
-        options = Options{};
-        EXPECT_EQ(ParseSettingsText(DecodeSettingsBytes(bytes, latin1), lists, options, traits), settings);
-        EXPECT_EQ(fromBytes, FormatSettingsText(lists, options));
+        ExpectReadAsDecodedText(bytes);
+    }
+}
+
+// An item's lines as the program writes them are read in one go; any change to them (a line
+// missing, twice, out of order, with another key, blanks, bytes past ASCII, another line end,
+// the file ending there) must read as the wide text does line by line.
+TEST_F(SettingsBytes, ItemsReadInOneGoMatchTheLineByLineReading) {
+    const std::vector<std::vector<std::string>> items = {
+        {"[Button]", "Desc=Tool", "Path=C:\\t.exe -x", "WrkDir=C:\\w", "Icon=**3", "Activate=2", "Title=T",
+         "Style=-7", "Hotkey=241"},
+        {"[ClipboardItem]", "Desc=Note", "Text=Dear Sir,", "Text=", "Text=thanks", "Activate=1", "Hotkey=0"},
+    };
+    const auto join = [](const std::vector<std::string>& lines, const std::vector<std::string>& ends) {
+        std::string bytes;
+        for (std::size_t i = 0; i < lines.size(); ++i) bytes += lines[i] + ends[i];
+        return bytes;
+    };
+    for (const auto& item : items) {
+        std::vector<std::string> files;
+        const std::vector<std::string> crlf(item.size(), "\r\n");
+        for (std::size_t k = 1; k < item.size(); ++k) {
+            auto change = [&](auto edit) {
+                std::vector<std::string> lines = item, ends = crlf;
+                edit(lines, ends);
+                // The item twice, and something after it, so that what follows a run is read too.
+                files.push_back(join(lines, ends) + "\r\n" + join(lines, ends) + "[Settings]\r\nHole=1\r\n");
+            };
+            change([&](auto& l, auto&) { l.erase(l.begin() + k); });
+            change([&](auto& l, auto& e) { l.insert(l.begin() + k, l[k]); e.push_back("\r\n"); });
+            change([&](auto& l, auto& e) {
+                l.insert(l.begin() + k, l[k].substr(0, l[k].find('=') + 1) + "again");
+                e.push_back("\r\n");
+            });
+            if (k + 1 < item.size()) change([&](auto& l, auto&) { std::swap(l[k], l[k + 1]); });
+            change([&](auto& l, auto&) { l[k].insert(l[k].find('='), "s"); });
+            change([&](auto& l, auto&) { l[k].insert(0, " "); });
+            change([&](auto& l, auto&) { l[k] += "  "; });
+            change([&](auto& l, auto&) { l[k] += "\xC3\xA9"; });
+            change([&](auto& l, auto&) { l[k] += "\xE9"; });
+            change([&](auto& l, auto&) { l[k] = l[k].substr(0, l[k].find('=') + 1); });
+            change([&](auto& l, auto&) { l[k] = l[k].substr(0, l[k].find('=')); });
+            change([&](auto& l, auto&) { l[k] = items[&item == &items[0] ? 1 : 0][std::min(k, items[1].size() - 1)]; });
+            for (const char* end : {"\r", "\n", "\r\r\n", "\n\r", ""}) change([&](auto&, auto& e) { e[k - 1] = end; });
+            // The file ends inside the item, with and without the line's end.
+            std::vector<std::string> head(item.begin(), item.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+            files.push_back(join(head, std::vector<std::string>(head.size(), "\r\n")));
+            std::string cut = files.back();
+            files.push_back(cut.substr(0, cut.size() - 2));
+        }
+        for (const std::string& bytes : files) {
+            SCOPED_TRACE(testing::PrintToString(bytes));
+            ExpectReadAsDecodedText(bytes);
+        }
     }
 }
 
@@ -390,12 +455,7 @@ TEST_F(SettingsBytes, BytesPastAsciiCountForTheirOwnLineOnly) {
         for (const char* tail : {"\r\nPath=\xC3\xA9x\r\n", "\nPath=x\xC3\xA9\n", "\rPath=\xC3\xA9\r", "\xC3\xA9\r\nPath=x\r\n"}) {
             const std::string bytes = "[Button]\r\nDesc=" + std::string(k, 'a') + tail + "Icon=" + std::string(20, 'i');
             SCOPED_TRACE(testing::PrintToString(bytes));
-            const bool settings = Read(bytes);
-            const std::wstring fromBytes = FormatSettingsText(lists, options);
-            for (auto& l : lists) l.Clear();
-            options = Options{};
-            EXPECT_EQ(ParseSettingsText(DecodeSettingsBytes(bytes, latin1), lists, options, traits), settings);
-            EXPECT_EQ(fromBytes, FormatSettingsText(lists, options));
+            ExpectReadAsDecodedText(bytes);
         }
     }
 }
