@@ -318,7 +318,8 @@ void AssignValue(std::wstring& field, std::string_view ascii) {
         field = std::wstring(bytes, bytes + n);
         return;
     }
-    field.resize(n);
+    // A reload mostly meets texts of the length they had.
+    if (field.size() != n) field.resize(n);
     WidenAscii(ascii.data(), n, field.data());
 }
 void AppendValue(std::wstring& text, std::wstring_view value) { text += value; }

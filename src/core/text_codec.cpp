@@ -144,34 +144,6 @@ void NarrowAsciiAppend(std::wstring_view ascii, std::string& out) {
     for (std::size_t i = 0; i < ascii.size(); ++i) dst[i] = static_cast<char>(ascii[i]);
 }
 
-const char* SkipLineEnd(const char* p, const char* end) {
-    if (p == end) return p;
-    return p + (*p == '\r' && p + 1 < end && p[1] == '\n' ? 2 : 1);
-}
-
-// Sixteen bytes a step: a line costs about the same however long it is.
-const char* AsciiLineEnd(const char* p, const char* end) {
-#ifdef QIKO_HAVE_SSE2
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    for (; end - p >= 16; p += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const unsigned breaks = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
-        const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(block));
-        if (breaks != 0) {
-            const unsigned before = (breaks & (0u - breaks)) - 1;  // the bits below the first break
-            return (high & before) != 0 ? nullptr : p + std::countr_zero(breaks);
-        }
-        if (high != 0) return nullptr;
-    }
-#endif
-    for (; p < end; ++p) {
-        if (*p == '\r' || *p == '\n') return p;
-        if (static_cast<unsigned char>(*p) >= 0x80) return nullptr;
-    }
-    return end;
-}
-
 std::string ToUtf8(std::wstring_view text) {
     std::string out;
     AppendUtf8(text, out);
