@@ -197,7 +197,11 @@ bool ParseSettingsText(std::wstring_view text, ItemLists& lists, Options& option
 
 bool ParseSettingsBytes(std::string_view bytes, const AnsiCodec& ansi, ItemLists& lists, Options& options,
                         const SystemTraits& traits) {
-    const SettingsEncoding encoding = DetectSettingsEncoding(bytes);
+    // Without a mark, telling UTF-8 from ANSI takes a look at the whole file; a file of ASCII
+    // bytes, which reads alike either way, is spared it.
+    const bool marked = bytes.starts_with(kUtf8Bom) || bytes.starts_with(kUtf16LeBom) || bytes.starts_with(kUtf16BeBom);
+    SettingsEncoding encoding = marked ? DetectSettingsEncoding(bytes) : SettingsEncoding::Ansi;
+    bool encodingKnown = marked;
     if (encoding == SettingsEncoding::Utf16Le || encoding == SettingsEncoding::Utf16Be) {
         // In UTF-16 a line end is two bytes, so the bytes cannot be cut first.
         std::wstring text;
@@ -210,9 +214,6 @@ bool ParseSettingsBytes(std::string_view bytes, const AnsiCodec& ansi, ItemLists
     std::wstring line;
     const char* const begin = bytes.data();
     const char* const end = begin + bytes.size();
-    // Where the run of ASCII bytes that holds the current line ends; found again only
-    // past a non-ASCII byte, so the whole file is looked at once.
-    const char* asciiEnd = begin;
     for (const char* p = begin; p < end;) {
         // Most lines are taken in runs; the others one at a time.
         p = reader.AsciiLines(p, end);
@@ -220,11 +221,15 @@ bool ParseSettingsBytes(std::string_view bytes, const AnsiCodec& ansi, ItemLists
         const std::size_t at = static_cast<std::size_t>(p - begin);
         const char* const lineEnd = begin + NextLineBreak(begin, at, bytes.size());
         const std::string_view raw(p, static_cast<std::size_t>(lineEnd - p));
-        if (p >= asciiEnd) asciiEnd = p + AsciiPrefixLength(std::string_view(p, static_cast<std::size_t>(end - p)));
         // ASCII reads alike in UTF-8 and every ANSI code page.
-        if (lineEnd <= asciiEnd) {
+        if (AsciiPrefixLength(raw) == raw.size()) {
             reader.AsciiLine(raw);
         } else {
+            if (!encodingKnown) {
+                std::string_view whole = bytes;
+                encoding = DetectSettingsEncoding(whole);
+                encodingKnown = true;
+            }
             DecodeAsInto(raw, encoding, ansi, line);
             reader.Line(line);
         }

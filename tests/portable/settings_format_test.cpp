@@ -387,6 +387,10 @@ TEST_F(SettingsBytes, AsciiLinesReadAsTheirDecodedText) {
         "[Button]\r\nDesc=a\r\nPath=\xE9\r\nIcon=i\r\n[Button\xE9]\r\nTitle=x\r\n[Button]\r\n\xE9=1\r\nStyle=4",
         // an item header last, without a line end; an option inside an item
         "[Button]\r\nToolTip=1\r\nHole=1\r\n[Button]",
+        // UTF-8 in one line, and a byte further on that UTF-8 cannot hold: the whole file is ANSI
+        "[Button]\r\nDesc=a\r\n[Button]\r\nDesc=\xC3\xBC\r\n[Button]\r\nDesc=b\r\nPath=\xFC\r\n",
+        // the first byte past ASCII far into the file
+        "[Button]\r\nDesc=a\r\n" + std::string(3000, ';') + "\r\n[Button]\r\nDesc=\xC3\xBC\r\n",
     };
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(bytes.substr(0, 60));
