@@ -71,11 +71,29 @@ struct AsciiHeaders {
     std::string names[kListCount + 1];
 };
 
+// The first and the last eight bytes of 8 to 16, which together are all of them.
+std::uint64_t FirstEight(std::string_view s) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data(), sizeof word);
+    return word;
+}
+std::uint64_t LastEight(std::string_view s) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + s.size() - sizeof word, sizeof word);
+    return word;
+}
+
 // IsSectionHeader and ListOfHeader in one: the list, -1 for the settings header, or kNoHeader.
+// Every header is 8 to 16 bytes long: two words compare it without a library call.
 int AsciiListOfHeader(std::string_view line) {
     static const AsciiHeaders headers;
-    for (int l = 0; l <= kListCount; ++l)
-        if (line == headers.names[l]) return l < kListCount ? l : -1;
+    if (line.size() < 8 || line.size() > 16) return kNoHeader;
+    const std::uint64_t first = FirstEight(line), last = LastEight(line);
+    for (int l = 0; l <= kListCount; ++l) {
+        const std::string_view name = headers.names[l];
+        if (name.size() == line.size() && FirstEight(name) == first && LastEight(name) == last)
+            return l < kListCount ? l : -1;
+    }
     return kNoHeader;
 }
 

@@ -451,6 +451,27 @@ TEST_F(SettingsBytes, ItemsReadInOneGoMatchTheLineByLineReading) {
     }
 }
 
+TEST_F(SettingsBytes, EveryHeaderIsKnownByItsExactBytes) {
+    for (int l = 0; l < kListCount; ++l) {
+        const std::wstring_view wide = SectionNameOf(l);
+        const std::string header(wide.begin(), wide.end());
+        SCOPED_TRACE(header);
+        ASSERT_TRUE(Read(header + "\r\nDesc=x\r\n"));
+        for (int k = 0; k < kListCount; ++k) EXPECT_EQ(lists[k].Count(), k == l ? 1 : 0);
+        // One byte off, first or last, and it is no header: the lines stay outside any list.
+        for (std::size_t at : {std::size_t{1}, header.size() - 2}) {
+            std::string near = header;
+            near[at] = static_cast<char>(near[at] ^ 0x20);
+            EXPECT_FALSE(Read(near + "\r\nDesc=x\r\n"));
+        }
+    }
+    // The settings' header ends an item; a line like it is one of the item's.
+    ASSERT_TRUE(Read("[Button]\r\n[Settings]\r\nHole=1\r\n"));
+    EXPECT_TRUE(options.Hole);
+    ASSERT_TRUE(Read("[Button]\r\n[Settingz]\r\nHole=1\r\n"));
+    EXPECT_FALSE(options.Hole);
+}
+
 // Lines are scanned sixteen bytes at a time: a byte past ASCII counts for its own line only,
 // wherever it falls beside a line end.
 TEST_F(SettingsBytes, BytesPastAsciiCountForTheirOwnLineOnly) {
