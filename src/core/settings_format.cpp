@@ -1,14 +1,9 @@
 #include "core/settings_format.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define QIKO_HAVE_SSE2 1
-#endif
 
 #include "version.h"
 #include "core/numbers.h"
