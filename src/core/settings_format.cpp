@@ -307,8 +307,10 @@ namespace {
 // in few large steps instead of once for every piece.
 class ByteOut {
 public:
+    // A string holding the last save's bytes is about the right size already: growing it to the
+    // estimate would fill what is then written over.
     ByteOut(std::string& out, std::size_t estimate) : m_out(out) {
-        m_out.resize(std::max(estimate, m_out.capacity()));
+        if (m_out.size() < estimate / 2) m_out.resize(std::max(estimate, m_out.capacity()));
     }
     std::string& Out() { return m_out; }
     std::size_t& Used() { return m_used; }

@@ -334,6 +334,20 @@ TEST_F(SettingsBytes, AsciiShortcutsMatchTheWideTextForm) {
     }
 }
 
+// A save writes into the buffer the last one left: whatever that held, exactly the new bytes.
+TEST_F(SettingsBytes, BytesWrittenIntoAKeptBufferAreTheFreshOnes) {
+    std::string kept;
+    for (int count : {300, 2, 0, 1000, 299, 5000, 1}) {
+        SCOPED_TRACE(count);
+        for (auto& l : lists) l.Clear();
+        for (int i = 0; i < count; ++i)
+            lists[i % 3 == 0 ? kClipboardList : kButtonList].AddItem(
+                Item{L"Item " + std::to_wstring(i), std::wstring(static_cast<std::size_t>(i % 97), L'p')});
+        FormatSettingsBytesInto(lists, options, latin1, kept);
+        EXPECT_EQ(kept, FormatSettingsBytes(lists, options, latin1));
+    }
+}
+
 // Texts are narrowed sixteen characters at a time, the last block ending with the text: a
 // character past ASCII, a line break or a trailing space must count wherever it falls.
 TEST_F(SettingsBytes, AsciiWriterSeesEveryCharacterWhereverItFalls) {
