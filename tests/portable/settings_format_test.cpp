@@ -334,6 +334,25 @@ TEST_F(SettingsBytes, AsciiShortcutsMatchTheWideTextForm) {
     }
 }
 
+// A reload builds each text in the one it replaces and leaves a text that is already the same
+// as it is: one character apart, wherever it falls, must still be read.
+TEST_F(SettingsBytes, ReloadOverTextsOfTheSameLengthReadsEveryCharacter) {
+    for (std::size_t length = 1; length <= 40; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            SCOPED_TRACE(testing::Message() << "character " << at << " of " << length);
+            const std::string same(length, 'a');
+            std::string other = same;
+            other[at] = 'b';
+            for (auto& l : lists) l.Clear();
+            ParseSettingsBytes("[Button]\r\nDesc=" + same + "\r\nPath=" + same, latin1, lists, options, traits);
+            ParseSettingsBytes("[Button]\r\nDesc=" + other + "\r\nPath=" + same, latin1, lists, options, traits);
+            ASSERT_EQ(lists[kButtonList].Count(), 1);
+            EXPECT_EQ(lists[kButtonList].At(0).Desc, std::wstring(other.begin(), other.end()));
+            EXPECT_EQ(lists[kButtonList].At(0).Path, std::wstring(same.begin(), same.end()));
+        }
+    }
+}
+
 // A save writes into the buffer the last one left: whatever that held, exactly the new bytes.
 TEST_F(SettingsBytes, BytesWrittenIntoAKeptBufferAreTheFreshOnes) {
     std::string kept;
