@@ -370,13 +370,13 @@ TEST_F(SettingsBytes, BytesWrittenIntoAKeptBufferAreTheFreshOnes) {
 // Texts are narrowed sixteen characters at a time, the last block ending with the text: a
 // character past ASCII, a line break or a trailing space must count wherever it falls.
 TEST_F(SettingsBytes, AsciiWriterSeesEveryCharacterWhereverItFalls) {
-    const wchar_t specials[] = {L'\u00E9', L'\u0416', L'\r', L'\n', L' ', L'\t'};
-    for (wchar_t special : specials) {
+    const wchar_t oddOnes[] = {L'\u00E9', L'\u0416', L'\r', L'\n', L' ', L'\t'};
+    for (wchar_t odd : oddOnes) {
         for (std::size_t length = 1; length <= 40; ++length) {
             for (std::size_t at = 0; at < length; ++at) {
                 std::wstring text(length, L'x');
-                text[at] = special;
-                SCOPED_TRACE(testing::Message() << "character " << static_cast<int>(special) << " at " << at << " of "
+                text[at] = odd;
+                SCOPED_TRACE(testing::Message() << "character " << static_cast<int>(odd) << " at " << at << " of "
                                                 << length);
                 for (auto& l : lists) l.Clear();
                 lists[kButtonList].AddItem(Item{text, L"p" + text, text, L"", 0, text});
