@@ -89,6 +89,18 @@ void clsItems::BeginRefill() {
 
 Item& clsItems::RefillNext() {
     if (m_refilled == m_items.size()) m_items.emplace_back();
+#if defined(__GNUC__)
+    // The storage of an item a few ahead is asked for now, to be written: its texts lie apart
+    // from the items, and would otherwise each be waited for when their turn comes.
+    constexpr std::size_t kLookAhead = 4;
+    if (m_refilled + kLookAhead < m_items.size()) {
+        const Item& ahead = m_items[m_refilled + kLookAhead];
+        __builtin_prefetch(&ahead.Title, 1);
+        __builtin_prefetch(ahead.Desc.data(), 1);
+        __builtin_prefetch(ahead.Path.data(), 1);
+        __builtin_prefetch(ahead.Title.data(), 1);
+    }
+#endif
     return m_items[m_refilled++];
 }
 

@@ -254,6 +254,16 @@ bool ParseSettingsBytes(std::string_view bytes, const AnsiCodec& ansi, ItemLists
 
 namespace {
 
+constexpr std::int32_t kLookAhead = 4;
+
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
 // The file's content in order: text pieces, and each item for item(item, header, clipboard form),
 // which writes its text form and the line after it.
 template <class TextSink, class ItemSink>
@@ -264,7 +274,18 @@ void WriteSettingsPieces(const ItemLists& lists, const Options& options, TextSin
     for (int l = 0; l < kListCount; ++l) {
         const clsItems& list = lists[static_cast<std::size_t>(l)];
         const bool clip = l == kClipboardList || l == kClipboard2List;
-        for (std::int32_t i = 0; i < list.Count(); ++i) item(list.At(i), SectionNameOf(l), clip);
+        const std::wstring_view section = SectionNameOf(l);
+        for (std::int32_t i = 0; i < list.Count(); ++i) {
+            // The texts of an item a few ahead are asked for now: they lie apart from the items,
+            // and would otherwise each be waited for when their turn comes.
+            if (i + kLookAhead < list.Count()) {
+                const Item& ahead = list.At(i + kLookAhead);
+                Prefetch(ahead.Desc.data());
+                Prefetch(ahead.Path.data());
+                Prefetch(ahead.Title.data());
+            }
+            item(list.At(i), section, clip);
+        }
         text(kCrLf);
     }
     piece.assign(kSettingsHeader);
