@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -101,12 +102,12 @@ int wmain(int argc, wchar_t** argv) {
         const double t2 = NowUs();
         FormatSettingsBytesInto(lists, options, ansi, scratch.written);
         const double t3 = NowUs();
-        fs.Replace(backup, temp);
-        fs.Rewrite(temp, scratch.written);
+        std::unique_ptr<StagedFile> staged = fs.Stage(backup, temp);
+        staged->Write(scratch.written);
         const double t4 = NowUs();
         fs.Copy(ini, backup);
         const double t5 = NowUs();
-        fs.Replace(temp, ini);
+        staged->MoveTo(ini);
         const double t6 = NowUs();
         // The load reads the file again: its parse is what it took beyond the read.
         const double took[] = {t1 - t0, (t2 - t1) - (t1 - t0), t3 - t2, t4 - t3, t5 - t4, t6 - t5};

@@ -31,6 +31,16 @@ Reading Read(std::string_view bytes, const AnsiCodec& ansi) {
 // Everything a save keeps of a reading: all items in their written form and the options.
 std::wstring Content(const Reading& r) { return FormatSettingsText(r.lists, r.options); }
 
+// The same items field by field, also in what a save would drop (blanks at a text's end).
+bool SameItems(const Reading& a, const Reading& b) {
+    for (int l = 0; l < kListCount; ++l) {
+        if (a.lists[l].Count() != b.lists[l].Count()) return false;
+        for (std::int32_t i = 0; i < a.lists[l].Count(); ++i)
+            if (!(a.lists[l].At(i) == b.lists[l].At(i))) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -60,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     whole.settings = ParseSettingsText(text, whole.lists, whole.options, SystemTraits{});
     Check(whole.settings == first.settings);
     Check(Content(whole) == Content(first));
+    Check(SameItems(whole, first));
 
     // The item text form on its own, in both of its shapes.
     Item item = ParseItemText(text);

@@ -89,6 +89,18 @@ void clsItems::BeginRefill() {
 
 Item& clsItems::RefillNext() {
     if (m_refilled == m_items.size()) m_items.emplace_back();
+#if defined(__GNUC__)
+    // The storage of an item a few ahead is asked for now, to be written: its texts lie apart
+    // from the items, and would otherwise each be waited for when their turn comes.
+    constexpr std::size_t kLookAhead = 4;
+    if (m_refilled + kLookAhead < m_items.size()) {
+        const Item& ahead = m_items[m_refilled + kLookAhead];
+        __builtin_prefetch(&ahead.Title, 1);
+        __builtin_prefetch(ahead.Desc.data(), 1);
+        __builtin_prefetch(ahead.Path.data(), 1);
+        __builtin_prefetch(ahead.Title.data(), 1);
+    }
+#endif
     return m_items[m_refilled++];
 }
 
@@ -303,22 +315,8 @@ void AppendItemTextTo(Writer& out, const Item& item, std::wstring_view sectionNa
     AppendNumberLine(out, L"Hotkey="sv, item.Hotkey, true);
 }
 
-// Every key, line end and number of the text form, with room to spare.
-constexpr std::size_t kItemFrame = 128;
 // What a line break of stored text can add at most: "\r\nText=" in place of one character.
 constexpr std::size_t kTextBreakGrowth = 7;
-
-// True when the text is ASCII; counts its CR and LF characters.
-bool IsAsciiCountingBreaks(std::wstring_view text, std::size_t& breaks) {
-    std::uint32_t bits = 0;
-    std::size_t n = 0;
-    for (wchar_t c : text) {
-        bits |= static_cast<std::uint32_t>(c);
-        n += c == L'\r' || c == L'\n';
-    }
-    breaks = n;
-    return bits < 0x80;
-}
 
 bool IsAscii(std::wstring_view text) { return AsciiPrefixLength(text) == text.size(); }
 
@@ -332,7 +330,8 @@ void AssignValue(std::wstring& field, std::string_view ascii) {
         field = std::wstring(bytes, bytes + n);
         return;
     }
-    field.resize(n);
+    // A reload mostly meets texts of the length they had.
+    if (field.size() != n) field.resize(n);
     WidenAscii(ascii.data(), n, field.data());
 }
 void AppendValue(std::wstring& text, std::wstring_view value) { text += value; }
@@ -472,6 +471,71 @@ bool ItemTextParser::FeedKeyed(std::string_view line) {
     return true;
 }
 
+namespace {
+
+// The value of the line at p when the line begins with key (its "=" included) and is ASCII up to
+// its end, without its trailing blanks as FeedKeyed reads it; next is past its line end.
+template <std::size_t N>
+inline bool WrittenLine(const char* p, const char* end, const char (&key)[N], std::string_view& value,
+                        const char*& next) {
+    constexpr std::size_t kKey = N - 1;
+    if (static_cast<std::size_t>(end - p) < kKey || std::memcmp(p, key, kKey) != 0) return false;
+    const char* const first = p + kKey;
+    const char* const lineEnd = AsciiLineEnd(first, end);
+    if (!lineEnd) return false;
+    const char* last = lineEnd;
+    while (last > first && last[-1] == ' ') --last;
+    value = std::string_view(first, static_cast<std::size_t>(last - first));
+    next = SkipLineEnd(lineEnd, end);
+    return true;
+}
+
+}  // namespace
+
+const char* ItemTextParser::FeedWrittenLines(const char* p, const char* end, bool clipboardForm) {
+    if (m_stopped) return p;
+    Item& item = *m_item;
+    std::string_view value;
+    const char* next = p;
+    // One line each, in the order written; the first that is not as expected ends the run.
+    if (!WrittenLine(p, end, "Desc=", value, next)) return p;
+    Assign(item.Desc, kDescSet, value);
+    p = next;
+    if (clipboardForm) {
+        while (WrittenLine(p, end, "Text=", value, next)) {
+            AppendText(value);
+            p = next;
+        }
+        if (!WrittenLine(p, end, "Activate=", value, next)) return p;
+        ReadActivate(value);
+        p = next;
+        if (!WrittenLine(p, end, "Hotkey=", value, next)) return p;
+        item.Hotkey = ReadHex(value);
+        return next;
+    }
+    if (!WrittenLine(p, end, "Path=", value, next)) return p;
+    Assign(item.Path, kPathSet, value);
+    p = next;
+    if (!WrittenLine(p, end, "WrkDir=", value, next)) return p;
+    Assign(item.WrkDir, kWrkDirSet, value);
+    p = next;
+    if (!WrittenLine(p, end, "Icon=", value, next)) return p;
+    Assign(item.Icon, kIconSet, value);
+    p = next;
+    if (!WrittenLine(p, end, "Activate=", value, next)) return p;
+    ReadActivate(value);
+    p = next;
+    if (!WrittenLine(p, end, "Title=", value, next)) return p;
+    Assign(item.Title, kTitleSet, value);
+    p = next;
+    if (!WrittenLine(p, end, "Style=", value, next)) return p;
+    item.Style = LeadingInt(value);
+    p = next;
+    if (!WrittenLine(p, end, "Hotkey=", value, next)) return p;
+    item.Hotkey = ReadHex(value);
+    return next;
+}
+
 template <class Char>
 void ItemTextParser::AppendText(std::basic_string_view<Char> value) {
     // The stored text is built in the path, which it replaces.
@@ -512,81 +576,161 @@ void AppendItemText(std::wstring& out, const Item& item, std::wstring_view secti
 
 namespace {
 
-// A one-line value of ASCII characters without a line break, narrowed to bytes at dst and
-// without its trailing spaces, as AppendLine writes it; null when the value is not of that kind.
-// One pass copies and checks at once, so nearly every value is read only once.
-char* PutPlainValue(char* dst, std::wstring_view value) {
-    const wchar_t* const src = value.data();
-    const std::size_t n = value.size();
-    std::uint32_t bits = 0, control = 0;
-    std::size_t i = 0;
+// What NarrowAscii met besides plain ASCII characters.
+enum : unsigned { kPastAscii = 1, kControl = 2 };
+
+// Sixteen characters narrowed to bytes at dst; returns the kPastAscii and kControl (up to CR)
+// bits of what they held.
+inline unsigned NarrowBlock(char* dst, const wchar_t* src) {
 #ifdef QIKO_HAVE_SSE2
-    // Two-byte characters, sixteen a step: packed to bytes, with what any of them had past
-    // ASCII and whether any was a control character up to CR kept for the end.
+    __m128i packed, past;
     if constexpr (sizeof(wchar_t) == 2) {
-        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80)), lowest = _mm_set1_epi8(14);
-        __m128i past = _mm_setzero_si128(), low = _mm_setzero_si128();
-        for (; i + 16 <= n; i += 16) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8));
-            const __m128i packed = _mm_packus_epi16(a, b);
-            past = _mm_or_si128(past, _mm_and_si128(_mm_or_si128(a, b), high));
-            low = _mm_or_si128(low, _mm_cmplt_epi8(packed, lowest));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), packed);
-        }
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(past, _mm_setzero_si128())) != 0xFFFF) bits = 0x80;
-        if (_mm_movemask_epi8(low) != 0) control = 1;
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 8));
+        packed = _mm_packus_epi16(a, b);
+        past = _mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi16(static_cast<short>(0xFF80)));
+    } else {
+        const auto* q = reinterpret_cast<const __m128i*>(src);
+        const __m128i a = _mm_loadu_si128(q), b = _mm_loadu_si128(q + 1), c = _mm_loadu_si128(q + 2),
+                      d = _mm_loadu_si128(q + 3);
+        // Saturated to 16 bits and then to bytes: ASCII stays as it is, and what is past it is
+        // told by the or of the characters themselves.
+        packed = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+        past = _mm_and_si128(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)), _mm_set1_epi32(~0x7F));
     }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), packed);
+    const bool pastAscii = _mm_movemask_epi8(_mm_cmpeq_epi8(past, _mm_setzero_si128())) != 0xFFFF;
+    // A saturated character may read as a control byte; it is past ASCII anyway.
+    const bool control = _mm_movemask_epi8(_mm_cmplt_epi8(packed, _mm_set1_epi8(14))) != 0;
+    return (pastAscii ? kPastAscii : 0u) | (control ? kControl : 0u);
+#else
+    std::uint32_t bits = 0, low = 0;
+    for (int i = 0; i < 16; ++i) {
+        const auto c = static_cast<std::uint32_t>(src[i]);
+        bits |= c;
+        low |= static_cast<std::uint32_t>(c <= L'\r');
+        dst[i] = static_cast<char>(c);
+    }
+    return (bits >= 0x80 ? kPastAscii : 0u) | (low ? kControl : 0u);
 #endif
+}
+
+// Eight characters narrowed to bytes at dst, as NarrowBlock.
+inline unsigned NarrowBlock8(char* dst, const wchar_t* src) {
+#ifdef QIKO_HAVE_SSE2
+    __m128i packed, past;
+    if constexpr (sizeof(wchar_t) == 2) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        packed = _mm_packus_epi16(a, a);
+        past = _mm_and_si128(a, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    } else {
+        const auto* q = reinterpret_cast<const __m128i*>(src);
+        const __m128i a = _mm_loadu_si128(q), b = _mm_loadu_si128(q + 1);
+        const __m128i words = _mm_packs_epi32(a, b);
+        packed = _mm_packus_epi16(words, words);
+        past = _mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi32(~0x7F));
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), packed);
+    const bool pastAscii = _mm_movemask_epi8(_mm_cmpeq_epi8(past, _mm_setzero_si128())) != 0xFFFF;
+    const bool control = (_mm_movemask_epi8(_mm_cmplt_epi8(packed, _mm_set1_epi8(14))) & 0xFF) != 0;
+    return (pastAscii ? kPastAscii : 0u) | (control ? kControl : 0u);
+#else
+    std::uint32_t bits = 0, low = 0;
+    for (int i = 0; i < 8; ++i) {
+        const auto c = static_cast<std::uint32_t>(src[i]);
+        bits |= c;
+        low |= static_cast<std::uint32_t>(c <= L'\r');
+        dst[i] = static_cast<char>(c);
+    }
+    return (bits >= 0x80 ? kPastAscii : 0u) | (low ? kControl : 0u);
+#endif
+}
+
+// The characters narrowed to bytes at dst, one a byte; the kPastAscii and kControl bits of what
+// they held. Past ASCII the bytes are of no use. One pass copies and checks at once, so nearly
+// every text is read only once.
+unsigned NarrowAscii(char* dst, std::wstring_view text) {
+    const wchar_t* const src = text.data();
+    const std::size_t n = text.size();
+    unsigned found = 0;
+    std::size_t i = 0;
+    if (n >= 8) {
+        // Sixteen characters a step, then eight; what is left, as eight ending with the text,
+        // over bytes already written with the same. Most texts are shorter than sixteen.
+        for (; i + 16 <= n; i += 16) found |= NarrowBlock(dst + i, src + i);
+        if (i + 8 <= n) {
+            found |= NarrowBlock8(dst + i, src + i);
+            i += 8;
+        }
+        if (i < n) found |= NarrowBlock8(dst + n - 8, src + n - 8);
+        return found;
+    }
+    std::uint32_t bits = 0, low = 0;
     for (; i < n; ++i) {
         const auto c = static_cast<std::uint32_t>(src[i]);
         bits |= c;
-        control |= static_cast<std::uint32_t>(c <= L'\r');
+        low |= static_cast<std::uint32_t>(c <= L'\r');
         dst[i] = static_cast<char>(c);
     }
-    if (bits >= 0x80 || (control != 0 && FindLineBreak(value) != std::wstring_view::npos)) return nullptr;
-    char* end = dst + n;
-    while (end > dst && end[-1] == ' ') --end;
+    return found | (bits >= 0x80 ? kPastAscii : 0u) | (low ? kControl : 0u);
+}
+
+char* TrimmedEnd(char* begin, char* end) {
+    while (end > begin && end[-1] == ' ') --end;
     return end;
 }
 
-char* PutBytes(char* dst, std::string_view bytes) {
-    std::memcpy(dst, bytes.data(), bytes.size());
-    return dst + bytes.size();
+// A one-line value as AppendLine writes it, narrowed to bytes at dst: without its trailing
+// spaces; null when the value is not ASCII or holds a line break.
+char* PutPlainValue(char* dst, std::wstring_view value) {
+    const unsigned found = NarrowAscii(dst, value);
+    if ((found & kPastAscii) || ((found & kControl) && FindLineBreak(value) != std::wstring_view::npos))
+        return nullptr;
+    return TrimmedEnd(dst, dst + value.size());
 }
 
-template <class Number>
-char* PutNumberLine(char* dst, std::string_view key, Number value, bool hex) {
-    dst = PutBytes(dst, key);
-    char digits[24];
-    char* const end = digits + 24;
-    const char* p = DigitsEndingAt(end, static_cast<std::int64_t>(value), hex);
-    dst = PutBytes(dst, std::string_view(p, static_cast<std::size_t>(end - p)));
-    return PutBytes(dst, "\r\n");
+// A key and what goes before it in one store of sixteen bytes (the room has them to spare), so a
+// key costs no call.
+template <std::size_t N>
+inline char* PutKey(char* dst, const char (&key)[N]) {
+    static_assert(N - 1 <= 16);
+    char padded[16] = {};
+    for (std::size_t i = 0; i + 1 < N; ++i) padded[i] = key[i];
+    std::memcpy(dst, padded, 16);
+    return dst + (N - 1);
 }
 
-// The form of an item that is not a clipboard item, when each of its texts is one ASCII line:
-// written at dst, which has room for kItemFrame bytes and the texts. Null when a text is not.
-char* PutPlainItem(char* dst, const Item& item, std::wstring_view sectionName) {
-    dst = PutPlainValue(dst, sectionName);
-    if (!dst) return nullptr;
-    struct Field {
-        std::string_view key;
-        const std::wstring* text;
-    };
-    dst = PutBytes(dst, "\r\n");
-    for (const Field& f : {Field{"Desc=", &item.Desc}, Field{"Path=", &item.Path}, Field{"WrkDir=", &item.WrkDir},
-                           Field{"Icon=", &item.Icon}}) {
-        dst = PutPlainValue(PutBytes(dst, f.key), *f.text);
-        if (!dst) return nullptr;
-        dst = PutBytes(dst, "\r\n");
+// The number's digits as DigitsEndingAt gives them, at dst.
+inline char* PutNumber(char* dst, std::int32_t value, bool hex) {
+    if (value >= 0 && value < 10) {
+        *dst = static_cast<char>('0' + value);
+        return dst + 1;
     }
-    dst = PutNumberLine(dst, "Activate=", item.Activate, false);
-    dst = PutPlainValue(PutBytes(dst, "Title="), item.Title);
-    if (!dst) return nullptr;
-    dst = PutBytes(dst, "\r\n");
-    dst = PutNumberLine(dst, "Style=", item.Style, false);
-    return PutNumberLine(dst, "Hotkey=", item.Hotkey, true);
+    char digits[32] = {};
+    char* const end = digits + 16;
+    const char* p = DigitsEndingAt(end, value, hex);
+    // At most ten digits and a sign: one store of sixteen bytes, of which the digits are the first.
+    std::memcpy(dst, p, 16);
+    return dst + (end - p);
+}
+
+// Every key, line end and number of the text form, with room to spare for the stores of PutKey
+// and PutNumber.
+constexpr std::size_t kAsciiItemFrame = 192;
+
+// The text form of an item that is not a clipboard item, when each of its texts is one ASCII line:
+// written at dst, which has room for kAsciiItemFrame bytes and the texts. Null when a text is not.
+char* PutPlainItem(char* dst, const Item& item, std::wstring_view sectionName) {
+    if (!(dst = PutPlainValue(dst, sectionName))) return nullptr;
+    if (!(dst = PutPlainValue(PutKey(dst, "\r\nDesc="), item.Desc))) return nullptr;
+    if (!(dst = PutPlainValue(PutKey(dst, "\r\nPath="), item.Path))) return nullptr;
+    if (!(dst = PutPlainValue(PutKey(dst, "\r\nWrkDir="), item.WrkDir))) return nullptr;
+    if (!(dst = PutPlainValue(PutKey(dst, "\r\nIcon="), item.Icon))) return nullptr;
+    dst = PutNumber(PutKey(dst, "\r\nActivate="), item.Activate, false);
+    if (!(dst = PutPlainValue(PutKey(dst, "\r\nTitle="), item.Title))) return nullptr;
+    dst = PutNumber(PutKey(dst, "\r\nStyle="), item.Style, false);
+    dst = PutNumber(PutKey(dst, "\r\nHotkey="), item.Hotkey, true);
+    return PutKey(dst, "\r\n");
 }
 
 }  // namespace
@@ -598,26 +742,54 @@ bool AppendAsciiItemText(std::string& out, std::size_t& used, const Item& item, 
         return out.data() + used;
     };
     if (!clipboardForm) {
-        char* const at = room(kItemFrame + sectionName.size() + item.Desc.size() + item.Path.size() +
+        char* const at = room(kAsciiItemFrame + sectionName.size() + item.Desc.size() + item.Path.size() +
                               item.WrkDir.size() + item.Icon.size() + item.Title.size());
         if (char* end = PutPlainItem(at, item, sectionName)) {
             used = static_cast<std::size_t>(end - out.data());
             return true;
         }
+        // A text past ASCII, or a line break for AppendLine to take out.
+        if (!(IsAscii(sectionName) && IsAscii(item.Desc) && IsAscii(item.Path) && IsAscii(item.WrkDir) &&
+              IsAscii(item.Icon) && IsAscii(item.Title)))
+            return false;
+        ByteWriter writer(at);
+        AppendItemTextTo(writer, item, sectionName, false);
+        used = static_cast<std::size_t>(writer.End() - out.data());
+        return true;
     }
-    std::size_t breaks = 0;
-    if (!IsAscii(sectionName) || !IsAscii(item.Desc)) return false;
-    std::size_t size = kItemFrame + sectionName.size() + item.Desc.size() + item.Path.size();
-    if (clipboardForm) {
-        if (!IsAsciiCountingBreaks(item.Path, breaks)) return false;
-        size += breaks * kTextBreakGrowth;
+    const std::wstring_view text = item.Path;
+    char* dst = room(kAsciiItemFrame + sectionName.size() + item.Desc.size() + text.size());
+    if (!(dst = PutPlainValue(dst, sectionName))) return false;
+    if (!(dst = PutPlainValue(PutKey(dst, "\r\nDesc="), item.Desc))) return false;
+    dst = PutKey(dst, "\r\nText=");
+    const unsigned found = NarrowAscii(dst, text);
+    if (found & kPastAscii) return false;
+    if (!(found & kControl)) {
+        dst = TrimmedEnd(dst, dst + text.size());
     } else {
-        if (!(IsAscii(item.Path) && IsAscii(item.WrkDir) && IsAscii(item.Icon) && IsAscii(item.Title))) return false;
-        size += item.WrkDir.size() + item.Icon.size() + item.Title.size();
+        // Each line break starts a "Text=" line: the room grows by what they add, and the
+        // segments are written again between them.
+        std::size_t breaks = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) breaks += dst[i] == '\r' || dst[i] == '\n';
+        const std::size_t at = static_cast<std::size_t>(dst - out.data());
+        dst = room(at - used + kAsciiItemFrame + text.size() + breaks * kTextBreakGrowth) + (at - used);
+        ByteWriter writer(dst);
+        std::wstring_view rest = text;
+        for (;;) {
+            const std::size_t br = FindLineBreak(rest);
+            if (br == std::wstring_view::npos) break;
+            AppendSegment(writer, rest.substr(0, br));
+            writer.Put(L"\r\nText="sv);
+            const bool pair = rest[br] == L'\r' && br + 1 < rest.size() && rest[br + 1] == L'\n';
+            rest.remove_prefix(br + (pair ? 2 : 1));
+        }
+        AppendSegment(writer, rest);
+        dst = writer.End();
     }
-    ByteWriter writer(room(size));
-    AppendItemTextTo(writer, item, sectionName, clipboardForm);
-    used = static_cast<std::size_t>(writer.End() - out.data());
+    dst = PutNumber(PutKey(dst, "\r\nActivate="), item.Activate, false);
+    dst = PutNumber(PutKey(dst, "\r\nHotkey="), item.Hotkey, true);
+    dst = PutKey(dst, "\r\n");
+    used = static_cast<std::size_t>(dst - out.data());
     return true;
 }
 

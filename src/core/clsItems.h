@@ -101,6 +101,10 @@ public:
     // Feed for the usual shape of a line: ASCII bytes starting with a key the item knows and
     // "=", no blank before the key. False, and nothing read, for a line of any other shape.
     bool FeedKeyed(std::string_view asciiLine);
+    // Reads the lines from p on as FeedKeyed would, as long as they are the lines AppendItemText
+    // writes, in its order, of ASCII bytes: what nearly every item of a file is. Returns where
+    // the first other line begins. The form only guesses the order; any other comes back.
+    const char* FeedWrittenLines(const char* p, const char* end, bool clipboardForm);
     // Completes the item begun: fields its lines lacked are empty or zero.
     void End();
 

@@ -1,14 +1,9 @@
 #include "core/settings_format.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define QIKO_HAVE_SSE2 1
-#endif
 
 #include "core/numbers.h"
 #include "core/version_text.h"
@@ -41,55 +36,12 @@ std::size_t NextLineBreak(const Char* p, std::size_t i, std::size_t n) {
     return n;
 }
 
-// Bit k set where p[k] is a CR or an LF, for the n <= 64 bytes from p.
-std::uint64_t LineBreakMask(const char* p, std::size_t n) {
-    std::uint64_t mask = 0;
-#ifdef QIKO_HAVE_SSE2
-    if (n == 64) {
-        const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-        for (int k = 0; k < 4; ++k) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-            const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf));
-            mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (16 * k);
-        }
-        return mask;
-    }
-#endif
-    for (std::size_t k = 0; k < n; ++k)
-        mask |= static_cast<std::uint64_t>(p[k] == '\r' || p[k] == '\n') << k;
-    return mask;
-}
-
-// ForEachLine for bytes: the line breaks of 64 bytes are found at once and then taken bit by
-// bit, so a line costs about the same however long it is.
-void ForEachByteLine(std::string_view text, const auto& f) {
-    const char* p = text.data();
-    const std::size_t n = text.size();
-    std::size_t start = 0;
-    for (std::size_t base = 0; base < n; base += 64) {
-        std::uint64_t mask = LineBreakMask(p + base, std::min<std::size_t>(64, n - base));
-        while (mask != 0) {
-            std::size_t i = base + static_cast<std::size_t>(std::countr_zero(mask));
-            mask &= mask - 1;
-            if (i < start) continue;  // the LF of a CR LF just taken
-            f(text.substr(start, i - start));
-            if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n) f(text.substr(start));
-}
-
 // Calls f for every line; CR LF, a lone CR and a lone LF each end a line. So no
 // line, and no field read from it, ever holds a line break, and a field can be
 // written back on one line as it was read. CR CR LF (a file whose line ends were
 // converted twice) is a line and an empty line, and empty lines are skipped.
 template <class Char>
 void ForEachLine(std::basic_string_view<Char> text, const auto& f) {
-    if constexpr (sizeof(Char) == 1) {
-        ForEachByteLine(text, f);
-        return;
-    }
     const Char* p = text.data();
     const std::size_t n = text.size();
     std::size_t start = 0;
@@ -103,18 +55,41 @@ void ForEachLine(std::basic_string_view<Char> text, const auto& f) {
 
 constexpr int kNoHeader = -2;
 
-bool AsciiIs(std::string_view ascii, std::wstring_view text) {
-    if (ascii.size() != text.size()) return false;
-    for (std::size_t i = 0; i < ascii.size(); ++i)
-        if (static_cast<wchar_t>(static_cast<unsigned char>(ascii[i])) != text[i]) return false;
-    return true;
+// The headers as bytes, narrowed once: the lists' in list order, then the settings'.
+struct AsciiHeaders {
+    AsciiHeaders() {
+        for (int l = 0; l <= kListCount; ++l) {
+            const std::wstring_view wide = l < kListCount ? SectionNameOf(l) : kSettingsHeader;
+            names[l].assign(wide.begin(), wide.end());
+        }
+    }
+    std::string names[kListCount + 1];
+};
+
+// The first and the last eight bytes of 8 to 16, which together are all of them.
+std::uint64_t FirstEight(std::string_view s) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data(), sizeof word);
+    return word;
+}
+std::uint64_t LastEight(std::string_view s) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + s.size() - sizeof word, sizeof word);
+    return word;
 }
 
 // IsSectionHeader and ListOfHeader in one: the list, -1 for the settings header, or kNoHeader.
+// Every header is 8 to 16 bytes long: two words compare it without a library call.
 int AsciiListOfHeader(std::string_view line) {
-    for (int l = 0; l < kListCount; ++l)
-        if (AsciiIs(line, SectionNameOf(l))) return l;
-    return AsciiIs(line, kSettingsHeader) ? -1 : kNoHeader;
+    static const AsciiHeaders headers;
+    if (line.size() < 8 || line.size() > 16) return kNoHeader;
+    const std::uint64_t first = FirstEight(line), last = LastEight(line);
+    for (int l = 0; l <= kListCount; ++l) {
+        const std::string_view name = headers.names[l];
+        if (name.size() == line.size() && FirstEight(name) == first && LastEight(name) == last)
+            return l < kListCount ? l : -1;
+    }
+    return kNoHeader;
 }
 
 }  // namespace
@@ -186,6 +161,36 @@ void SettingsReader::AsciiLine(std::string_view line) {
     Line(m_wide);
 }
 
+const char* SettingsReader::AsciiLines(const char* p, const char* end) {
+    while (p < end) {
+        // An empty line is read as nothing.
+        if (*p == '\r' || *p == '\n') {
+            p = SkipLineEnd(p, end);
+            continue;
+        }
+        const bool header = *p == '[';
+        if (!header && m_current < 0) return p;
+        const char* const lineEnd = AsciiLineEnd(p, end);
+        if (!lineEnd) return p;
+        const std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
+        if (header) {
+            const int list = AsciiListOfHeader(line);
+            if (list == kNoHeader) return p;
+            m_content = true;
+            Header(list);
+            p = SkipLineEnd(lineEnd, end);
+            // The item's lines as the program writes them, in one go.
+            if (m_current >= 0)
+                p = m_item.FeedWrittenLines(p, end, m_current == kClipboardList || m_current == kClipboard2List);
+            continue;
+        }
+        if (!m_item.FeedKeyed(line)) return p;
+        m_content = true;
+        p = SkipLineEnd(lineEnd, end);
+    }
+    return p;
+}
+
 void SettingsReader::Finish() {
     FlushItem();
     for (clsItems& list : m_lists) list.EndRefill();
@@ -201,7 +206,11 @@ bool ParseSettingsText(std::wstring_view text, ItemLists& lists, Options& option
 
 bool ParseSettingsBytes(std::string_view bytes, const AnsiCodec& ansi, ItemLists& lists, Options& options,
                         const SystemTraits& traits) {
-    const SettingsEncoding encoding = DetectSettingsEncoding(bytes);
+    // Without a mark, telling UTF-8 from ANSI takes a look at the whole file; a file of ASCII
+    // bytes, which reads alike either way, is spared it.
+    const bool marked = bytes.starts_with(kUtf8Bom) || bytes.starts_with(kUtf16LeBom) || bytes.starts_with(kUtf16BeBom);
+    SettingsEncoding encoding = marked ? DetectSettingsEncoding(bytes) : SettingsEncoding::Ansi;
+    bool encodingKnown = marked;
     if (encoding == SettingsEncoding::Utf16Le || encoding == SettingsEncoding::Utf16Be) {
         // In UTF-16 a line end is two bytes, so the bytes cannot be cut first.
         std::wstring text;
@@ -212,26 +221,44 @@ bool ParseSettingsBytes(std::string_view bytes, const AnsiCodec& ansi, ItemLists
     // decoded on its own into one small buffer instead of the whole file at once.
     SettingsReader reader(lists, options, traits);
     std::wstring line;
-    // Where the run of ASCII bytes that holds the current line ends; found again only
-    // past a non-ASCII byte, so the whole file is looked at once.
-    const char* asciiEnd = bytes.data();
-    const char* const end = bytes.data() + bytes.size();
-    ForEachLine(bytes, [&](std::string_view raw) {
-        const char* const first = raw.data();
-        if (first >= asciiEnd) asciiEnd = first + AsciiPrefixLength(std::string_view(first, end - first));
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    for (const char* p = begin; p < end;) {
+        // Most lines are taken in runs; the others one at a time.
+        p = reader.AsciiLines(p, end);
+        if (p == end) break;
+        const std::size_t at = static_cast<std::size_t>(p - begin);
+        const char* const lineEnd = begin + NextLineBreak(begin, at, bytes.size());
+        const std::string_view raw(p, static_cast<std::size_t>(lineEnd - p));
         // ASCII reads alike in UTF-8 and every ANSI code page.
-        if (first + raw.size() <= asciiEnd) {
+        if (AsciiPrefixLength(raw) == raw.size()) {
             reader.AsciiLine(raw);
-            return;
+        } else {
+            if (!encodingKnown) {
+                std::string_view whole = bytes;
+                encoding = DetectSettingsEncoding(whole);
+                encodingKnown = true;
+            }
+            DecodeAsInto(raw, encoding, ansi, line);
+            reader.Line(line);
         }
-        DecodeAsInto(raw, encoding, ansi, line);
-        reader.Line(line);
-    });
+        p = SkipLineEnd(lineEnd, end);
+    }
     reader.Finish();
     return reader.IsSettings();
 }
 
 namespace {
+
+constexpr std::int32_t kLookAhead = 4;
+
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
 
 // The file's content in order: text pieces, and each item for item(item, header, clipboard form),
 // which writes its text form and the line after it.
@@ -243,7 +270,18 @@ void WriteSettingsPieces(const ItemLists& lists, const Options& options, TextSin
     for (int l = 0; l < kListCount; ++l) {
         const clsItems& list = lists[static_cast<std::size_t>(l)];
         const bool clip = l == kClipboardList || l == kClipboard2List;
-        for (std::int32_t i = 0; i < list.Count(); ++i) item(list.At(i), SectionNameOf(l), clip);
+        const std::wstring_view section = SectionNameOf(l);
+        for (std::int32_t i = 0; i < list.Count(); ++i) {
+            // The texts of an item a few ahead are asked for now: they lie apart from the items,
+            // and would otherwise each be waited for when their turn comes.
+            if (i + kLookAhead < list.Count()) {
+                const Item& ahead = list.At(i + kLookAhead);
+                Prefetch(ahead.Desc.data());
+                Prefetch(ahead.Path.data());
+                Prefetch(ahead.Title.data());
+            }
+            item(list.At(i), section, clip);
+        }
         text(kCrLf);
     }
     piece.assign(kSettingsHeader);
@@ -286,8 +324,10 @@ namespace {
 // in few large steps instead of once for every piece.
 class ByteOut {
 public:
+    // A string holding the last save's bytes is about the right size already: growing it to the
+    // estimate would fill what is then written over.
     ByteOut(std::string& out, std::size_t estimate) : m_out(out) {
-        m_out.resize(std::max(estimate, m_out.capacity()));
+        if (m_out.size() < estimate / 2) m_out.resize(std::max(estimate, m_out.capacity()));
     }
     std::string& Out() { return m_out; }
     std::size_t& Used() { return m_used; }

@@ -20,6 +20,10 @@ public:
     void Line(std::wstring_view line);
     // The same for a line of ASCII bytes (what nearly every line of a file is).
     void AsciiLine(std::string_view line);
+    // Reads the lines from p on as AsciiLine would, as long as each is of ASCII bytes and of
+    // the shapes most lines have: empty, a list's or the settings' header, a field of an item.
+    // Returns where the first line of another kind begins, end when there is none.
+    const char* AsciiLines(const char* p, const char* end);
     void Finish();
     // False when the text held lines but none of them was a known section header
     // or option: then it is no settings file (a binary file, some other text), and

@@ -2,6 +2,27 @@
 
 #include "core/settings_format.h"
 
+namespace {
+
+// The file's steps by its name.
+class NamedStagedFile final : public StagedFile {
+public:
+    NamedStagedFile(FileSystem& fs, std::wstring name) : m_fs(fs), m_name(std::move(name)) {}
+    bool Write(std::string_view bytes) override { return m_fs.Rewrite(m_name, bytes); }
+    bool MoveTo(const std::wstring& to) override { return m_fs.Replace(m_name, to); }
+
+private:
+    FileSystem& m_fs;
+    std::wstring m_name;
+};
+
+}  // namespace
+
+std::unique_ptr<StagedFile> FileSystem::Stage(const std::wstring& spare, const std::wstring& name) {
+    Replace(spare, name);
+    return std::make_unique<NamedStagedFile>(*this, name);
+}
+
 std::wstring SettingsBase(std::wstring_view path) {
     std::size_t dot = path.rfind(L'.');
     return std::wstring(dot == std::wstring_view::npos ? path : path.substr(0, dot));
@@ -63,9 +84,10 @@ bool SaveSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring&
     // The backup before last becomes the temporary file and takes the new content in place:
     // about as long as the new one, it needs no storage freed or found, which costs more than
     // writing the bytes. Missing on a first save; then the temporary file is new.
-    fs.Replace(backup, temp);
+    std::unique_ptr<StagedFile> staged = fs.Stage(backup, temp);
     // The new content is complete on disk before the file is touched.
-    if (!fs.Rewrite(temp, bytes)) {
+    if (!staged->Write(bytes)) {
+        staged.reset();
         fs.Remove(temp);
         fs.Copy(path, backup);
         return false;
@@ -74,7 +96,8 @@ bool SaveSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring&
     // (or none, on a first save) must not stop the save. The backup is then the file's storage
     // and the temporary file's never is, so the next save's rewrite cannot reach the file.
     fs.Copy(path, backup);
-    if (!fs.Replace(temp, path)) {
+    if (!staged->MoveTo(path)) {
+        staged.reset();
         fs.Remove(temp);
         return false;
     }

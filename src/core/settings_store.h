@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -7,10 +8,24 @@
 #include "core/settings_format.h"
 #include "core/text_codec.h"
 
+// A file that a save writes under a passing name and then moves into place.
+class StagedFile {
+public:
+    virtual ~StagedFile() = default;
+    // FileSystem::Rewrite for the staged file; called once.
+    virtual bool Write(std::string_view bytes) = 0;
+    // FileSystem::Replace from the staged file's name.
+    virtual bool MoveTo(const std::wstring& to) = 0;
+};
+
 // The file operations the settings store needs, handed in by the platform.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
+    // Replace(spare, name), then the file under name to be written and moved. A platform whose
+    // open file can be renamed keeps it open from here on, so that name is looked up once; what
+    // is destroyed without a move stays under name.
+    virtual std::unique_ptr<StagedFile> Stage(const std::wstring& spare, const std::wstring& name);
     virtual bool ReadAll(const std::wstring& path, std::string& bytes) = 0;
     // Makes bytes the file's whole content and flushes it to the disk. A file that exists under
     // this one name is written over in place, so a content of about the same size needs no

@@ -1,5 +1,6 @@
 #include "core/text_codec.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #if defined(__SSE2__) || defined(_M_X64)
@@ -84,18 +85,47 @@ std::size_t AsciiPrefixLength(std::wstring_view text) {
     return i;
 }
 
+#ifdef QIKO_HAVE_SSE2
+namespace {
+
+// The bytes of block (the low 8 of it when only 8 are wanted) as characters at dst.
+template <int Bytes>
+inline void WidenBlock(__m128i block, wchar_t* dst) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_unpacklo_epi8(block, zero);
+    auto* out = reinterpret_cast<__m128i*>(dst);
+    if constexpr (sizeof(wchar_t) == 2) {
+        _mm_storeu_si128(out, low);
+        if constexpr (Bytes == 16) _mm_storeu_si128(out + 1, _mm_unpackhi_epi8(block, zero));
+    } else {
+        _mm_storeu_si128(out, _mm_unpacklo_epi16(low, zero));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(low, zero));
+        if constexpr (Bytes == 16) {
+            const __m128i high = _mm_unpackhi_epi8(block, zero);
+            _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(high, zero));
+            _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(high, zero));
+        }
+    }
+}
+
+}  // namespace
+#endif
+
 void WidenAscii(const char* src, std::size_t n, wchar_t* dst) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(src);
     std::size_t i = 0;
 #ifdef QIKO_HAVE_SSE2
-    // Two-byte characters: sixteen bytes interleaved with zeros give sixteen of them.
-    if constexpr (sizeof(wchar_t) == 2) {
-        const __m128i zero = _mm_setzero_si128();
-        for (; i + 16 <= n; i += 16) {
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi8(b, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 8), _mm_unpackhi_epi8(b, zero));
+    // Sixteen bytes a step, then eight; what is left, as eight ending with the text, over
+    // characters already written with the same. Most texts are shorter than sixteen.
+    if (n >= 8) {
+        for (; i + 16 <= n; i += 16)
+            WidenBlock<16>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)), dst + i);
+        if (i + 8 <= n) {
+            WidenBlock<8>(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i)), dst + i);
+            i += 8;
         }
+        if (i < n) WidenBlock<8>(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + n - 8)), dst + n - 8);
+        return;
     }
 #endif
     for (; i < n; ++i) dst[i] = static_cast<wchar_t>(bytes[i]);

@@ -1,6 +1,11 @@
 #pragma once
+#include <bit>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define QIKO_LINE_SCAN_SSE2 1
+#endif
 
 std::string ToUtf8(std::wstring_view text);
 // Invalid sequences become U+FFFD.
@@ -75,3 +80,34 @@ bool ReadsBackAsAnsi(std::string_view ansiBytes);
 // ANSI when every character survives it and the bytes read back as ANSI,
 // otherwise UTF-8 with the byte-order mark.
 std::string EncodeSettingsText(std::wstring_view text, const AnsiCodec& ansi);
+
+// Past the line end at p (CR LF, CR or LF), if any.
+inline const char* SkipLineEnd(const char* p, const char* end) {
+    if (p == end) return p;
+    return p + (*p == '\r' && p + 1 < end && p[1] == '\n' ? 2 : 1);
+}
+
+// The first CR or LF from p on (end when none), for a line of ASCII bytes; null when a byte
+// before it is past ASCII. Sixteen bytes a step: a line costs about the same however long it is.
+inline const char* AsciiLineEnd(const char* p, const char* end) {
+#ifdef QIKO_LINE_SCAN_SSE2
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned breaks = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
+        const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(block));
+        if (breaks != 0) {
+            const unsigned before = (breaks & (0u - breaks)) - 1;  // the bits below the first break
+            return (high & before) != 0 ? nullptr : p + std::countr_zero(breaks);
+        }
+        if (high != 0) return nullptr;
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == '\r' || *p == '\n') return p;
+        if (static_cast<unsigned char>(*p) >= 0x80) return nullptr;
+    }
+    return end;
+}
+

@@ -1,7 +1,9 @@
 #include "win/win_file_system.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "win/win_handles.h"
 
@@ -48,6 +50,13 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
     return true;
 }
 
+// The standard information alone: the full one also asks for the volume, which costs more than
+// writing the whole file under Wine.
+bool HasOneName(HANDLE file) {
+    FILE_STANDARD_INFO info{};
+    return GetFileInformationByHandleEx(file, FileStandardInfo, &info, sizeof info) && info.NumberOfLinks == 1;
+}
+
 }  // namespace
 
 bool WinFileSystem::WriteDurably(const std::wstring& path, std::string_view bytes) {
@@ -56,10 +65,14 @@ bool WinFileSystem::WriteDurably(const std::wstring& path, std::string_view byte
     return file && WriteAll(file.get(), bytes) && FlushFileBuffers(file.get()) != 0;
 }
 
-bool WinFileSystem::Rewrite(const std::wstring& path, std::string_view bytes) {
+namespace {
+
+// The file under path to be written over from its start, made when missing; one that shares its
+// storage with another name is replaced by a new one. access is beyond GENERIC_WRITE.
+UniqueFile OpenForRewrite(const std::wstring& path, DWORD access) {
     auto open = [&](DWORD disposition) {
-        return UniqueFile(
-            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+        return UniqueFile(CreateFileW(path.c_str(), GENERIC_WRITE | access, 0, nullptr, disposition,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
     };
     UniqueFile file = open(OPEN_ALWAYS);
     if (!file && GetLastError() == ERROR_ACCESS_DENIED) {
@@ -67,21 +80,75 @@ bool WinFileSystem::Rewrite(const std::wstring& path, std::string_view bytes) {
         SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         file = open(OPEN_ALWAYS);
     }
-    if (!file) return false;
-    if (GetLastError() == ERROR_ALREADY_EXISTS) {
-        // Opened, not made: written over in place unless another name shares the storage
-        // (a save interrupted after making the backup leaves the backup a second name of the
-        // settings file), which must not see a byte of this.
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (!GetFileInformationByHandle(file.get(), &info) || info.nNumberOfLinks != 1) {
-            file.reset();
-            if (!DeleteFileW(path.c_str())) return false;
-            file = open(CREATE_NEW);
-            if (!file) return false;
-        }
+    if (!file) return file;
+    if (GetLastError() == ERROR_ALREADY_EXISTS && !HasOneName(file.get())) {
+        // Opened, not made, and another name shares the storage (a save interrupted after
+        // making the backup leaves the backup a second name of the settings file): that name
+        // must not see a byte of this.
+        file.reset();
+        if (!DeleteFileW(path.c_str())) return file;
+        file = open(CREATE_NEW);
     }
-    // From the start; what an older, longer content leaves beyond the new end goes.
-    return WriteAll(file.get(), bytes) && SetEndOfFile(file.get()) && FlushFileBuffers(file.get());
+    return file;
+}
+
+// From the start; what an older, longer content leaves beyond the new end goes.
+bool WriteWhole(HANDLE file, std::string_view bytes) {
+    return WriteAll(file, bytes) && SetEndOfFile(file) && FlushFileBuffers(file);
+}
+
+// Each call by name is a round trip to the Wine server that opens the file first; the open
+// file is renamed in one.
+bool RenameOpenFile(HANDLE file, const std::wstring& to) {
+    const std::size_t nameBytes = to.size() * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(nameBytes);
+    std::memcpy(info->FileName, to.c_str(), nameBytes + sizeof(wchar_t));
+    return SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != 0;
+}
+
+// Written and moved through one open file where the system lets it, else by name.
+class WinStagedFile final : public StagedFile {
+public:
+    WinStagedFile(UniqueFile file, std::wstring name) : m_file(std::move(file)), m_name(std::move(name)) {}
+    bool Write(std::string_view bytes) override {
+        if (!m_file) m_file = OpenForRewrite(m_name, DELETE);
+        return m_file && WriteWhole(m_file.get(), bytes);
+    }
+    bool MoveTo(const std::wstring& to) override {
+        if (m_file && RenameOpenFile(m_file.get(), to)) {
+            m_file.reset();
+            return true;
+        }
+        m_file.reset();
+        return ::MoveFileExW(m_name.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    }
+
+private:
+    UniqueFile m_file;
+    std::wstring m_name;
+};
+
+}  // namespace
+
+bool WinFileSystem::Rewrite(const std::wstring& path, std::string_view bytes) {
+    UniqueFile file = OpenForRewrite(path, 0);
+    return file && WriteWhole(file.get(), bytes);
+}
+
+std::unique_ptr<StagedFile> WinFileSystem::Stage(const std::wstring& spare, const std::wstring& name) {
+    // The spare storage is opened and renamed as one file, and stays open for the write, when
+    // it has no other name; anything else takes the steps by name.
+    UniqueFile file(CreateFileW(spare.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file && HasOneName(file.get()) && RenameOpenFile(file.get(), name))
+        return std::make_unique<WinStagedFile>(std::move(file), name);
+    file.reset();
+    Replace(spare, name);
+    return std::make_unique<WinStagedFile>(UniqueFile(), name);
 }
 
 bool WinFileSystem::Copy(const std::wstring& from, const std::wstring& to) {

@@ -16,6 +16,7 @@ class WinFileSystem final : public FileSystem {
 public:
     bool ReadAll(const std::wstring& path, std::string& bytes) override;
     bool Rewrite(const std::wstring& path, std::string_view bytes) override;
+    std::unique_ptr<StagedFile> Stage(const std::wstring& spare, const std::wstring& name) override;
     // Creates or truncates, writes everything and flushes it to the disk.
     bool WriteDurably(const std::wstring& path, std::string_view bytes);
     bool Copy(const std::wstring& from, const std::wstring& to) override;

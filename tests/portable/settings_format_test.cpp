@@ -157,6 +157,23 @@ protected:
         EXPECT_TRUE(Read(saved));
         EXPECT_EQ(FormatSettingsText(lists, options), first);
     }
+    // Reads the bytes both ways, by the shortcuts for ASCII lines and as their decoded text line
+    // by line: the same answer, the same items field by field (blanks a save drops included),
+    // the same options.
+    void ExpectReadAsDecodedText(std::string_view bytes) {
+        const bool settings = Read(bytes);
+        const ItemLists fromBytes = lists;
+        const std::wstring optionsFromBytes = FormatSettingsText(ItemLists{}, options);
+        for (auto& l : lists) l.Clear();
+        options = Options{};
+        EXPECT_EQ(ParseSettingsText(DecodeSettingsBytes(bytes, latin1), lists, options, traits), settings);
+        for (int l = 0; l < kListCount; ++l) {
+            ASSERT_EQ(fromBytes[l].Count(), lists[l].Count()) << "list " << l;
+            for (std::int32_t i = 0; i < lists[l].Count(); ++i)
+                EXPECT_EQ(fromBytes[l].At(i), lists[l].At(i)) << "list " << l << ", item " << i;
+        }
+        EXPECT_EQ(optionsFromBytes, FormatSettingsText(ItemLists{}, options));
+    }
     ItemLists lists;
     Options options;
     SystemTraits traits;
@@ -317,6 +334,65 @@ TEST_F(SettingsBytes, AsciiShortcutsMatchTheWideTextForm) {
     }
 }
 
+// A reload builds each text in the one it replaces and leaves a text that is already the same
+// as it is: one character apart, wherever it falls, must still be read.
+TEST_F(SettingsBytes, ReloadOverTextsOfTheSameLengthReadsEveryCharacter) {
+    for (std::size_t length = 1; length <= 40; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            SCOPED_TRACE(testing::Message() << "character " << at << " of " << length);
+            const std::string same(length, 'a');
+            std::string other = same;
+            other[at] = 'b';
+            for (auto& l : lists) l.Clear();
+            ParseSettingsBytes("[Button]\r\nDesc=" + same + "\r\nPath=" + same, latin1, lists, options, traits);
+            ParseSettingsBytes("[Button]\r\nDesc=" + other + "\r\nPath=" + same, latin1, lists, options, traits);
+            ASSERT_EQ(lists[kButtonList].Count(), 1);
+            EXPECT_EQ(lists[kButtonList].At(0).Desc, std::wstring(other.begin(), other.end()));
+            EXPECT_EQ(lists[kButtonList].At(0).Path, std::wstring(same.begin(), same.end()));
+        }
+    }
+}
+
+// A save writes into the buffer the last one left: whatever that held, exactly the new bytes.
+TEST_F(SettingsBytes, BytesWrittenIntoAKeptBufferAreTheFreshOnes) {
+    std::string kept;
+    for (int count : {300, 2, 0, 1000, 299, 5000, 1}) {
+        SCOPED_TRACE(count);
+        for (auto& l : lists) l.Clear();
+        for (int i = 0; i < count; ++i)
+            lists[i % 3 == 0 ? kClipboardList : kButtonList].AddItem(
+                Item{L"Item " + std::to_wstring(i), std::wstring(static_cast<std::size_t>(i % 97), L'p')});
+        FormatSettingsBytesInto(lists, options, latin1, kept);
+        EXPECT_EQ(kept, FormatSettingsBytes(lists, options, latin1));
+    }
+}
+
+// Texts are narrowed sixteen characters at a time, the last block ending with the text: a
+// character past ASCII, a line break or a trailing space must count wherever it falls.
+TEST_F(SettingsBytes, AsciiWriterSeesEveryCharacterWhereverItFalls) {
+    const wchar_t oddOnes[] = {L'\u00E9', L'\u0416', L'\r', L'\n', L' ', L'\t'};
+    for (wchar_t odd : oddOnes) {
+        for (std::size_t length = 1; length <= 40; ++length) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::wstring text(length, L'x');
+                text[at] = odd;
+                SCOPED_TRACE(testing::Message() << "character " << static_cast<int>(odd) << " at " << at << " of "
+                                                << length);
+                for (auto& l : lists) l.Clear();
+                lists[kButtonList].AddItem(Item{text, L"p" + text, text, L"", 0, text});
+                lists[kClipboardList].AddItem(Item{L"c", text + L"\r\n" + text});
+                const std::string bytes = FormatSettingsBytes(lists, options, latin1);
+                ASSERT_EQ(bytes, EncodeSettingsText(FormatSettingsText(lists, options), latin1));
+            }
+        }
+    }
+    // Stored text of nothing but line breaks grows seven bytes a break.
+    for (auto& l : lists) l.Clear();
+    lists[kClipboardList].AddItem(Item{L"breaks", std::wstring(30000, L'\n') + L"end  \r"});
+    EXPECT_EQ(FormatSettingsBytes(lists, options, latin1),
+              EncodeSettingsText(FormatSettingsText(lists, options), latin1));
+}
+
 TEST_F(SettingsBytes, AsciiLinesReadAsTheirDecodedText) {
     const std::string longLine = "Path=" + std::string(70000, 'z');
     const std::string cases[] = {
@@ -333,19 +409,116 @@ TEST_F(SettingsBytes, AsciiLinesReadAsTheirDecodedText) {
         "Style=12abc\r\nHotkey= 1F\r\nActivate=255 \r\nText=t\r\nDesc\r\nS\r\n",
         "[ClipboardItem]\r\nText= a \r\nText=\r\nTexts=b\r\nText =c\r\nActivate=-3\r\nHotkey=80000000\r\n",
         "[ClipboardItem]\r\nDesc=c\r\n[Mystery]\r\nText=lost\r\nDesc=lost\r\n[Button]\r\nPath=kept\r\n",
+        // keys out of order, twice, missing; stored text before and after the path
+        "[Button]\r\nHotkey=1F\r\nTitle=t\r\nDesc=first\r\nDesc=second\r\nStyle=3\r\nActivate=2\r\n"
+        "[Button]\r\nIcon=i\r\n[ClipboardItem]\r\nText=a\r\nPath=p\r\nText=b\r\n[ClipboardItem]\r\nPath=p\r\nText=c",
+        // line ends of one kind, then mixed ones, and blank lines between items
+        "[Button]\rDesc=a\rPath=b\r\r\r[Button]\rDesc=c\r",
+        "[Button]\nDesc=a\nPath=b\n\n\n[MenuItem]\nDesc=c\n[Settings]\nHole=1",
+        "[Button]\r\n\r\n\nDesc=a\n\rPath=b\r\r\n\r\n[Button]\n\r\nDesc=c",
+        // a byte past ASCII where a run of lines stops, then ASCII again
+        "[Button]\r\nDesc=a\r\nPath=\xE9\r\nIcon=i\r\n[Button\xE9]\r\nTitle=x\r\n[Button]\r\n\xE9=1\r\nStyle=4",
+        // an item header last, without a line end; an option inside an item
+        "[Button]\r\nToolTip=1\r\nHole=1\r\n[Button]",
+        // UTF-8 in one line, and a byte further on that UTF-8 cannot hold: the whole file is ANSI
+        "[Button]\r\nDesc=a\r\n[Button]\r\nDesc=\xC3\xBC\r\n[Button]\r\nDesc=b\r\nPath=\xFC\r\n",
+        // the first byte past ASCII far into the file
+        "[Button]\r\nDesc=a\r\n" + std::string(3000, ';') + "\r\n[Button]\r\nDesc=\xC3\xBC\r\n",
     };
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(bytes.substr(0, 60));
-        const bool settings = Read(bytes);
-        const std::wstring fromBytes = FormatSettingsText(lists, options);
-        for (auto& l : lists) l.Clear();
-        options = Options{};
-        EXPECT_EQ(ParseSettingsText(DecodeSettingsBytes(bytes, latin1), lists, options, traits), settings);
-        EXPECT_EQ(fromBytes, FormatSettingsText(lists, options));
+        ExpectReadAsDecodedText(bytes);
     }
 }
 
-// Line breaks are looked for 64 bytes at a time: every line end, of each kind, must be found
+// An item's lines as the program writes them are read in one go; any change to them (a line
+// missing, twice, out of order, with another key, blanks, bytes past ASCII, another line end,
+// the file ending there) must read as the wide text does line by line.
+TEST_F(SettingsBytes, ItemsReadInOneGoMatchTheLineByLineReading) {
+    const std::vector<std::vector<std::string>> items = {
+        {"[Button]", "Desc=Tool", "Path=C:\\t.exe -x", "WrkDir=C:\\w", "Icon=**3", "Activate=2", "Title=T",
+         "Style=-7", "Hotkey=241"},
+        {"[ClipboardItem]", "Desc=Note", "Text=Dear Sir,", "Text=", "Text=thanks", "Activate=1", "Hotkey=0"},
+    };
+    const auto join = [](const std::vector<std::string>& lines, const std::vector<std::string>& ends) {
+        std::string bytes;
+        for (std::size_t i = 0; i < lines.size(); ++i) bytes += lines[i] + ends[i];
+        return bytes;
+    };
+    for (const auto& item : items) {
+        std::vector<std::string> files;
+        const std::vector<std::string> crlf(item.size(), "\r\n");
+        for (std::size_t k = 1; k < item.size(); ++k) {
+            auto change = [&](auto edit) {
+                std::vector<std::string> lines = item, ends = crlf;
+                edit(lines, ends);
+                // The item twice, and something after it, so that what follows a run is read too.
+                files.push_back(join(lines, ends) + "\r\n" + join(lines, ends) + "[Settings]\r\nHole=1\r\n");
+            };
+            change([&](auto& l, auto&) { l.erase(l.begin() + k); });
+            change([&](auto& l, auto& e) { l.insert(l.begin() + k, l[k]); e.push_back("\r\n"); });
+            change([&](auto& l, auto& e) {
+                l.insert(l.begin() + k, l[k].substr(0, l[k].find('=') + 1) + "again");
+                e.push_back("\r\n");
+            });
+            if (k + 1 < item.size()) change([&](auto& l, auto&) { std::swap(l[k], l[k + 1]); });
+            change([&](auto& l, auto&) { l[k].insert(l[k].find('='), "s"); });
+            change([&](auto& l, auto&) { l[k].insert(0, " "); });
+            change([&](auto& l, auto&) { l[k] += "  "; });
+            change([&](auto& l, auto&) { l[k] += "\xC3\xA9"; });
+            change([&](auto& l, auto&) { l[k] += "\xE9"; });
+            change([&](auto& l, auto&) { l[k] = l[k].substr(0, l[k].find('=') + 1); });
+            change([&](auto& l, auto&) { l[k] = l[k].substr(0, l[k].find('=')); });
+            change([&](auto& l, auto&) { l[k] = items[&item == &items[0] ? 1 : 0][std::min(k, items[1].size() - 1)]; });
+            for (const char* end : {"\r", "\n", "\r\r\n", "\n\r", ""}) change([&](auto&, auto& e) { e[k - 1] = end; });
+            // The file ends inside the item, with and without the line's end.
+            std::vector<std::string> head(item.begin(), item.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+            files.push_back(join(head, std::vector<std::string>(head.size(), "\r\n")));
+            std::string cut = files.back();
+            files.push_back(cut.substr(0, cut.size() - 2));
+        }
+        for (const std::string& bytes : files) {
+            SCOPED_TRACE(testing::PrintToString(bytes));
+            ExpectReadAsDecodedText(bytes);
+        }
+    }
+}
+
+TEST_F(SettingsBytes, EveryHeaderIsKnownByItsExactBytes) {
+    for (int l = 0; l < kListCount; ++l) {
+        const std::wstring_view wide = SectionNameOf(l);
+        const std::string header(wide.begin(), wide.end());
+        SCOPED_TRACE(header);
+        ASSERT_TRUE(Read(header + "\r\nDesc=x\r\n"));
+        for (int k = 0; k < kListCount; ++k) EXPECT_EQ(lists[k].Count(), k == l ? 1 : 0);
+        // One byte off, first or last, and it is no header: the lines stay outside any list.
+        for (std::size_t at : {std::size_t{1}, header.size() - 2}) {
+            std::string near = header;
+            near[at] = static_cast<char>(near[at] ^ 0x20);
+            EXPECT_FALSE(Read(near + "\r\nDesc=x\r\n"));
+        }
+    }
+    // The settings' header ends an item; a line like it is one of the item's.
+    ASSERT_TRUE(Read("[Button]\r\n[Settings]\r\nHole=1\r\n"));
+    EXPECT_TRUE(options.Hole);
+    ASSERT_TRUE(Read("[Button]\r\n[Settingz]\r\nHole=1\r\n"));
+    EXPECT_FALSE(options.Hole);
+}
+
+// Lines are scanned sixteen bytes at a time: a byte past ASCII counts for its own line only,
+// wherever it falls beside a line end.
+TEST_F(SettingsBytes, BytesPastAsciiCountForTheirOwnLineOnly) {
+    for (std::size_t k = 0; k < 40; ++k) {
+        // UTF-8, which a line of ASCII bytes widened one by one would misread.
+        for (const char* tail : {"\r\nPath=\xC3\xA9x\r\n", "\nPath=x\xC3\xA9\n", "\rPath=\xC3\xA9\r", "\xC3\xA9\r\nPath=x\r\n"}) {
+            const std::string bytes = "[Button]\r\nDesc=" + std::string(k, 'a') + tail + "Icon=" + std::string(20, 'i');
+            SCOPED_TRACE(testing::PrintToString(bytes));
+            ExpectReadAsDecodedText(bytes);
+        }
+    }
+}
+
+// Line breaks are looked for a block of bytes at a time: every line end, of each kind, must be found
 // wherever it falls in such a block, also in the last, shorter one.
 TEST_F(SettingsBytes, LineEndsAreFoundAtEveryPositionOfABlock) {
     for (const char* end : {"\r\n", "\n", "\r", "\r\r\n"}) {

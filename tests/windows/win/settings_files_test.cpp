@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -132,6 +133,45 @@ TEST_F(SettingsFiles, RewriteWritesOverInPlaceButNeverThroughASecondName) {
     ASSERT_TRUE(SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_TRUE(fs.Rewrite(name, "; again\r\n"));
     EXPECT_EQ(ReadBytes(name), "; again\r\n");
+}
+
+TEST_F(SettingsFiles, StagedFileTakesTheSparesOwnStorageOnly) {
+    const std::wstring spare = folder / L"spare.ini";
+    const std::wstring name = folder / L"file.ini.new";
+    const std::wstring target = folder / L"file.ini";
+    const std::wstring other = folder / L"other.ini";
+    enum class Spare { Own, SharedWithAnotherName, ReadOnly, Missing };
+    for (Spare kind : {Spare::Own, Spare::SharedWithAnotherName, Spare::ReadOnly, Spare::Missing}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        WriteBytes(target, "; previous\r\n");
+        if (kind != Spare::Missing) WriteBytes(spare, std::string(3000, 's'));
+        if (kind == Spare::SharedWithAnotherName) ASSERT_TRUE(CreateHardLinkW(other.c_str(), spare.c_str(), nullptr));
+        if (kind == Spare::ReadOnly) ASSERT_TRUE(SetFileAttributesW(spare.c_str(), FILE_ATTRIBUTE_READONLY));
+        const std::uint64_t spareIndex = FileIndexOf(spare);
+        WinFileSystem fs;
+        std::unique_ptr<StagedFile> staged = fs.Stage(spare, name);
+        EXPECT_EQ(GetFileAttributesW(spare.c_str()), INVALID_FILE_ATTRIBUTES);
+        ASSERT_TRUE(staged->Write("; new\r\n"));
+        ASSERT_TRUE(staged->MoveTo(target));
+        EXPECT_EQ(ReadBytes(target), "; new\r\n");
+        EXPECT_EQ(GetFileAttributesW(name.c_str()), INVALID_FILE_ATTRIBUTES);
+        if (kind == Spare::Own || kind == Spare::ReadOnly) EXPECT_EQ(FileIndexOf(target), spareIndex);
+        if (kind == Spare::SharedWithAnotherName) {
+            EXPECT_NE(FileIndexOf(target), spareIndex);
+            EXPECT_EQ(ReadBytes(other), std::string(3000, 's'));
+            ASSERT_TRUE(DeleteFileW(other.c_str()));
+        }
+    }
+    // Given up before the move: the content stays under the passing name, which is free again.
+    WriteBytes(spare, "; spare\r\n");
+    {
+        WinFileSystem fs;
+        std::unique_ptr<StagedFile> staged = fs.Stage(spare, name);
+        ASSERT_TRUE(staged->Write("; half\r\n"));
+    }
+    EXPECT_EQ(ReadBytes(name), "; half\r\n");
+    EXPECT_TRUE(DeleteFileW(name.c_str()));
+    EXPECT_EQ(ReadBytes(target), "; new\r\n");
 }
 
 TEST_F(SettingsFiles, EachSaveKeepsTheSaveBeforeAsBackupWithoutANewFile) {
