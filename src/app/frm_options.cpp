@@ -320,7 +320,7 @@ void frmOptions::ApplyToBar() {
                  reduced ? bar.BarHeight + 1 : bar.BarHeight);
     bar.RepaintBar();
     bar.BarResize(0);
-    SetTooltip(bar.BarTip, bar.Window(), m_program.state.Opt.ToolTip);
+    SetTooltip(bar.BarTip, m_program.state.Opt.ToolTip);
 }
 
 void frmOptions::Form_Activate(WPARAM wp, LPARAM lp) {

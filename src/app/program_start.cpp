@@ -1,7 +1,5 @@
 #include "app/program_start.h"
 
-#include <commctrl.h>
-
 #include "app/program.h"
 #include "app/program_switches.h"
 #include "win/message_box.h"
@@ -16,7 +14,6 @@
 #include "core/texts.h"
 #include "win/win_handles.h"
 #include "win/process_settings.h"
-#include "win/system_library.h"
 
 namespace {
 
@@ -156,7 +153,6 @@ bool RunStartSequence(Program& program, frmButtons& bar) {
     program.settings.LoadAtStart(wnd);
     state.IsEnglish = ChooseEnglish(state.Opt.ForcedLanguage, GetUserDefaultLangID());
     NameLists(state.Lists, state.IsEnglish);
-    SetTooltip(bar.BarTip, wnd, state.Opt.ToolTip);
     program.menus.BuildButtonMenu(state.Opt, state.IsEnglish, bar.NotifyWindow());
     // Icons cached beside a settings file cannot belong to a configuration just imported.
     program.commands.RebuildMenus(!program.settings.ImportedLegacy());
@@ -193,9 +189,6 @@ int ProgramMain(HINSTANCE instance) {
     KeepWorkingSet(state.Sys.IsNT);
     DeleteFileW((state.AppPath + L"\\qiko.log").c_str());
 
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
-    if (auto init = GetProc<decltype(&InitCommonControlsEx)>(CommonControlsLibrary(), "InitCommonControlsEx"))
-        init(&icc);
     StartTurn turn = TakeStartTurn(state.IniPath);  // held until this bar exists
     ReplaceRunningInstance();
 

@@ -1,14 +1,21 @@
 #include "bar/bar_tooltip.h"
 
-void SetTooltip(BarTooltip& tooltip, HWND bar, bool wanted) noexcept {
+void Show_ToolTip(BarTooltip& tooltip, HWND bar, const std::wstring& text) noexcept {
     // A tooltip destroyed with an earlier bar window is made again for this one.
     if (tooltip.window && !IsWindow(tooltip.window)) tooltip.window = nullptr;
-    if (!wanted || tooltip.window) return;
-    tooltip.window = CreateTooltip(bar);
-    if (tooltip.window) tooltip.slot = -2;
+    if (!tooltip.window) tooltip.window = CreateTooltip(bar);
+    if (!tooltip.window) return;
+    SetTooltipText(tooltip.window, text);
+    // A tooltip that was off, or made just now, has not seen the move that brought the pointer
+    // here: its delay starts with this one.
+    RelayPointerToTooltip(tooltip.window, bar);
 }
 
 void Hide_ToolTip(BarTooltip& tooltip) noexcept {
     ActivateTooltip(tooltip.window, false);
     tooltip.slot = -1;
+}
+
+void SetTooltip(BarTooltip& tooltip, bool wanted) noexcept {
+    if (!wanted) Hide_ToolTip(tooltip);
 }

@@ -306,7 +306,7 @@ public:
     std::int32_t MouseDownSlot = -1;      // slot of the last left press that pressed a button
     POINT MouseDownPoint{-1, -1};         // where that press was; (-1, -1) when not set
 
-    BarTooltip BarTip;  // the bar's tooltip, made when the option asks for it
+    BarTooltip BarTip;  // the bar's tooltip, made at the first hover that shows a text
 
 private:
     static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;

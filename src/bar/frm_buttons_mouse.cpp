@@ -84,9 +84,7 @@ void frmButtons::ApplyTooltipStep(const TooltipStep& step) {
             ActivateTooltip(BarTip.window, false);
             break;
         case TooltipStep::Action::Show:
-            SetTooltipText(BarTip.window, step.text);
-            // A tooltip that was off ignored the move that brought the pointer here.
-            RelayPointerToTooltip(BarTip.window, m_wnd);
+            Show_ToolTip(BarTip, m_wnd, step.text);
             break;
         case TooltipStep::Action::None:
             break;

@@ -84,30 +84,33 @@ TEST_F(Tooltip, SetTooltipTextReplacesTheTextOfTheOneTool) {
     SetTooltipText(nullptr, L" x ");  // no tooltip: nothing to do
 }
 
-TEST_F(Tooltip, SetTooltipMakesOneTooltipOnlyWhenTheOptionIsOn) {
+TEST_F(Tooltip, FirstShownTextMakesTheOneTooltipAndLaterTextsReuseIt) {
     TestWindow bar;
     BarTooltip tooltip;
-    SetTooltip(tooltip, bar.get(), false);
+    // The option alone makes nothing: a bar that is never hovered never loads the controls.
+    SetTooltip(tooltip, true);
     EXPECT_EQ(tooltip.window, nullptr);
     EXPECT_EQ(TooltipsOwnedBy(bar.get()), 0);
 
-    SetTooltip(tooltip, bar.get(), true);
+    Show_ToolTip(tooltip, bar.get(), L" Editor ");
     ASSERT_TRUE(tooltip.window);
-    EXPECT_EQ(tooltip.slot, -2);
     HWND first = tooltip.window;
-    tooltip.slot = 4;
-    SetTooltip(tooltip, bar.get(), true);
+    EXPECT_EQ(GetWindow(first, GW_OWNER), bar.get());
+    EXPECT_EQ(TextOf(first, bar.get()), L" Editor ");
+
+    Show_ToolTip(tooltip, bar.get(), L" Men\u00FC ");
     EXPECT_EQ(tooltip.window, first);
-    EXPECT_EQ(tooltip.slot, 4);
+    EXPECT_EQ(TextOf(first, bar.get()), L" Men\u00FC ");
     EXPECT_EQ(TooltipsOwnedBy(bar.get()), 1);
 
-    // Switching the option off keeps the tooltip; the bar just stops updating it.
-    SetTooltip(tooltip, bar.get(), false);
-    EXPECT_EQ(tooltip.window, first);
+    // Switching the option off keeps the tooltip but forgets its slot.
+    tooltip.slot = 4;
+    SetTooltip(tooltip, false);
     EXPECT_TRUE(IsWindow(first));
-
-    Hide_ToolTip(tooltip);
     EXPECT_EQ(tooltip.slot, -1);
+    SetTooltip(tooltip, true);
+    EXPECT_EQ(tooltip.window, first);
+    EXPECT_EQ(TooltipsOwnedBy(bar.get()), 1);
 }
 
 TEST_F(Tooltip, GoesWithTheBarWindowAndIsMadeAgainForANewBar) {
@@ -115,17 +118,18 @@ TEST_F(Tooltip, GoesWithTheBarWindowAndIsMadeAgainForANewBar) {
     HWND old = nullptr;
     {
         TestWindow bar;
-        SetTooltip(tooltip, bar.get(), true);
+        Show_ToolTip(tooltip, bar.get(), L" Old ");
         old = tooltip.window;
         ASSERT_TRUE(old);
     }
     EXPECT_FALSE(IsWindow(old));
 
     TestWindow bar;
-    SetTooltip(tooltip, bar.get(), true);
+    Show_ToolTip(tooltip, bar.get(), L" New ");
     ASSERT_TRUE(tooltip.window);
     EXPECT_TRUE(IsWindow(tooltip.window));
     EXPECT_EQ(GetWindow(tooltip.window, GW_OWNER), bar.get());
+    EXPECT_EQ(TextOf(tooltip.window, bar.get()), L" New ");
 }
 
 // The bar stands at a known place, the pointer rests on it and moves a little, as a user's would.
@@ -134,15 +138,17 @@ protected:
     void SetUp() override {
         ShowWindow(bar.get(), SW_SHOWNOACTIVATE);
         SetWindowPos(bar.get(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        tip = CreateTooltip(bar.get());
-        ASSERT_TRUE(tip);
     }
-    // Comes from outside and hovers over the bar; whether the tip came up within the time.
-    bool HoverShows(DWORD timeoutMs) {
+    // The pointer comes from outside onto the bar, and every move it made there has arrived.
+    void PointerOntoTheBar() {
         SetCursorPos(1000, 700);
         PumpFor(300);
         SetCursorPos(200, 10);
-        PumpFor(50);
+        PumpFor(300);
+    }
+    // Comes from outside and hovers over the bar; whether the tip came up within the time.
+    bool HoverShows(DWORD timeoutMs) {
+        PointerOntoTheBar();
         // The tooltip watches the bar's own mouse messages; each one starts its delay again,
         // so the pointer moves a little and then rests.
         for (int step = 0; step < 3; ++step) {
@@ -157,6 +163,8 @@ protected:
 };
 
 TEST_F(TooltipUnderThePointer, ShowsItsTextAfterItIsSetAndHidesWhenDeactivated) {
+    tip = CreateTooltip(bar.get());
+    ASSERT_TRUE(tip);
     SetTooltipText(tip, L" Notepad ");
     ASSERT_TRUE(HoverShows(3000));
     EXPECT_EQ(TextOf(tip, bar.get()), L" Notepad ");
@@ -174,6 +182,23 @@ TEST_F(TooltipUnderThePointer, ShowsItsTextAfterItIsSetAndHidesWhenDeactivated) 
     SetTooltipText(tip, L" Men\u00FC ");
     EXPECT_TRUE(HoverShows(3000));
     EXPECT_EQ(TextOf(tip, bar.get()), L" Men\u00FC ");
+}
+
+// The bar's first move over a slot makes the tooltip; the pointer then rests, as a user's does,
+// and no further move comes to start the tooltip's delay.
+TEST_F(TooltipUnderThePointer, FirstTextMadeOnTheFirstMoveShowsWithoutAnotherMove) {
+    PointerOntoTheBar();
+    BarTooltip tooltip;
+    Show_ToolTip(tooltip, bar.get(), L" Notepad ");
+    ASSERT_TRUE(tooltip.window);
+    tip = tooltip.window;
+    EXPECT_TRUE(PumpUntil([this] { return IsWindowVisible(tip) != FALSE; }, 3000)) << "the first tip needs a move";
+    EXPECT_EQ(TextOf(tip, bar.get()), L" Notepad ");
+
+    // The option switched off hides it, and hovering no longer brings its last text up.
+    SetTooltip(tooltip, false);
+    EXPECT_FALSE(IsWindowVisible(tip));
+    EXPECT_FALSE(HoverShows(1500));
 }
 
 }  // namespace

@@ -351,14 +351,26 @@ TEST_F(QikoClicks, TooltipNamesTheButtonIsOffOverASeparatorAndNamesTheMenuSlot) 
         SCOPED_TRACE(c.language);
         HWND bar = StartWith(kRow, std::string("ToolTip=1\r\n") + c.language);
         ASSERT_NE(bar, nullptr);
-        HWND tip = TooltipOf(qiko->Id());
-        ASSERT_NE(tip, nullptr) << "no tooltip with the option on";
+        // The start leaves the common controls alone: the first hover makes the tooltip.
+        EXPECT_EQ(HasModule(qiko->Id(), L"user32.dll"), true) << "the module list is not read";
+        EXPECT_EQ(HasModule(qiko->Id(), L"comctl32.dll"), false) << "the start loaded the common controls";
+        EXPECT_EQ(TooltipOf(qiko->Id()), nullptr) << "a tooltip before any hover";
+        HWND tip = nullptr;
         auto showing = [&](const std::wstring& text) {
-            return WaitUntil([&] { return IsWindowVisible(tip) && TooltipText(tip, qiko->Id()) == text; }, 4000);
+            return WaitUntil(
+                [&] {
+                    if (!tip) tip = TooltipOf(qiko->Id());
+                    return tip && IsWindowVisible(tip) && TooltipText(tip, qiko->Id()) == text;
+                },
+                4000);
         };
 
+        // One move onto a slot and a rest bring the first tooltip up.
         ASSERT_TRUE(PointAt(1));
-        EXPECT_TRUE(showing(L" Second ")) << "text now: " << testing::PrintToString(TooltipText(tip, qiko->Id()));
+        EXPECT_TRUE(showing(L" Second ")) << "text now: "
+                                          << (tip ? testing::PrintToString(TooltipText(tip, qiko->Id())) : "no tooltip");
+        ASSERT_NE(tip, nullptr) << "no tooltip at the first hover";
+        EXPECT_EQ(HasModule(qiko->Id(), L"comctl32.dll"), true);
         Screenshot(L"tooltip");
         ASSERT_TRUE(PointAt(2));
         Sleep(1500);

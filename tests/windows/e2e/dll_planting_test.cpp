@@ -119,14 +119,14 @@ TEST_F(QikoPlantedLibraries, NoLibraryBesideTheProgramRunsInIt) {
     ASSERT_TRUE(WaitUntil([&] { return IsShown(bar); }, 3000)) << "the line did not bring the bar back";
     EXPECT_TRUE(WaitForBarDrawn(bar));
 
-    // The tooltip comes from the common controls the program loaded itself.
-    HWND tip = TooltipOf(qiko->Id());
-    ASSERT_NE(tip, nullptr) << "no tooltip with the option on";
+    // The tooltip, made at this hover, comes from the common controls the program loads itself.
     ASSERT_TRUE(MovePointer(rect->left + 11, 10));
+    HWND tip = nullptr;
     // Shown and painted: most of its rectangle on the screen has the tooltip's background colour.
     EXPECT_TRUE(WaitUntil(
         [&] {
-            const auto tipRect = WindowRect(tip);
+            if (!tip) tip = TooltipOf(qiko->Id());
+            const auto tipRect = tip ? WindowRect(tip) : std::nullopt;
             if (!IsWindowVisible(tip) || !tipRect) return false;
             const auto pixels = ScreenArea(*tipRect);
             const auto back = std::count(pixels.begin(), pixels.end(), GetSysColor(COLOR_INFOBK));

@@ -426,6 +426,18 @@ bool ProcessRunning(const std::wstring& exeName) {
     return false;
 }
 
+std::optional<bool> HasModule(DWORD pid, const std::wstring& fileName) {
+    UniqueFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid));
+    if (!snapshot) return std::nullopt;
+    MODULEENTRY32W entry{sizeof entry};
+    BOOL more = Module32FirstW(snapshot.get(), &entry);
+    // Every process has its program file at least: an empty list was not read.
+    if (!more) return std::nullopt;
+    for (; more; more = Module32NextW(snapshot.get(), &entry))
+        if (lstrcmpiW(entry.szModule, fileName.c_str()) == 0) return true;
+    return false;
+}
+
 std::optional<MessageBoxInfo> FindMessageBox(DWORD pid) {
     HWND box = FindTopLevel([pid](HWND wnd) {
         return ProcessOf(wnd) == pid && IsWindowVisible(wnd) && ClassOf(wnd) == kDialogClass;

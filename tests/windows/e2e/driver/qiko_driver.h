@@ -109,6 +109,9 @@ int SuspendProcess(DWORD pid);
 int ResumeProcess(DWORD pid);
 // True while a process whose program file has this name (e.g. L"closer.exe") runs.
 bool ProcessRunning(const std::wstring& exeName);
+// Whether process pid has a library of this file name (e.g. L"comctl32.dll") loaded, from
+// whichever folder; nullopt when its module list cannot be read.
+std::optional<bool> HasModule(DWORD pid, const std::wstring& fileName);
 // A visible message box (dialog class "#32770") of process pid; nullopt if none.
 std::optional<MessageBoxInfo> FindMessageBox(DWORD pid);
 // How many visible message boxes process pid has open.
