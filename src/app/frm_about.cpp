@@ -69,8 +69,10 @@ bool frmAbout::OnInitDialog() {
 
 void frmAbout::Form_Load() {
     CenterForm(Window());
-    // Ctrl held while the box opens gives the other hand.
-    const bool ctrl = (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
+    // Ctrl held while the box opens gives the other hand. The thread's key state sees a Ctrl that
+    // came to the bar's own windows (Wine updates the asynchronous state late for injected keys);
+    // the asynchronous state one held while another program had the keyboard.
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0 || (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
     m_hand = LoadCursorW(m_instance, ctrl ? L"XH" : L"H");
     if (!m_hand) m_hand = LoadCursorW(nullptr, IDC_HAND);
     if (m_state.IsEnglish) SetCaptions(kEnglishCaptions);
