@@ -20,10 +20,13 @@
 #include <string>
 
 #include "wine_probe.h"
+#include "wine_process.h"
 #include <thread>
 #include <vector>
 
 namespace {
+
+using namespace wine_process;
 
 constexpr int kIdleSeconds = 30;
 // Start-up (prefix, first show, icons) is over well before this.
@@ -38,60 +41,6 @@ constexpr int kFindSeconds = 180;  // the first run creates the bench's Wine pre
 // than the ticks. A bar that polls, redraws or spins lands far above 1.
 constexpr double kTickAllowanceMs = 1.0;
 constexpr double kGoal = 1.0;
-
-std::optional<std::string> ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// The program a process runs: the file name of argv[0], whether Wine shows it as a Unix or a Windows path.
-std::string ProgramName(pid_t pid) {
-    auto cmdline = ReadWhole("/proc/" + std::to_string(pid) + "/cmdline");
-    if (!cmdline || cmdline->empty()) return {};
-    std::string argv0 = cmdline->substr(0, cmdline->find('\0'));
-    std::size_t slash = argv0.find_last_of("/\\");
-    return Lower(slash == std::string::npos ? argv0 : argv0.substr(slash + 1));
-}
-
-bool HasEnvironment(pid_t pid, const std::string& entry) {
-    auto env = ReadWhole("/proc/" + std::to_string(pid) + "/environ");
-    if (!env) return false;
-    std::size_t at = 0;
-    while (at < env->size()) {
-        std::size_t end = env->find('\0', at);
-        if (end == std::string::npos) end = env->size();
-        if (env->compare(at, end - at, entry) == 0) return true;
-        at = end + 1;
-    }
-    return false;
-}
-
-// The process of that program in this bench's prefix (not one of a test run beside it).
-pid_t FindProgram(const std::string& program, const std::string& prefix) {
-    DIR* proc = opendir("/proc");
-    if (!proc) return 0;
-    pid_t found = 0;
-    while (dirent* e = readdir(proc)) {
-        char* end = nullptr;
-        long pid = std::strtol(e->d_name, &end, 10);
-        if (pid <= 0 || *end != '\0') continue;
-        if (ProgramName(static_cast<pid_t>(pid)) == program &&
-            HasEnvironment(static_cast<pid_t>(pid), "WINEPREFIX=" + prefix)) {
-            found = static_cast<pid_t>(pid);
-            break;
-        }
-    }
-    closedir(proc);
-    return found;
-}
 
 // Fields of /proc/<pid>/stat after the command name: [0] is field 3 (state).
 std::vector<std::string> StatFields(pid_t pid) {
@@ -127,36 +76,6 @@ std::optional<CpuSample> Sample(pid_t pid) {
         closedir(dir);
     }
     return s;
-}
-
-// Runs a command and waits for it; its output goes to the log.
-int RunAndWait(const std::vector<std::string>& args, const std::string& log) {
-    pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (out >= 0) {
-            dup2(out, 1);
-            dup2(out, 2);
-        }
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool WaitForExit(pid_t pid, int seconds) {
-    for (int i = 0; i < seconds * 10; ++i) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
 }
 
 std::string Ms(long long ns) {
