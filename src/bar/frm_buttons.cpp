@@ -135,8 +135,8 @@ LRESULT frmButtons::OnHotkey(WPARAM wp, LPARAM lp) {
 LRESULT frmButtons::OnMove() {
     RefreshBarRect();
     // Only the last pixel row stays on the screen while the bar is reduced.
-    if (m_state.Opt.AutoRed == 1 && BarRect.top == 0 && BarRect.height == BarHeight + Metrics.lineHeight) {
-        SetWindowPos(m_wnd, nullptr, BarRect.left, -BarHeight, 0, 0,
+    if (m_state.Opt.AutoRed == 1 && BarRect.top == Screen.top && BarRect.height == BarHeight + Metrics.lineHeight) {
+        SetWindowPos(m_wnd, nullptr, BarRect.left, Screen.top - BarHeight, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         RefreshBarRect();
     }
@@ -191,6 +191,9 @@ LRESULT frmButtons::OnTimer(WPARAM id) {
             break;
         case kTimPointerWatch:
             OnPointerWatchTimer();
+            break;
+        case kTimScreenWatch:
+            timScreenWatch_Timer();
             break;
         default:
             break;
