@@ -50,6 +50,8 @@ bool frmButtons::RegisterClasses(HINSTANCE instance) {
 HWND frmButtons::Create(HINSTANCE instance) {
     DWORD ex = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
     if (m_state.Sys.IsWin2000) ex |= WS_EX_NOACTIVATE;
+    // The primary screen until the first show looks for the one the settings choose.
+    Screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     // Placed above the screen's top edge until the first show.
     return CreateWindowExW(ex, kBarClassName, kBarTitle, WS_POPUP, 0, -23, GetSystemMetrics(SM_CXSCREEN), 22,
                            nullptr, nullptr, instance, this);
