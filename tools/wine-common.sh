@@ -163,26 +163,38 @@ desktop_lock() {
 }
 
 # desktop_prepare: the display (QIKO_TEST_DISPLAY when set, else the
-# desktop's own Xvfb, started if it is not running), the prefix, the server
+# desktop's own Xvfb, started if it is not running; for the pool "screens" an
+# Xephyr of two screens nested in either), the prefix, the server
 # and Wine's session; exports DISPLAY. About 0.2 s once it is all running.
 desktop_prepare() {
   local n pid
   mkdir -p "$DESKTOP_DIR"
-  if [[ -n ${QIKO_TEST_DISPLAY:-} ]]; then
+  if [[ $DESKTOP_KIND == screens ]]; then
+    # Nested in the display to watch when one is named, else in an Xvfb of its own.
+    n=$(cat "$DESKTOP_DIR/display" 2>/dev/null || true)
+    pid=$(cat "$DESKTOP_DIR/xephyr.pid" 2>/dev/null || true)
+    if [[ -n $n ]] && xephyr_alive "$pid" && x_alive ":$n"; then
+      DISPLAY=:$n
+    else
+      desktop_stop_x
+      local host=${QIKO_TEST_DISPLAY:-}
+      if [[ -z $host ]]; then
+        xvfb_start 2304x800 9>&- || return 1
+        echo "$XVFB_PID" >"$DESKTOP_DIR/xvfb.pid"
+        host=$XVFB_DISPLAY
+      fi
+      xephyr_start "$host" 9>&- || return 1
+      echo "$XEPHYR_PID" >"$DESKTOP_DIR/xephyr.pid"
+      echo "${XEPHYR_DISPLAY#:}" >"$DESKTOP_DIR/display"
+      DISPLAY=$XEPHYR_DISPLAY
+    fi
+  elif [[ -n ${QIKO_TEST_DISPLAY:-} ]]; then
     DISPLAY=$QIKO_TEST_DISPLAY pid=shown
   else
     n=$(cat "$DESKTOP_DIR/display" 2>/dev/null || true)
     pid=$(cat "$DESKTOP_DIR/xvfb.pid" 2>/dev/null || true)
     if [[ -n $n ]] && xvfb_alive "$pid" && x_alive ":$n"; then
       DISPLAY=:$n
-    elif [[ $DESKTOP_KIND == screens ]]; then
-      desktop_stop_x
-      xvfb_start 2304x800 9>&- || return 1
-      echo "$XVFB_PID" >"$DESKTOP_DIR/xvfb.pid"
-      xephyr_start "$XVFB_DISPLAY" 9>&- || return 1
-      echo "$XEPHYR_PID" >"$DESKTOP_DIR/xephyr.pid"
-      echo "${XEPHYR_DISPLAY#:}" >"$DESKTOP_DIR/display"
-      DISPLAY=$XEPHYR_DISPLAY
     else
       xvfb_start 9>&- || return 1
       echo "${XVFB_DISPLAY#:}" >"$DESKTOP_DIR/display"
