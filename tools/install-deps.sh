@@ -51,6 +51,8 @@ check() {
     need "lib${lib%%:*}" any "/usr/lib/*/lib${lib#*:}"
   done
   need xvfb have Xvfb
+  # Two screens side by side for the tests of the bar's screen (nested in an Xvfb display).
+  need xserver-xephyr have Xephyr
   need x11-utils have xdpyinfo
   need xdotool have xdotool
   need imagemagick have import

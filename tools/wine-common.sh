@@ -88,7 +88,7 @@ xvfb_alive() {
   [[ -n $1 && $(cat "/proc/$1/comm" 2>/dev/null) == Xvfb ]]
 }
 
-# xvfb_start: start Xvfb on a free display; sets XVFB_PID and XVFB_DISPLAY
+# xvfb_start [SIZE]: start Xvfb on a free display; sets XVFB_PID and XVFB_DISPLAY
 # (":N"). -displayfd lets Xvfb pick the number itself, which is race-free
 # when many start at once, and it writes the number only once it accepts
 # connections. Own session and no stdio of ours: a caller such as ctest
@@ -98,7 +98,7 @@ xvfb_start() {
   local dir n
   dir=$(mktemp -d)
   mkfifo "$dir/fd"
-  setsid Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp \
+  setsid Xvfb -displayfd 3 -screen 0 "${1:-1280x800}x24" -nolisten tcp \
     </dev/null >/dev/null 2>&1 3>"$dir/fd" &
   XVFB_PID=$!
   # Read end: returns when Xvfb writes the number, or EOF if it dies.
@@ -111,6 +111,30 @@ xvfb_start() {
   XVFB_DISPLAY=:$n
 }
 
+# xephyr_alive PID: true if PID is still a running Xephyr.
+xephyr_alive() {
+  [[ -n $1 && $(cat "/proc/$1/comm" 2>/dev/null) == Xephyr ]]
+}
+
+# xephyr_start HOST: two screens side by side (1280x800 at 0,0 and 1024x768 at
+# 1280,0) as one Xinerama display nested in the X server HOST; sets
+# XEPHYR_PID and XEPHYR_DISPLAY. Xvfb alone puts all its screens at 0,0.
+xephyr_start() {
+  local dir n
+  dir=$(mktemp -d)
+  mkfifo "$dir/fd"
+  DISPLAY=$1 setsid Xephyr -displayfd 3 -screen 1280x800+0+0 -screen 1024x768+1280+0 +xinerama \
+    -nolisten tcp </dev/null >/dev/null 2>&1 3>"$dir/fd" &
+  XEPHYR_PID=$!
+  read -r n <"$dir/fd" || n=
+  rm -rf "$dir"
+  if [[ -z $n ]]; then
+    echo "wine: Xephyr failed to start" >&2
+    return 1
+  fi
+  XEPHYR_DISPLAY=:$n
+}
+
 # Private desktops for the tests that need a screen to themselves (they move
 # the pointer, press keys, read pixels or need the front window): pools
 # "wine" (in-process tests) and "e2e" (tests starting qiko.exe, which closes
@@ -120,9 +144,12 @@ xvfb_start() {
 # (desktop_lock), so nothing else prepares or uses it meanwhile; no process
 # started from here keeps that descriptor.
 
+# The pool "screens" has desktops of two screens side by side (xephyr_start),
+# whose prefixes let Wine read the screens from Xinerama (UseXRandR=N).
+
 # desktop_use BUILD KIND K: DESKTOP_DIR and the Wine environment of desktop K.
 desktop_use() {
-  DESKTOP_DIR=$1/desktops/$2-$3
+  DESKTOP_DIR=$1/desktops/$2-$3 DESKTOP_KIND=$2
   QIKO_WINE_TEMPLATE=$1/desktops/template
   export QIKO_WINE_TEMPLATE
   wine_use_prefix "$DESKTOP_DIR/prefix"
@@ -136,12 +163,32 @@ desktop_lock() {
 }
 
 # desktop_prepare: the display (QIKO_TEST_DISPLAY when set, else the
-# desktop's own Xvfb, started if it is not running), the prefix, the server
+# desktop's own Xvfb, started if it is not running; for the pool "screens" an
+# Xephyr of two screens nested in either), the prefix, the server
 # and Wine's session; exports DISPLAY. About 0.2 s once it is all running.
 desktop_prepare() {
   local n pid
   mkdir -p "$DESKTOP_DIR"
-  if [[ -n ${QIKO_TEST_DISPLAY:-} ]]; then
+  if [[ $DESKTOP_KIND == screens ]]; then
+    # Nested in the display to watch when one is named, else in an Xvfb of its own.
+    n=$(cat "$DESKTOP_DIR/display" 2>/dev/null || true)
+    pid=$(cat "$DESKTOP_DIR/xephyr.pid" 2>/dev/null || true)
+    if [[ -n $n ]] && xephyr_alive "$pid" && x_alive ":$n"; then
+      DISPLAY=:$n
+    else
+      desktop_stop_x
+      local host=${QIKO_TEST_DISPLAY:-}
+      if [[ -z $host ]]; then
+        xvfb_start 2304x800 9>&- || return 1
+        echo "$XVFB_PID" >"$DESKTOP_DIR/xvfb.pid"
+        host=$XVFB_DISPLAY
+      fi
+      xephyr_start "$host" 9>&- || return 1
+      echo "$XEPHYR_PID" >"$DESKTOP_DIR/xephyr.pid"
+      echo "${XEPHYR_DISPLAY#:}" >"$DESKTOP_DIR/display"
+      DISPLAY=$XEPHYR_DISPLAY
+    fi
+  elif [[ -n ${QIKO_TEST_DISPLAY:-} ]]; then
     DISPLAY=$QIKO_TEST_DISPLAY pid=shown
   else
     n=$(cat "$DESKTOP_DIR/display" 2>/dev/null || true)
@@ -157,6 +204,13 @@ desktop_prepare() {
   fi
   export DISPLAY
   wine_ensure_prefix 9>&- || return 1
+  if [[ $DESKTOP_KIND == screens && ! -e $WINEPREFIX/.qiko-xinerama ]]; then
+    # Before Wine's session starts: its desktop process reads the screens once.
+    { "$WINESERVER" -k || true
+      "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f &&
+      "$WINESERVER" -w; } >/dev/null 2>&1 9>&- 8>&- || return 1
+    touch "$WINEPREFIX/.qiko-xinerama"
+  fi
   # Every time, not once per display: a test that ends the server (or a session
   # process that dies) would otherwise leave the next test's program to start
   # them, holding that test's output open so that ctest waits on it until the
@@ -172,11 +226,22 @@ desktop_stop() {
   if [[ -d $WINEPREFIX ]]; then
     "$WINESERVER" -k >/dev/null 2>&1 9>&- || true
   fi
+  desktop_stop_x
+  rm -f "$DESKTOP_DIR/display" "$DESKTOP_DIR/session"
+}
+
+# desktop_stop_x: ends the desktop's X servers.
+desktop_stop_x() {
+  local pid
+  pid=$(cat "$DESKTOP_DIR/xephyr.pid" 2>/dev/null || true)
+  if xephyr_alive "$pid"; then
+    kill "$pid" 2>/dev/null || true
+  fi
   pid=$(cat "$DESKTOP_DIR/xvfb.pid" 2>/dev/null || true)
   if xvfb_alive "$pid"; then
     kill "$pid" 2>/dev/null || true
   fi
-  rm -f "$DESKTOP_DIR/display" "$DESKTOP_DIR/xvfb.pid" "$DESKTOP_DIR/session"
+  rm -f "$DESKTOP_DIR/xephyr.pid" "$DESKTOP_DIR/xvfb.pid"
 }
 
 # find_build_dir PROGRAM: the nearest parent of PROGRAM holding

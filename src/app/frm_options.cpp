@@ -18,6 +18,7 @@
 #include "win/clipboard.h"
 #include "win/gdi_draw.h"
 #include "win/message_box.h"
+#include "win/monitors.h"
 #include "win/process_settings.h"
 #include "win/window_utils.h"
 
@@ -52,6 +53,7 @@ constexpr ControlCaption kEnglishCaptions[] = {
     {IDC_OPT_NO_DRAG_SOURCE, L"No Source for &Drag+Drop"},
     {IDC_OPT_BUT_FLAT, L"&Flat Buttons"},
     {IDC_OPT_HEIGHT_LABEL, L"&Height"},
+    {IDC_OPT_SCREEN_LABEL, L"Scree&n"},
     {IDC_OPT_DELAY_LABEL, L"Autostart &Delay"},
     {IDC_OPT_PAUSE_LABEL, L"Autostart &Pause"},
     {IDC_OPT_AC_SKIP, L"Skip Autoclose if closed manuall&y"},
@@ -136,6 +138,7 @@ void frmOptions::Form_Load() {
     CenterForm(Window());
     m_program.commands.WithdrawHotkeys();
     m_showAItemsAtOpen = state.Opt.ShowAItems;
+    m_monitors = EnumerateMonitors();
     HWND placeholder = Item(IDC_OPT_HOTKEY);
     if (m_hotkey.CreateHotKeyWindow(Window(), placeholder)) HandFocusOn(placeholder);
     SetLanguage();
@@ -155,6 +158,10 @@ void frmOptions::SetLanguage() {
     FillCombo(IDC_OPT_ALPHA, std::span<const std::wstring_view>(kTransparencyEntries));
     FillCombo(IDC_OPT_DELAY, AutostartDelayEntries());
     FillCombo(IDC_OPT_PAUSE, AutostartPauseEntries());
+    m_screenEntries = ScreenEntries(m_monitors, state.Opt.BarScreen, english);
+    std::vector<std::wstring_view> texts;
+    for (const ScreenEntry& entry : m_screenEntries) texts.emplace_back(entry.text);
+    FillCombo(IDC_OPT_SCREEN, texts);
 }
 
 void frmOptions::ShowControls(const OptionsControls& c) {
@@ -186,6 +193,7 @@ void frmOptions::ShowControls(const OptionsControls& c) {
     SelectCombo(IDC_OPT_LINE_COLOR, c.lineColor);
     SelectCombo(IDC_OPT_SEP_COLOR, c.sepColor);
     SelectCombo(IDC_OPT_ALPHA, c.transparency);
+    SelectCombo(IDC_OPT_SCREEN, ScreenEntryIndex(m_screenEntries, m_monitors, c.screen));
 }
 
 OptionsControls frmOptions::ReadControls() const {
@@ -218,6 +226,10 @@ OptionsControls frmOptions::ReadControls() const {
     c.acSkip = IsChecked(IDC_OPT_AC_SKIP);
     c.showAItems = IsChecked(IDC_OPT_SHOW_AITEMS);
     c.maximizer = IsChecked(IDC_OPT_MAXIMIZER);
+    const int screen = ComboIndex(IDC_OPT_SCREEN);
+    c.screen = screen >= 0 && screen < static_cast<int>(m_screenEntries.size())
+                   ? m_screenEntries[static_cast<std::size_t>(screen)].value
+                   : std::wstring();
     return c;
 }
 
@@ -315,11 +327,13 @@ void frmOptions::ApplyToBar() {
     bar.BarCreate(tryCache);
     bar.RefreshBarRect();
     // A bar reduced to its line keeps one pixel showing at its new height.
-    const bool reduced = bar.BarRect.top < 0;
-    bar.PlaceBar(bar.BarRect.left, reduced ? -bar.BarHeight : bar.BarRect.top, bar.BarRect.width,
+    const bool reduced = bar.BarRect.top < bar.Screen.top;
+    bar.PlaceBar(bar.BarRect.left, reduced ? bar.Screen.top - bar.BarHeight : bar.BarRect.top, bar.BarRect.width,
                  reduced ? bar.BarHeight + 1 : bar.BarHeight);
     bar.RepaintBar();
     bar.BarResize(0);
+    // The screen chosen may be another one now; the bar moves there at once.
+    bar.PlaceOnChosenScreen();
     SetTooltip(bar.BarTip, m_program.state.Opt.ToolTip);
 }
 

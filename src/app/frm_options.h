@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "app/frm_options_rules.h"
 #include "input/hotkey_dlg.h"
@@ -47,6 +48,8 @@ private:
     bool m_showAItemsAtOpen = false;
     std::int32_t m_lastShownHotkey = 0;
     bool m_closing = false;  // OK or Cancel: the activation leaves with the dialog
+    std::vector<MonitorFacts> m_monitors;    // the screens as the dialog opened
+    std::vector<ScreenEntry> m_screenEntries;  // the screen list's entries, in its order
 };
 
 // Carries out the Options command of the main menu.

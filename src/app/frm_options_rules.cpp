@@ -94,6 +94,7 @@ OptionsControls ControlsFromOptions(const Options& o, std::int32_t barHeight, bo
     c.acSkip = o.ACSkip;
     c.showAItems = o.ShowAItems;
     c.maximizer = o.Maximizer;
+    c.screen = o.BarScreen;
     return c;
 }
 
@@ -123,4 +124,45 @@ void ApplyControls(const OptionsControls& c, Options& o, bool isWin2000) {
     o.MnuFlat = !c.mnuNotFlat;
     o.MnuHotkey = c.mnuHotkey;
     o.ProcessPrio = Chosen(c.processPrio, 2);
+    o.BarScreen = FormatScreenChoice(ParseScreenChoice(c.screen));
+}
+
+std::vector<ScreenEntry> ScreenEntries(std::span<const MonitorFacts> monitors, std::wstring_view stored,
+                                       bool english) {
+    const std::wstring screenWord = english ? L"Screen " : L"Bildschirm ";
+    std::vector<ScreenEntry> entries;
+    entries.push_back({english ? L"Primary screen" : L"Hauptbildschirm", L""});
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        const MonitorFacts& m = monitors[i];
+        ScreenChoice choice;
+        choice.mode = ScreenMode::Given;
+        choice.number = static_cast<std::int32_t>(i + 1);
+        choice.device = m.name;
+        entries.push_back({screenWord + FormatDecimal(choice.number) + L" (" + FormatDecimal(m.rect.Width()) +
+                               L" \u00D7 " + FormatDecimal(m.rect.Height()) + L")",
+                           FormatScreenChoice(choice)});
+    }
+    const ScreenChoice kept = ParseScreenChoice(stored);
+    if (kept.mode == ScreenMode::Given && GivenMonitorIndex(monitors, kept) < 0) {
+        const std::wstring which = kept.number >= 1 ? FormatDecimal(kept.number) : kept.device;
+        entries.push_back({screenWord + which + (english ? L" (not connected)" : L" (nicht angeschlossen)"),
+                           FormatScreenChoice(kept)});
+    }
+    entries.push_back({english ? L"Screen under the pointer" : L"Bildschirm unter dem Mauszeiger",
+                       std::wstring(kPointerScreenValue)});
+    return entries;
+}
+
+int ScreenEntryIndex(std::span<const ScreenEntry> entries, std::span<const MonitorFacts> monitors,
+                     std::wstring_view stored) {
+    const ScreenChoice choice = ParseScreenChoice(stored);
+    std::wstring wanted = FormatScreenChoice(choice);
+    // A screen named by its number alone is shown as the entry of the screen it finds.
+    if (const std::int32_t given = GivenMonitorIndex(monitors, choice); given >= 0 && choice.device.empty())
+        return given + 1;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].value == wanted) return static_cast<int>(i);
+    // A name matched without regard to case.
+    if (const std::int32_t given = GivenMonitorIndex(monitors, choice); given >= 0) return given + 1;
+    return 0;
 }

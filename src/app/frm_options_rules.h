@@ -3,9 +3,12 @@
 // the hiding-mode boxes depend on each other, and the options its controls stand for.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/options.h"
+#include "core/screen_choice.h"
 
 // Seconds the autostart lists offer: the delay "0" ... "9", "10", "15", "20", "25", "30", "60",
 // the pause "0", "0.1", "0.25", "0.5", "0.75", "1", "1.5", "2", "3", "4", "5".
@@ -69,6 +72,7 @@ struct OptionsControls {
     bool acSkip = false;
     bool showAItems = false;
     bool maximizer = false;
+    std::wstring screen;  // the screen choice as the settings keep it (ScreenEntries' values)
     bool operator==(const OptionsControls&) const = default;
 };
 
@@ -79,3 +83,18 @@ OptionsControls ControlsFromOptions(const Options& options, std::int32_t barHeig
                                     bool inStartupFolder);
 // The options the controls stand for, as OK stores them (with the derived values).
 void ApplyControls(const OptionsControls& controls, Options& options, bool isWin2000);
+
+// One entry of the screen list: its text and the choice it stands for, as the settings keep it.
+struct ScreenEntry {
+    std::wstring text;
+    std::wstring value;
+    bool operator==(const ScreenEntry&) const = default;
+};
+// The screen list: the primary screen, each screen connected (in numbering order) by its number
+// and resolution, a stored screen that is not connected now (so that OK keeps it), and the
+// screen under the pointer.
+std::vector<ScreenEntry> ScreenEntries(std::span<const MonitorFacts> monitors, std::wstring_view stored,
+                                       bool english);
+// The entry that shows the stored choice; 0 (the primary screen) when none does.
+int ScreenEntryIndex(std::span<const ScreenEntry> entries, std::span<const MonitorFacts> monitors,
+                     std::wstring_view stored);

@@ -16,10 +16,10 @@ void RaiseBarAboveTaskbar(HWND bar) {
     if (taskbar) SetWindowZOrder(taskbar, bar);
 }
 
-bool UpdateFullscreenUnderBar(HWND bar, FullscreenOverride& override, Options& options) {
+bool UpdateFullscreenUnderBar(HWND bar, int screenTop, FullscreenOverride& override, Options& options) {
     RECT barRect{};
     if (!bar || !GetWindowRect(bar, &barRect)) return false;
-    HWND beside = WindowFromPoint(POINT{barRect.right + 1, 11});
+    HWND beside = WindowFromPoint(POINT{barRect.right + 1, screenTop + 11});
     HWND ancestor = TopVisibleAncestor(beside);
     HWND child = beside ? GetWindow(beside, GW_CHILD) : nullptr;
 

@@ -50,6 +50,8 @@ bool frmButtons::RegisterClasses(HINSTANCE instance) {
 HWND frmButtons::Create(HINSTANCE instance) {
     DWORD ex = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
     if (m_state.Sys.IsWin2000) ex |= WS_EX_NOACTIVATE;
+    // The primary screen until the first show looks for the one the settings choose.
+    Screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     // Placed above the screen's top edge until the first show.
     return CreateWindowExW(ex, kBarClassName, kBarTitle, WS_POPUP, 0, -23, GetSystemMetrics(SM_CXSCREEN), 22,
                            nullptr, nullptr, instance, this);
@@ -135,8 +137,8 @@ LRESULT frmButtons::OnHotkey(WPARAM wp, LPARAM lp) {
 LRESULT frmButtons::OnMove() {
     RefreshBarRect();
     // Only the last pixel row stays on the screen while the bar is reduced.
-    if (m_state.Opt.AutoRed == 1 && BarRect.top == 0 && BarRect.height == BarHeight + Metrics.lineHeight) {
-        SetWindowPos(m_wnd, nullptr, BarRect.left, -BarHeight, 0, 0,
+    if (m_state.Opt.AutoRed == 1 && BarRect.top == Screen.top && BarRect.height == BarHeight + Metrics.lineHeight) {
+        SetWindowPos(m_wnd, nullptr, BarRect.left, Screen.top - BarHeight, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         RefreshBarRect();
     }
@@ -191,6 +193,9 @@ LRESULT frmButtons::OnTimer(WPARAM id) {
             break;
         case kTimPointerWatch:
             OnPointerWatchTimer();
+            break;
+        case kTimScreenWatch:
+            timScreenWatch_Timer();
             break;
         default:
             break;

@@ -2,7 +2,9 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "bar/bar_host.h"
 #include "bar/bar_tooltip.h"
@@ -13,6 +15,7 @@
 #include "bar/show_hide_steps.h"
 #include "bar/template_strip.h"
 #include "core/dpi_scale.h"
+#include "core/screen_choice.h"
 #include "core/program_state.h"
 #include "launch/execute.h"
 #include "win/win_handles.h"
@@ -83,7 +86,8 @@ public:
     void BarRedraw(bool refresh);
     // Scrolls a row wider than the screen while the pointer rests on the left or right screen edge.
     void BarMoveLeftRight();
-    static bool MouseOnBorder(bool right);
+    // The pointer is on the left or right edge of the bar's screen.
+    bool MouseOnBorder(bool right) const;
     // The pointer is not left of the window and not below its height (the right gap counts).
     bool MouseOnBar() const;
     // Asks the windows along the line from (x1, y1) to (x2, y2) to repaint; how many were asked.
@@ -98,6 +102,21 @@ public:
     void PaintBar(HDC dc, const RECT& area) const;
     void OnDisplayChange();
     void OnNonClientMetricsChange();
+    // --- the bar's screen (frm_buttons_layout.cpp) ---
+    // Reads the screens connected now; the bar's screen is looked for among them.
+    void RefreshMonitors();
+    // The screen the option and the pointer ask for among the screens last read, made the bar's
+    // screen (Screen, ScreenDevice); null when the system reports none.
+    const MonitorFacts* SelectScreen(std::optional<POINT> pointer);
+    // Reads the screens, selects the bar's and moves the bar there at that screen's DPI; the
+    // options dialog's OK and the screen watch call it. True when the bar changed screens.
+    bool PlaceOnChosenScreen();
+    // The screen watch runs while the option follows the pointer and more than one screen is
+    // connected; every other choice stops it.
+    void UpdateScreenWatch();
+    void timScreenWatch_Timer();
+    // Reads the bar's screen's rectangle again (a resolution change), keeping the screen.
+    void RefreshScreenRect();
     // Takes the DPI of the screen the bar is on. When it differs from the one the bar was built
     // for, every surface, the bar and the menus are made anew at the new sizes.
     void ApplyDpi(int dpi);
@@ -250,6 +269,10 @@ public:
     std::int32_t ScrollOffset = 0;  // pixels of the bar image hidden left of the window
     std::int32_t BarTopY = 0;       // top of the shown bar: 0, or below a taskbar docked at the top
 
+    // The screen the bar lies on (the monitor's rectangle, device pixels) and its device name;
+    // every placement is relative to it.
+    ScreenRect Screen{0, 0, 1024, 768};
+    std::wstring ScreenDevice;
     BarWindowRect BarRect;                 // the window rectangle as the layout last read it
     std::int32_t AppliedBarRight = 0;      // right gap the bar is laid out with
     std::int32_t PendingBarRight = 0;      // right gap being applied by BarResize
@@ -395,6 +418,12 @@ private:
     // The built-in icons with their transparent pixels made black, cut once, so that drawing one
     // through its mask takes two copies and no temporary surface.
     HDC m_intIconsCut = nullptr;
+
+    // The screens as last read, in numbering order.
+    std::vector<MonitorFacts> m_monitors;
+    bool m_screenWatchOn = false;
+    // Makes the screen the bar's and moves the bar there.
+    void MoveToScreen(const MonitorFacts& screen);
 
     FullscreenOverride m_fullscreenOverride;
     UINT m_posInterval = 1000;

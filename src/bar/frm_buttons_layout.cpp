@@ -23,6 +23,7 @@
 #include "core/program_state.h"
 #include "core/settings_store.h"
 #include "win/dpi.h"
+#include "win/monitors.h"
 #include "win/window_utils.h"
 
 namespace {
@@ -38,7 +39,7 @@ int WindowImageHeightOf(const BarMetrics& m) {
 void frmButtons::EnsureWindowImage(int width) {
     if (m_windowImage && m_windowImageWidth >= width && m_windowImageHeight == WindowImageHeightOf(Metrics))
         return;
-    const int newWidth = std::max({width, GetScreenWidth(), 1});
+    const int newWidth = std::max({width, Screen.Width(), 1});
     if (m_windowImage) BmpDCs.DeleteBDC(m_windowImage);
     m_windowImage = BmpDCs.CreateBDC(newWidth, WindowImageHeightOf(Metrics));
     m_windowImageHeight = m_windowImage ? WindowImageHeightOf(Metrics) : 0;
@@ -134,7 +135,7 @@ void frmButtons::ScrollWhileOnEdge(bool right, std::int32_t screenWidth, std::in
                 if (ScrollOffset >= BarWidth - screenWidth && BarRect.width > 1) {
                     PlaceBar(BarRect.left, BarRect.top, BarRect.width - 1, BarRect.height);
                     const int freed = BarRect.left + BarRect.width;
-                    RepaintWindowsUnder(freed, 0, freed, BarHeight - 1, 9);
+                    RepaintWindowsUnder(freed, Screen.top, freed, Screen.top + BarHeight - 1, 9);
                 }
                 ++ScrollOffset;
             } else {
@@ -269,15 +270,15 @@ void frmButtons::BarCreate(bool& tryCache) {
 void frmButtons::BarResize(std::int32_t delta) {
     if (!m_wnd) return;
     RefreshBarRect();
-    const std::int32_t s = GetScreenWidth();
+    const std::int32_t s = Screen.Width();
     ScreenWidth = s;
     PendingBarRight = getNewBarRight();
-    const BarSpan span =
-        ResizeSpan({s, BarRect.left, BarRect.width, PendingBarRight, BarContentWidth(), ScrollOffset, delta});
+    const BarSpan span = ResizeSpan(
+        {s, BarRect.left - Screen.left, BarRect.width, PendingBarRight, BarContentWidth(), ScrollOffset, delta});
     ScrollOffset = span.scrollOffset;
-    const int height = BarRect.top < 0 ? BarHeight + Metrics.lineHeight : BarHeight;
+    const int height = BarRect.top < Screen.top ? BarHeight + Metrics.lineHeight : BarHeight;
     SetRgn();
-    if (m_wnd) MoveWindow(m_wnd, span.left, BarRect.top, span.width, height, TRUE);
+    if (m_wnd) MoveWindow(m_wnd, Screen.left + span.left, BarRect.top, span.width, height, TRUE);
     RefreshBarRect();
     BarRedraw(true);
     AppliedBarRight = PendingBarRight;
@@ -298,15 +299,15 @@ void frmButtons::HBarResize(std::int32_t newWidth) {
 
 void frmButtons::SetBarRight() {
     if (!m_wnd) return;
-    const std::int32_t s = GetScreenWidth();
+    const std::int32_t s = Screen.Width();
     const std::int32_t r = getNewBarRight();
     if (BarWidth + r >= s) {
         BarResize(0);
         RefreshBarRect();
-        if (BarRect.width < s && BarRect.left == 0) setBarPos();
+        if (BarRect.width < s && BarRect.left == Screen.left) setBarPos();
     } else {
         RefreshBarRect();
-        PlaceBar(s - r - BarWidth, BarRect.top, BarWidth, BarRect.height);
+        PlaceBar(Screen.left + s - r - BarWidth, BarRect.top, BarWidth, BarRect.height);
         // The whole row fits now; an offset left from a wider layout would show past its end.
         if (ScrollOffset != 0) {
             ScrollOffset = 0;
@@ -319,33 +320,35 @@ void frmButtons::SetBarRight() {
 void frmButtons::setBarPos() {
     if (!m_wnd) return;
     BarTopY = 0;
-    std::int32_t s = GetScreenWidth();
-    const POINT probe{s - BarWidth, 0};
+    std::int32_t s = Screen.Width();
+    const POINT probe{Screen.left + s - BarWidth, Screen.top};
     HWND top = GetAncestor(WindowFromPoint(probe), GA_ROOT);
     if (top && top != m_wnd && IsShellBarWindow(top)) {
         APPBARDATA bar{sizeof bar};
-        // Only a taskbar along the top edge pushes the bar down; a menu at the top says nothing
-        // about a taskbar elsewhere.
-        if (SHAppBarMessage(ABM_GETTASKBARPOS, &bar) && bar.rc.top <= 0 &&
-            bar.rc.right - bar.rc.left >= s / 2)
-            BarTopY = bar.rc.bottom;
+        // Only a taskbar along the top edge of the bar's screen pushes the bar down; a menu at
+        // the top says nothing about a taskbar elsewhere.
+        if (SHAppBarMessage(ABM_GETTASKBARPOS, &bar) && bar.rc.top <= Screen.top && bar.rc.bottom > Screen.top &&
+            std::min<LONG>(bar.rc.right, Screen.right) - std::max<LONG>(bar.rc.left, Screen.left) >= s / 2)
+            BarTopY = bar.rc.bottom - Screen.top;
     }
     for (int attempt = 0; attempt < kSetBarPosAttempts; ++attempt) {
         Sleep(0);
-        s = GetScreenWidth();
+        s = Screen.Width();
         RefreshBarRect();
         const BarSpan span = PlacedSpan(BarWidth, s, getNewBarRight());
         const bool hidden = m_state.Opt.AutoRed == 1 || (m_state.Opt.AutoRed == 2 && m_state.Sys.IsWin2000 &&
                                                          BarOpacity == kAlphaOfTransparency[3]);
         if (hidden) {
-            PlaceBar(span.left, -BarHeight, span.width, BarHeight + Metrics.lineHeight);
+            PlaceBar(Screen.left + span.left, Screen.top - BarHeight, span.width, BarHeight + Metrics.lineHeight);
             if (m_state.Opt.LineTransparent) SetAlphaValue(kAlphaOfTransparency[3]);
         } else {
-            PlaceBar(span.left, BarTopY, span.width, BarHeight);
+            PlaceBar(Screen.left + span.left, Screen.top + BarTopY, span.width, BarHeight);
         }
         ScrollOffset = span.scrollOffset;
         BarRedraw(true);
-        if (GetScreenWidth() == s) break;
+        // A resolution change still settling: the screen is read again until it holds still.
+        RefreshScreenRect();
+        if (Screen.Width() == s) break;
     }
 }
 
@@ -378,7 +381,7 @@ void frmButtons::BarRedraw(bool refresh) {
         BitBlt(m_windowImage, 0, 0, BarRect.width, BarHeight, hBar, ScrollOffset, 0, SRCCOPY);
     if (m_state.Opt.SepColor == 4 && BarRegion) {
         ApplyWindowRegion(CopyShifted(BarRegion.get(), -ScrollOffset));
-        const int below = WindowImageHeightOf(Metrics);
+        const int below = Screen.top + WindowImageHeightOf(Metrics);
         RepaintWindowsUnder(BarRect.left, below, BarRect.left + BarRect.width, below, 8 * ButWidth);
     }
     const LONG_PTR ex = GetWindowLongPtrW(m_wnd, GWL_EXSTYLE);
@@ -391,16 +394,18 @@ void frmButtons::BarRedraw(bool refresh) {
     if (refresh) RepaintBar();
 }
 
-bool frmButtons::MouseOnBorder(bool right) {
+bool frmButtons::MouseOnBorder(bool right) const {
     POINT pt;
     if (!GetCursorPos(&pt)) return false;
-    return pt.x == (right ? GetScreenWidth() - 1 : 0);
+    return pt.x == (right ? Screen.right - 1 : Screen.left);
 }
 
 bool frmButtons::MouseOnBar() const {
     POINT pt;
     if (!GetCursorPos(&pt)) return false;
-    return pt.x >= BarRect.left && pt.y <= BarRect.height;
+    // Only on the bar's own screen: a screen above or beside it is not the bar's right gap.
+    return pt.x >= BarRect.left && pt.x < Screen.right && pt.y >= Screen.top &&
+           pt.y - Screen.top <= BarRect.height;
 }
 
 int frmButtons::RepaintWindowsUnder(int x1, int y1, int x2, int y2, int step) const {
@@ -422,7 +427,7 @@ void frmButtons::BarMoveLeftRight() {
     OneMsTimerResolution resolution;
     Sleep(20);
     RefreshBarRect();
-    const std::int32_t s = GetScreenWidth();
+    const std::int32_t s = Screen.Width();
     if (BarWidth > BarRect.width && MouseOnBorder(false) && ScrollOffset >= 1) ScrollWhileOnEdge(false, s, 0);
     // Scrolling stops where the row's right end meets the right gap; an offset already past
     // that (a gap that shrank) is not pushed further.
@@ -487,4 +492,83 @@ bool frmButtons::WriteCacheImages(const std::wstring& barPath) {
     if (m_cacheImagesOwed) return false;
     if (BarBuilt && hBar && BarWidth > 0) WriteBarImage(barPath);
     return true;
+}
+
+void frmButtons::RefreshMonitors() {
+    m_monitors = EnumerateMonitors();
+}
+
+const MonitorFacts* frmButtons::SelectScreen(std::optional<POINT> pointer) {
+    ScreenQuery query;
+    if (pointer) query.pointer = std::pair<std::int32_t, std::int32_t>{pointer->x, pointer->y};
+    query.current = ScreenDevice;
+    query.edgeHeight = Metrics.lineHeight;
+    const std::int32_t index = BarMonitorIndex(m_monitors, ParseScreenChoice(m_state.Opt.BarScreen), query);
+    if (index < 0) return nullptr;
+    const MonitorFacts& chosen = m_monitors[static_cast<std::size_t>(index)];
+    Screen = chosen.rect;
+    ScreenDevice = chosen.name;
+    return &chosen;
+}
+
+void frmButtons::MoveToScreen(const MonitorFacts& screen) {
+    Screen = screen.rect;
+    ScreenDevice = screen.name;
+    LastScreenHeight = Screen.Height();
+    if (!BarBuilt || !m_wnd) return;
+    if (screen.dpi != Dpi) {
+        // Rebuilt at the screen's sizes, and placed there by the rebuild.
+        ApplyDpi(screen.dpi);
+        return;
+    }
+    // Placed first, so that the resize finds the window on its new screen.
+    setBarPos();
+    BarResize(0);
+}
+
+bool frmButtons::PlaceOnChosenScreen() {
+    RefreshMonitors();
+    const std::wstring before = ScreenDevice;
+    const ScreenRect rectBefore = Screen;
+    POINT pt{};
+    const bool havePointer = GetCursorPos(&pt) != 0;
+    // The pointer picks a screen only when it is at a screen's top edge; elsewhere the bar stays.
+    const MonitorFacts* chosen = SelectScreen(havePointer ? std::optional<POINT>(pt) : std::nullopt);
+    UpdateScreenWatch();
+    if (!chosen) return false;
+    const MonitorFacts target = *chosen;
+    MoveToScreen(target);
+    return target.name != before || !(target.rect == rectBefore);
+}
+
+void frmButtons::UpdateScreenWatch() {
+    if (!m_wnd) return;
+    const bool wanted = ParseScreenChoice(m_state.Opt.BarScreen).mode == ScreenMode::UnderPointer &&
+                        m_monitors.size() > 1;
+    if (wanted == m_screenWatchOn) return;
+    m_screenWatchOn = wanted && SetTimer(m_wnd, kTimScreenWatch, kScreenWatchMs, nullptr) != 0;
+    if (!wanted) KillTimer(m_wnd, kTimScreenWatch);
+}
+
+void frmButtons::timScreenWatch_Timer() {
+    if (!m_wnd || !BarBuilt || m_state.BarBusy) return;
+    POINT pt{};
+    if (!GetCursorPos(&pt)) return;
+    // Most ticks: the pointer is on the bar's screen or away from every top edge.
+    if (Screen.Contains(pt.x, pt.y)) return;
+    const std::wstring before = ScreenDevice;
+    const MonitorFacts* chosen = SelectScreen(pt);
+    if (!chosen || chosen->name == before) return;
+    const MonitorFacts target = *chosen;
+    MoveToScreen(target);
+}
+
+void frmButtons::RefreshScreenRect() {
+    const POINT centre{Screen.left + Screen.Width() / 2, Screen.top + Screen.Height() / 2};
+    MONITORINFOEXW info{};
+    info.cbSize = sizeof info;
+    HMONITOR monitor = MonitorFromPoint(centre, MONITOR_DEFAULTTONULL);
+    if (!monitor || !GetMonitorInfoW(monitor, &info)) return;
+    if (!ScreenDevice.empty() && ScreenDevice != info.szDevice) return;
+    Screen = {info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom};
 }

@@ -226,7 +226,7 @@ void frmButtons::ExecuteButton(std::int32_t i, bool newInstance) {
 
 void frmButtons::btnMouseMove(std::int32_t i, int x, int y) {
     if (PressedIndex == -1) {
-        if (BarRect.left == 0) BarMoveLeftRight();
+        if (BarRect.left == Screen.left) BarMoveLeftRight();
         if (m_state.Opt.ToolTip)
             ApplyTooltipStep(StepTooltip(BarTip, m_state.Lists[kButtonList], i, m_state.IsEnglish));
         return;

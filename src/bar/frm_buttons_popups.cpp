@@ -89,7 +89,7 @@ void frmButtons::MnuButtonPress(unsigned button) {
     const std::uint32_t createsBefore = m_barCreates;
     RECT window{};
     GetWindowRect(m_wnd, &window);
-    const int x = std::min<int>(window.right + S(64), GetScreenWidth());
+    const int x = std::min<int>(window.right + S(64), Screen.right);
     m_state.BarBusy = true;
     StopBarTimers();
     const bool rightButton = button == kRightButton;

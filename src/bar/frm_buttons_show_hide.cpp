@@ -128,9 +128,15 @@ bool frmButtons::DialogLoaded() const {
 }
 
 void frmButtons::RelayoutAfterScreenChange() {
-    // A display change may come with another DPI (another screen, a new scaling).
-    if (BarBuilt && !m_fgFullscreen && (LastScreenHeight == 0 || m_relayoutAgain)) ApplyDpi(WindowDpi(m_wnd));
-    const int height = GetScreenHeight();
+    // A display change may have taken the bar's screen away or brought it back, changed its
+    // size, or come with another DPI (another screen, a new scaling).
+    if (BarBuilt && !m_fgFullscreen && (LastScreenHeight == 0 || m_relayoutAgain)) {
+        RefreshMonitors();
+        const MonitorFacts* screen = SelectScreen(std::nullopt);
+        UpdateScreenWatch();
+        ApplyDpi(screen ? screen->dpi : WindowDpi(m_wnd));
+    }
+    const int height = Screen.Height();
     if (!BarBuilt || (height == LastScreenHeight && !m_relayoutAgain)) return;
     // A fullscreen program's mode change is left alone; its end is a change again.
     if (!m_fgFullscreen) {
@@ -214,7 +220,10 @@ bool frmButtons::LayeredAvailable() const {
 void frmButtons::FirstShow() {
     if (!m_wnd) return;
     // Built for the screen it is shown on; the pictures loaded at start were for 96 DPI.
-    Dpi = WindowDpi(m_wnd);
+    RefreshMonitors();
+    const MonitorFacts* screen = SelectScreen(std::nullopt);
+    Dpi = screen ? screen->dpi : WindowDpi(m_wnd);
+    LastScreenHeight = Screen.Height();
     SettleMetrics();
     if (Dpi != kBaseDpi) ScaleBuiltInPictures();
     CreateBitmapHDCs();
@@ -234,6 +243,7 @@ void frmButtons::FirstShow() {
     if (m_state.Opt.AutoRed == 1) reduceTo1();
     if (m_state.Opt.SepColor == 4) SetRgn();
     StartPosTimer(m_posInterval);
+    UpdateScreenWatch();
 }
 
 // Changes are marked through RequestSave, which calls this; at start it only starts the timer.
@@ -276,7 +286,7 @@ void frmButtons::StartBarTimers() {
 void frmButtons::timPos_Timer() {
     KeepWorkingSet(m_state.Sys.IsNT);
     m_fgFullscreen = IsFullscreenApp(CurrentForeground());
-    if (UpdateFullscreenUnderBar(m_wnd, m_fullscreenOverride, m_state.Opt)) OnFullscreenBesideBarChanged();
+    if (UpdateFullscreenUnderBar(m_wnd, Screen.top, m_fullscreenOverride, m_state.Opt)) OnFullscreenBesideBarChanged();
     if (MetricsChanged) {
         MetricsChanged = false;
         m_host.MenusOutdated();
@@ -313,13 +323,13 @@ void frmButtons::ReduceNow() {
         if (m_state.Opt.ToolTip) Hide_ToolTip(BarTip);
         Try4UnRaise();
         RefreshBarRect();
-        if (BarRect.top == 0 && m_state.Opt.SoftRed) {
+        if (BarRect.top == Screen.top && m_state.Opt.SoftRed) {
             OneMsTimerResolution resolution;
             HighPriorityWhile priority(m_state.Opt);
             for (std::int32_t top : SoftReduceTops(BarHeight)) {
                 const DWORD begin = AnimationClockMs();
-                PlaceBar(BarRect.left, top, BarRect.width, BarRect.height);
-                const int edge = top + BarHeight;
+                PlaceBar(BarRect.left, Screen.top + top, BarRect.width, BarRect.height);
+                const int edge = Screen.top + top + BarHeight;
                 RepaintWindowsUnder(BarRect.left, edge, BarRect.left + BarRect.width, edge, 2 * ButWidth);
                 WaitUntilElapsed(begin, kSlideStepMs);
             }
@@ -332,7 +342,7 @@ void frmButtons::ReduceNow() {
 void frmButtons::reduceTo1() {
     if (!m_wnd) return;
     RefreshBarRect();
-    PlaceBar(BarRect.left, -BarHeight, BarRect.width, BarHeight + Metrics.lineHeight);
+    PlaceBar(BarRect.left, Screen.top - BarHeight, BarRect.width, BarHeight + Metrics.lineHeight);
     if (m_state.Opt.LineTransparent && BarOpacity != kAlphaOfTransparency[3])
         SetAlphaValue(kAlphaOfTransparency[3]);
 }
@@ -342,24 +352,24 @@ void frmButtons::scrollRestore(bool startTimers) {
     {
         BusyWhile busy(m_restoring, m_state.BarBusy);
         RefreshBarRect();
-        if (m_state.Opt.AutoRed == 1 && BarRect.top < 0) {
+        if (m_state.Opt.AutoRed == 1 && BarRect.top < Screen.top) {
             if (m_state.Opt.SoftRed) {
                 OneMsTimerResolution resolution;
                 HighPriorityWhile priority(m_state.Opt);
                 PlaceBar(BarRect.left, BarRect.top, BarRect.width, BarHeight);
                 if (m_state.Opt.LineTransparent) SetAlphaValue(255);
-                for (std::int32_t top : SoftRestoreTops(BarRect.top)) {
+                for (std::int32_t top : SoftRestoreTops(BarRect.top - Screen.top)) {
                     const DWORD begin = AnimationClockMs();
-                    PlaceBar(BarRect.left, top, BarRect.width, BarHeight);
+                    PlaceBar(BarRect.left, Screen.top + top, BarRect.width, BarHeight);
                     UpdateWindow(m_wnd);
                     WaitUntilElapsed(begin, kSlideStepMs);
                 }
             } else {
-                PlaceBar(BarRect.left, 0, BarRect.width, BarHeight);
+                PlaceBar(BarRect.left, Screen.top, BarRect.width, BarHeight);
                 if (m_state.Opt.LineTransparent) SetAlphaValue(255);
             }
         } else if (m_state.Opt.AutoRed == 2 && LayeredAvailable() && BarOpacity < 255) {
-            PlaceBar(BarRect.left, 0, BarRect.width, BarHeight);
+            PlaceBar(BarRect.left, Screen.top, BarRect.width, BarHeight);
             FadeNow(true);
         }
     }
@@ -386,7 +396,7 @@ void frmButtons::CreateHole(int x, int y) {
     if (m_state.Opt.SepColor != 4 || !BarRegion) {
         // Tall enough for the reduced window of every bar height, its line included.
         UniqueRegion whole(
-            CreateRectRgn(0, 0, GetScreenWidth() + ScrollOffset, WindowImageHeightOf(Metrics)));
+            CreateRectRgn(0, 0, Screen.Width() + ScrollOffset, WindowImageHeightOf(Metrics)));
         if (!whole) return;
         BarRegion = std::move(whole);
     }
@@ -457,7 +467,7 @@ void frmButtons::DropFromTop() {
     if (!m_wnd || !MadeTopmost) return;
     SetWindowPos(m_wnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     RefreshBarRect();
-    HWND at = GetAncestor(WindowFromPoint(POINT{BarRect.left + 1, 5}), GA_ROOT);
+    HWND at = GetAncestor(WindowFromPoint(POINT{BarRect.left + 1, Screen.top + 5}), GA_ROOT);
     HWND fg = GetForegroundWindow();
     if (at == m_wnd && fg && fg != m_wnd)
         SetWindowPos(m_wnd, fg, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -466,7 +476,7 @@ void frmButtons::DropFromTop() {
 
 void frmButtons::BarForegroundChange() {
     if (!m_wnd || !BarBuilt) return;
-    if (UpdateFullscreenUnderBar(m_wnd, m_fullscreenOverride, m_state.Opt)) OnFullscreenBesideBarChanged();
+    if (UpdateFullscreenUnderBar(m_wnd, Screen.top, m_fullscreenOverride, m_state.Opt)) OnFullscreenBesideBarChanged();
     if (DialogLoaded()) return;
     HWND fg = CurrentForeground();
     if (fg == m_lastForeground) return;

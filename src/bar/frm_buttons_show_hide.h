@@ -9,3 +9,7 @@ inline constexpr UINT_PTR kTimPos = 1;
 inline constexpr UINT_PTR kTimAutoreduce = 2;
 inline constexpr UINT_PTR kTimCheckHole = 3;
 inline constexpr UINT kAutoreduceMs = 667;
+// Looks where the pointer is while the bar follows it from screen to screen: one cursor
+// read per tick, the screens themselves are read only when the display changes.
+inline constexpr UINT_PTR kTimScreenWatch = 6;
+inline constexpr UINT kScreenWatchMs = 100;

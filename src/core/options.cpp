@@ -78,6 +78,9 @@ constexpr OptionSpec kOptions[] = {
         s.omitWhenAbsent = true;
         return s;
     }(),
+    // Unknown to older versions, which skip it; written only when a screen other than the
+    // primary one is chosen, so that their files stay as they were.
+    {.key = L"BarScreen", .kind = K::Text, .text = &O::BarScreen, .omitWhenAbsent = true},
 };
 
 bool ReadFlag(std::wstring_view value) { return value != L"0"; }
@@ -106,6 +109,8 @@ std::int32_t OptionHigh(const OptionSpec& spec, const SystemTraits& traits) {
 
 void PrepareOptionsForLoad(Options& o) {
     for (const OptionSpec& spec : kOptions) {
+        // A file of an older version names no screen: the primary one, as it had.
+        if (spec.text) (o.*spec.text).clear();
         if (spec.absent == 0) continue;
         if (spec.flag) o.*spec.flag = true;
         else if (spec.whole) o.*spec.whole = spec.absent;
@@ -131,6 +136,9 @@ bool ApplyOptionLine(Options& o, std::wstring_view key, std::wstring_view v, con
             return true;
         case K::Seconds:
             o.*spec->seconds = ReadSeconds(v, spec->high);
+            return true;
+        case K::Text:
+            o.*spec->text = std::wstring(v);
             return true;
         case K::Whole:
             value = Clamp(LeadingInt(v), spec->low, OptionHigh(*spec, t));
@@ -159,6 +167,15 @@ void AppendOptionLines(std::wstring& out, const Options& o) {
         if (spec.flag) {
             out += spec.key;
             out += o.*spec.flag ? L"=1\r\n" : L"=0\r\n";
+            continue;
+        }
+        if (spec.text) {
+            const std::wstring& value = o.*spec.text;
+            if (spec.omitWhenAbsent && value.empty()) continue;
+            out += spec.key;
+            out += L'=';
+            out += value;
+            out += L"\r\n";
             continue;
         }
         if (spec.seconds) {

@@ -34,6 +34,8 @@ struct Options {
     std::int32_t ForcedBarRight = 0;
     std::int32_t ForcedLanguage = 0;
     std::int32_t ForcedColor3DFace = -1;
+    // The screen the bar lies on (core/screen_choice.h); empty for the primary screen.
+    std::wstring BarScreen;
 
     // Derived: the configured values that the file keeps while AutoRed and
     // LineColor are overridden for a full-screen window.
@@ -58,6 +60,7 @@ enum class OptionKind : std::uint8_t {
     WholeStrict,  // the whole value must be a decimal number, else 0; no limit
     Hex,          // leading hexadecimal digits, no limit
     Seconds,      // leading decimal number as a fraction, limited to 0…5
+    Text,         // the value as it stands; reset to empty before a file is read
 };
 
 // What reading an option does besides storing its value.
@@ -75,6 +78,7 @@ struct OptionSpec {
     bool Options::*flag = nullptr;
     std::int32_t Options::*whole = nullptr;
     float Options::*seconds = nullptr;
+    std::wstring Options::*text = nullptr;
     std::int32_t low = 0;
     std::int32_t high = 0;
     // The value a file without the key gives. Options whose value here is not 0 are set to

@@ -40,6 +40,15 @@ int SystemDpi() noexcept {
     return system;
 }
 
+int MonitorDpi(HMONITOR monitor) noexcept {
+    if (const auto forMonitor = MonitorDpiFunction(); forMonitor && monitor) {
+        UINT x = 0, y = 0;
+        if (SUCCEEDED(forMonitor(monitor, kEffectiveDpi, &x, &y)))
+            if (const int dpi = Plausible(x)) return dpi;
+    }
+    return SystemDpi();
+}
+
 int WindowDpi(HWND wnd) noexcept {
     if (!wnd) return SystemDpi();
     static const auto forWindow = GetProc<GetDpiForWindowFn>(User32(), "GetDpiForWindow");

@@ -11,6 +11,8 @@ int SystemDpi() noexcept;
 // The DPI of the monitor the window is on, where the system tells monitors apart, else the
 // system DPI; the system DPI for a null window.
 int WindowDpi(HWND wnd) noexcept;
+// The DPI of a monitor where the system tells monitors apart, else the system DPI.
+int MonitorDpi(HMONITOR monitor) noexcept;
 // The system metric (SM_CXSIZE, ...) for a screen of dpi: the system's own answer where it gives
 // one per DPI, else its answer at the system DPI scaled.
 int SystemMetricForDpi(int index, int dpi) noexcept;

@@ -21,6 +21,7 @@ list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/clsCallBackTimer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gdi_draw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dpi.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/monitors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scaled_picture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tooltip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_utils.cpp

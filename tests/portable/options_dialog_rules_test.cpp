@@ -256,3 +256,77 @@ TEST(OptionsDialogNotices, OnlyTheTransparentLineAsksAndTheSystemDecidesWhat) {
 }
 
 }  // namespace
+
+namespace {
+
+MonitorFacts Monitor(const wchar_t* name, std::int32_t left, std::int32_t width, std::int32_t height,
+                     bool primary) {
+    MonitorFacts m;
+    m.rect = {left, 0, left + width, height};
+    m.work = m.rect;
+    m.name = name;
+    m.primary = primary;
+    return m;
+}
+
+const std::vector<MonitorFacts> kTwoScreens{Monitor(L"\\\\.\\DISPLAY1", 0, 1280, 800, true),
+                                            Monitor(L"\\\\.\\DISPLAY2", 1280, 1024, 768, false)};
+
+std::vector<std::wstring> Texts(const std::vector<ScreenEntry>& entries) {
+    std::vector<std::wstring> texts;
+    for (const ScreenEntry& e : entries) texts.push_back(e.text);
+    return texts;
+}
+
+TEST(OptionsDialogScreens, TheListNamesEachScreenByNumberAndResolutionInBothLanguages) {
+    const auto english = ScreenEntries(kTwoScreens, L"", true);
+    EXPECT_EQ(Texts(english), (std::vector<std::wstring>{L"Primary screen", L"Screen 1 (1280 \u00D7 800)",
+                                                         L"Screen 2 (1024 \u00D7 768)",
+                                                         L"Screen under the pointer"}));
+    const auto german = ScreenEntries(kTwoScreens, L"", false);
+    EXPECT_EQ(Texts(german), (std::vector<std::wstring>{L"Hauptbildschirm", L"Bildschirm 1 (1280 \u00D7 800)",
+                                                        L"Bildschirm 2 (1024 \u00D7 768)",
+                                                        L"Bildschirm unter dem Mauszeiger"}));
+    // What each entry stores: the primary screen as no value, a screen by number and device name.
+    EXPECT_EQ(english[0].value, L"");
+    EXPECT_EQ(english[2].value, L"2,\\\\.\\DISPLAY2");
+    EXPECT_EQ(english[3].value, L"Pointer");
+}
+
+TEST(OptionsDialogScreens, TheStoredChoiceIsSelectedAndAScreenNotConnectedIsKept) {
+    struct Case {
+        const char* what;
+        const wchar_t* stored;
+        int selected;
+        std::size_t count;
+    } cases[] = {
+        {"primary", L"", 0, 4},
+        {"second screen", L"2,\\\\.\\DISPLAY2", 2, 4},
+        {"by number alone", L"1", 1, 4},
+        // The number changed since it was stored (a screen plugged in left of it): its name finds it.
+        {"renumbered", L"1,\\\\.\\DISPLAY2", 2, 4},
+        {"under the pointer", L"Pointer", 3, 4},
+        {"junk", L"xyz", 0, 4},
+        {"a screen not connected", L"3,\\\\.\\DISPLAY5", 3, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto entries = ScreenEntries(kTwoScreens, c.stored, true);
+        ASSERT_EQ(entries.size(), c.count);
+        const int selected = ScreenEntryIndex(entries, kTwoScreens, c.stored);
+        EXPECT_EQ(selected, c.selected);
+        // OK with the selection unchanged stores the same screen.
+        Options o;
+        o.BarScreen = c.stored;
+        OptionsControls controls = ControlsFromOptions(o, 20, true, false);
+        controls.screen = entries[static_cast<std::size_t>(selected)].value;
+        ApplyControls(controls, o, true);
+        EXPECT_EQ(BarMonitorIndex(kTwoScreens, ParseScreenChoice(o.BarScreen), ScreenQuery{}),
+                  BarMonitorIndex(kTwoScreens, ParseScreenChoice(c.stored), ScreenQuery{}));
+    }
+    const auto missing = ScreenEntries(kTwoScreens, L"3,\\\\.\\DISPLAY5", false);
+    EXPECT_EQ(missing[3].text, L"Bildschirm 3 (nicht angeschlossen)");
+    EXPECT_EQ(missing[3].value, L"3,\\\\.\\DISPLAY5");
+}
+
+}  // namespace

@@ -141,6 +141,7 @@ TEST(OptionTable, EveryOptionSurvivesWritingAndReading) {
         // A value other than the one it has when absent, inside its limits.
         if (spec.flag) o.*spec.flag = !(o.*spec.flag);
         else if (spec.seconds) o.*spec.seconds = 2.5f;
+        else if (spec.text) o.*spec.text = L"2,\\.\\DISPLAY2";
         else {
             std::int32_t v = spec.kind == OptionKind::Whole ? OptionHigh(spec, traits) : 0x1234;
             if (v == spec.absent) v = spec.low;
@@ -152,13 +153,14 @@ TEST(OptionTable, EveryOptionSurvivesWritingAndReading) {
         Options back = Read(lines, traits);
         if (spec.flag) EXPECT_EQ(back.*spec.flag, o.*spec.flag);
         else if (spec.seconds) EXPECT_FLOAT_EQ(back.*spec.seconds, o.*spec.seconds);
+        else if (spec.text) EXPECT_EQ(back.*spec.text, o.*spec.text);
         else EXPECT_EQ(back.*spec.whole, o.*spec.whole);
     }
 }
 
 TEST(OptionTable, KeysAreFoundOnceAndOnlyKnownOnes) {
     for (const OptionSpec& spec : OptionTable()) EXPECT_EQ(FindOption(spec.key), &spec);
-    EXPECT_EQ(OptionTable().size(), 28u);
+    EXPECT_EQ(OptionTable().size(), 29u);
     for (const wchar_t* key : {L"", L"autored", L"AutoRed=", L"AutoRedSaved", L"Desc"})
         EXPECT_EQ(FindOption(key), nullptr) << key;
     // An unknown key is no option line, so a file of such lines is no settings file.

@@ -67,7 +67,7 @@ protected:
     }
     // The watch as the bar runs it, counting the changes it reports.
     bool Update() {
-        const bool changed = UpdateFullscreenUnderBar(m_bar.get(), m_override, m_options);
+        const bool changed = UpdateFullscreenUnderBar(m_bar.get(), 0, m_override, m_options);
         if (changed) ++m_changes;
         return changed;
     }

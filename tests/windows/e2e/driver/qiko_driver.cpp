@@ -510,8 +510,10 @@ std::vector<COLORREF> ScreenArea(const RECT& rect) {
 }
 
 bool SaveScreenshot(const std::wstring& bmpPath) {
-    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    const auto pixels = CaptureScreen(RECT{0, 0, w, h});
+    // Every screen of the display, as they lie side by side.
+    const int x0 = GetSystemMetrics(SM_XVIRTUALSCREEN), y0 = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    const auto pixels = CaptureScreen(RECT{x0, y0, x0 + w, y0 + h});
     if (pixels.empty()) return false;
     // 24 bits, bottom row first: the layout every viewer reads.
     const std::size_t stride = (static_cast<std::size_t>(w) * 3 + 3) & ~std::size_t{3};
