@@ -7,17 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "app/frm_about_ids.h"
+#include "editor/frm_exec_ids.h"
+
 namespace e2e {
 namespace {
 
-constexpr int kExecPathId = 201;
-constexpr int kExecSearchId = 202;
-constexpr int kAboutAppId = 301;
-constexpr int kAboutBuildId = 302;
-constexpr int kAboutFrameId = 303;
-constexpr int kAboutMakerId = 304;
-constexpr int kAboutMailId = 305;
-constexpr int kAboutWebId = 306;
+constexpr int kExecPathId = IDC_EXEC_PATH;
+constexpr int kExecSearchId = IDC_EXEC_SEARCH;
+constexpr int kAboutAppId = IDC_ABOUT_APP;
+constexpr int kAboutBuildId = IDC_ABOUT_BUILD;
+constexpr int kAboutFrameId = IDC_ABOUT_FRAME;
+constexpr int kAboutMakerId = IDC_ABOUT_MAKER;
+constexpr int kAboutMailId = IDC_ABOUT_MAIL;
+constexpr int kAboutWebId = IDC_ABOUT_WEB;
 constexpr char kEnglish[] = "ForcedLanguage=2\r\n";
 constexpr char kGerman[] = "ForcedLanguage=1\r\n";
 
