@@ -1,6 +1,8 @@
 #include "menus/clsDIPMenu.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "win/callback_guard.h"
 #include "win/clsBmpDC.h"
@@ -22,6 +24,10 @@ constexpr int kIconColumnHighlight = 24;
 constexpr int kIconLeft = 4;
 constexpr int kIconFrameLeft = 1;
 constexpr int kIconFrameRight = 22;
+// Menus of one owner window asked without a copy on the heap.
+constexpr std::size_t kInlineMenus = 8;
+// Raster operation "destination AND NOT source".
+constexpr DWORD kAndNotSource = 0x00220326;
 
 }  // namespace
 
@@ -120,8 +126,18 @@ struct MenuOwnerHook {
         }
         return Guarded(passOn, [&]() -> LRESULT {
             if (msg == WM_MEASUREITEM || msg == WM_DRAWITEM || msg == WM_MENUCHAR) {
-                // A copy: nothing below may change the list, but it must not matter if it did.
-                const std::vector<clsDIPMenu*> menus = hook->menus;
+                // A copy: nothing below may change the list, but it must not matter if it did. Kept
+                // on the stack, as an open menu sends one of these for every entry.
+                std::array<clsDIPMenu*, kInlineMenus> inlineCopy{};
+                std::vector<clsDIPMenu*> heapCopy;
+                std::span<clsDIPMenu* const> menus;
+                if (hook->menus.size() <= inlineCopy.size()) {
+                    std::copy(hook->menus.begin(), hook->menus.end(), inlineCopy.begin());
+                    menus = std::span(inlineCopy.data(), hook->menus.size());
+                } else {
+                    heapCopy = hook->menus;
+                    menus = heapCopy;
+                }
                 for (clsDIPMenu* menu : menus)
                     if (const auto answer = menu->WindowProcMnu(wnd, msg, wp, lp)) return *answer;
             }
@@ -145,10 +161,26 @@ int clsDIPMenu::S(int px) const noexcept {
     return Scale(px, m_dpi);
 }
 
-void clsDIPMenu::FreeScaledIcons() noexcept {
+void clsDIPMenu::FreeDerivedIcons() noexcept {
     if (m_scaledIcons) BmpDCs.DeleteBDC(m_scaledIcons);
     m_scaledIcons = nullptr;
     m_scaledTried = false;
+    if (m_cutIcons) BmpDCs.DeleteBDC(m_cutIcons);
+    m_cutIcons = nullptr;
+    m_cutTried = false;
+}
+
+HDC clsDIPMenu::CutIcons() noexcept {
+    if (m_cutTried || !m_image || !m_mask) return m_cutIcons;
+    m_cutTried = true;
+    BITMAP info{};
+    if (!GetObjectW(GetCurrentObject(m_image, OBJ_BITMAP), sizeof info, &info)) return nullptr;
+    const int width = info.bmWidth, height = std::abs(info.bmHeight);
+    m_cutIcons = BmpDCs.CreateDibBDC(width, height, clsBmpDC::DibFormat::Bgr24);
+    if (!m_cutIcons) return nullptr;
+    BitBlt(m_cutIcons, 0, 0, width, height, m_image, 0, 0, SRCCOPY);
+    BitBlt(m_cutIcons, 0, 0, width, height, m_mask, 0, 0, kAndNotSource);
+    return m_cutIcons;
 }
 
 HDC clsDIPMenu::ScaledIcons() noexcept {
@@ -165,7 +197,7 @@ HDC clsDIPMenu::ScaledIcons() noexcept {
 }
 
 void clsDIPMenu::DestroyAll() {
-    FreeScaledIcons();
+    FreeDerivedIcons();
     if (m_subclassed) MenuOwnerHook::Detach(m_owner, this);
     m_subclassed = false;
     m_font.reset();
@@ -191,7 +223,7 @@ bool clsDIPMenu::CreateMenu() {
     m_lastDrawn = 0;
     m_lastSelected = false;
 
-    FreeScaledIcons();
+    FreeDerivedIcons();
 
     UniqueMemDc measuring(CreateCompatibleDC(nullptr));
     if (!measuring) return false;
@@ -313,22 +345,18 @@ LRESULT clsDIPMenu::OnDrawItem(const DRAWITEMSTRUCT& item) noexcept {
     const int left = box.left;
     {
         SelectGuard keepFont(dc, MenuFont());
-        const COLORREF back = GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_MENU);
         const COLORREF text = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
-        {
-            UniqueBrush brush(CreateSolidBrush(back));
-            UniquePen pen(CreatePen(PS_SOLID, 1, back));
-            if (brush && pen) {
-                SelectGuard keepBrush(dc, brush.get());
-                SelectGuard keepPen(dc, pen.get());
-                if (!selected) {
-                    const int lift = FrameAboveReachesInto(m_entries, m_lastDrawn, m_lastSelected, number) ? 1 : 0;
-                    Rectangle(dc, left, box.top - lift, left + S(kIconColumnRight), box.bottom + 1);
-                }
-                if (!entry.IsSeparator()) {
-                    const int skip = (!m_flat && entry.HasIcon()) ? S(kIconColumnHighlight) : 0;
-                    Rectangle(dc, left + skip, box.top, box.right, box.bottom);
-                }
+        // The system's own brush of the colour: nothing to make and free for every entry.
+        if (const HBRUSH brush = GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_MENU)) {
+            if (!selected) {
+                const int lift = FrameAboveReachesInto(m_entries, m_lastDrawn, m_lastSelected, number) ? 1 : 0;
+                const RECT column{left, box.top - lift, left + S(kIconColumnRight), box.bottom + 1};
+                FillRect(dc, &column, brush);
+            }
+            if (!entry.IsSeparator()) {
+                const int skip = (!m_flat && entry.HasIcon()) ? S(kIconColumnHighlight) : 0;
+                const RECT rest{left + skip, box.top, box.right, box.bottom};
+                FillRect(dc, &rest, brush);
             }
         }
         if (!entry.IsSeparator())
@@ -336,9 +364,15 @@ LRESULT clsDIPMenu::OnDrawItem(const DRAWITEMSTRUCT& item) noexcept {
                             entry.caption, text);
         if (entry.HasIcon() && m_image && m_mask) {
             if (m_dpi == kBaseDpi) {
-                BmpDCs.BltMasked(dc, left + kIconLeft, box.top + IconTopOffset(m_itemHeight), kMenuIconSize,
-                                 kMenuIconSize, m_image, entry.icon.x, entry.icon.y, m_mask, entry.icon.x,
-                                 entry.icon.y);
+                const int x = left + kIconLeft, y = box.top + IconTopOffset(m_itemHeight);
+                if (HDC cut = CutIcons()) {
+                    // The same pixels as BltMasked: the entry kept where the mask is white.
+                    BitBlt(dc, x, y, kMenuIconSize, kMenuIconSize, m_mask, entry.icon.x, entry.icon.y, SRCAND);
+                    BitBlt(dc, x, y, kMenuIconSize, kMenuIconSize, cut, entry.icon.x, entry.icon.y, SRCPAINT);
+                } else {
+                    BmpDCs.BltMasked(dc, x, y, kMenuIconSize, kMenuIconSize, m_image, entry.icon.x, entry.icon.y,
+                                     m_mask, entry.icon.x, entry.icon.y);
+                }
             } else if (HDC icons = ScaledIcons()) {
                 const int size = S(kMenuIconSize);
                 BlendArgb(dc, left + S(kIconLeft), box.top + IconTopOffset(m_itemHeight, size), size, size,

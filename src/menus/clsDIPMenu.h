@@ -43,7 +43,7 @@ public:
 
     // The icon surfaces the entries draw from; the caller owns them and keeps them alive.
     void SetSurfaces(HDC image, HDC mask) noexcept {
-        FreeScaledIcons();
+        FreeDerivedIcons();
         m_image = image;
         m_mask = mask;
     }
@@ -73,13 +73,18 @@ private:
     int S(int px) const noexcept;
     // Away from 96 DPI the entries' icons resampled to their size, made at the first drawing.
     HDC ScaledIcons() noexcept;
-    void FreeScaledIcons() noexcept;
+    // At 96 DPI the icons already cut out of their mask (black where it is white), made at the
+    // first drawing, so that an entry's icon costs two copies and no surface of its own.
+    HDC CutIcons() noexcept;
+    void FreeDerivedIcons() noexcept;
 
     MenuEntryList m_entries;
     UniqueMenu m_root;
     int m_dpi = 96;  // of the owner's screen when the menus were built
     HDC m_scaledIcons = nullptr;
     bool m_scaledTried = false;
+    HDC m_cutIcons = nullptr;
+    bool m_cutTried = false;
     std::vector<HMENU> m_popups;  // every popup of the tree, the root first; owned through m_root
     UniqueFont m_font;
     HWND m_owner = nullptr;

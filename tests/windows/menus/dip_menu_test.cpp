@@ -302,6 +302,36 @@ TEST_F(MenuWithOwner, DrawsCaptionColoursIconWithMaskAndEtchedSeparator) {
     }
 }
 
+TEST_F(MenuWithOwner, NewIconSurfacesAreDrawnFromOnceSetAndARebuildReadsTheirPixelsAgain) {
+    Build();
+    const int h = menu.ItemHeight();
+    const int iconTop = static_cast<int>(std::lrint((h - 16) / 2.0));
+    const POINT left{4 + 2, iconTop + 3}, right{4 + 12, iconTop + 3};
+    const auto drawn = [&](POINT at) {
+        Canvas canvas(200, 40);
+        Draw(canvas, menu.RootMenu(), 1, 0, h, false);
+        return canvas.At(at.x, at.y);
+    };
+    ASSERT_EQ(drawn(left), kIconRed);
+
+    // Other surfaces: icon 105 now green on its right half, its left half transparent.
+    constexpr COLORREF kGreen = RGB(0, 160, 0);
+    IconSurfaces other;
+    other.image.Fill(80, 16, 16, 16, RGB(0, 0, 0));
+    other.mask.Fill(80, 16, 16, 16, RGB(255, 255, 255));
+    other.image.Fill(88, 16, 8, 16, kGreen);
+    other.mask.Fill(88, 16, 8, 16, RGB(0, 0, 0));
+    menu.SetSurfaces(other.image.dc.get(), other.mask.dc.get());
+    EXPECT_EQ(drawn(left), Sys(COLOR_MENU));
+    EXPECT_EQ(drawn(right), kGreen);
+
+    // The same surfaces drawn over: the menus built again show what they hold now.
+    other.image.Fill(88, 16, 8, 16, kIconRed);
+    ASSERT_TRUE(menu.CreateMenu());
+    EXPECT_EQ(drawn(right), kIconRed);
+    EXPECT_EQ(drawn(left), Sys(COLOR_MENU));
+}
+
 TEST_F(MenuWithOwner, TypedCharacterExecutesTheFirstMatchInTheOpenMenu) {
     Build();
     const auto menuChar = [&](wchar_t key, HMENU in) {
