@@ -116,6 +116,11 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("phases read=%.0f parse=%.0f format=%.0f write=%.0f backup=%.0f replace=%.0f\n", Median(phases[0]),
                 Median(phases[1]), Median(phases[2]), Median(phases[3]), Median(phases[4]), Median(phases[5]));
     for (const wchar_t* name : {L"\\qiko.ini", L"\\qiko-bak.ini", L"\\plain.ini"}) DeleteFileW((folder + name).c_str());
-    std::printf("settings=%.0f plain=%.0f\n", Median(settings), Median(baseline));
+    // Each round's two sides ran next to each other: their ratio cancels the machine's drift
+    // between rounds, which the ratio of the two medians keeps.
+    std::vector<double> paired;
+    for (std::size_t k = 0; k < settings.size() && k < baseline.size(); ++k)
+        if (baseline[k] > 0) paired.push_back(settings[k] / baseline[k]);
+    std::printf("settings=%.0f plain=%.0f paired=%.3f\n", Median(settings), Median(baseline), Median(paired));
     return 0;
 }

@@ -36,15 +36,18 @@ int main() {
                                 text);
     ::rmdir(folder.c_str());
     if (!ran) return NoResult("cannot run " + probe);
-    double settingsUs = -1, plainUs = -1;
+    double settingsUs = -1, plainUs = -1, paired = -1;
     const std::size_t at = text.find("settings=");
-    if (at == std::string::npos || std::sscanf(text.c_str() + at, "settings=%lf plain=%lf", &settingsUs, &plainUs) != 2 ||
-        plainUs <= 0)
+    if (at == std::string::npos ||
+        std::sscanf(text.c_str() + at, "settings=%lf plain=%lf paired=%lf", &settingsUs, &plainUs, &paired) != 3 ||
+        plainUs <= 0 || paired <= 0)
         return NoResult("probe: " + text);
     std::printf("load and save of 10,000 items: settings %.0f us, plain %.0f us (medians of %d)\n", settingsUs,
                 plainUs, kRounds);
     if (const std::size_t phases = text.find("phases "); phases != std::string::npos)
         std::printf("%s", text.substr(phases, text.find('\n', phases) - phases + 1).c_str());
-    std::printf("bench settings_load_save_windows: ratio %.2f (goal %g)\n", settingsUs / plainUs, kGoal);
+    std::printf("bench settings_load_save_windows: ratio %.2f (goal %g; median of the ratios within each round; "
+                "ratio of the medians %.2f)\n",
+                paired, kGoal, settingsUs / plainUs);
     return 0;
 }
