@@ -144,6 +144,9 @@ public:
     void CreateButBitmaps();
     // Loads the six built-in bitmaps of the program into their surfaces.
     void LoadAllResBMPs();
+    // Every surface, picture and template anew and the bar drawn from the items (no cache
+    // image): after a change of the screen's DPI, colours or depth.
+    void RebuildAllPictures();
     void DrawSep(std::int32_t i);
     void DrawEmptyButton(std::int32_t i);
     // Opaque 16 x 16 copy from (sourceX, 0) of the source into slot i's icon place.

@@ -457,6 +457,15 @@ void frmButtons::OnDisplayChange() {
     TimPosSetFast();
 }
 
+void frmButtons::RebuildAllPictures() {
+    CreateBitmapHDCs();
+    LoadAllResBMPs();
+    ButBmpCreate();
+    bool tryCache = false;
+    BarCreate(tryCache);
+    BarResize(0);
+}
+
 void frmButtons::ApplyDpi(int dpi) {
     if (dpi < 1) dpi = SystemDpi();
     if (dpi == Dpi) return;
@@ -464,12 +473,7 @@ void frmButtons::ApplyDpi(int dpi) {
     // Not built yet: the first show builds it at this DPI.
     if (!BarBuilt || !m_wnd) return;
     SettleMetrics();
-    CreateBitmapHDCs();
-    LoadAllResBMPs();
-    ButBmpCreate();
-    bool tryCache = false;
-    BarCreate(tryCache);
-    BarResize(0);
+    RebuildAllPictures();
     setBarPos();
     // The menu font, the entries and their icons follow the screen as well.
     m_host.MenusOutdated();

@@ -157,12 +157,7 @@ void frmButtons::ColourCheck() {
     if (depth == 4) m_state.LowColorSeen = true;
     if (depth == m_state.Opt.LastBitsPerPixel && !faceChanged) return;
     if ((faceChanged || (m_state.Opt.RefreshOnCDS && m_state.Opt.LastBitsPerPixel <= 8)) && !m_fgFullscreen) {
-        CreateBitmapHDCs();
-        LoadAllResBMPs();
-        ButBmpCreate();
-        bool tryCache = false;
-        BarCreate(tryCache);
-        BarResize(0);
+        RebuildAllPictures();
         RequestSave();
         m_state.Opt.LastBitsPerPixel = depth;
     }
