@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "win/message_box.h"
@@ -15,6 +16,7 @@
 #include "win/shell_links.h"
 #include "core/texts.h"
 #include "win/system_library.h"
+#include "win/scaled_picture.h"
 
 namespace {
 
@@ -285,12 +287,89 @@ std::uint64_t FreeDiskSpaceKB(const std::wstring& rootFolder) {
     return freeForCaller.QuadPart / 1024;
 }
 
+namespace {
+
+using ShellImageListFn = HRESULT(WINAPI*)(int, REFIID, void**);
+using ImageListDrawFn = decltype(&ImageList_Draw);
+
+// The shell's image lists, smallest icons first: SHIL_SMALL, SHIL_LARGE, SHIL_EXTRALARGE,
+// SHIL_JUMBO. They share the index SHGetFileInfoW gives for the small list.
+constexpr int kShellImageLists[] = {1, 0, 2, 4};
+
+// IID_IImageList, spelt out so no further header or library is needed for one GUID.
+constexpr GUID kImageListId = {0x46EB5926, 0x582E, 0x4017, {0x9F, 0xDF, 0xE8, 0x99, 0x8D, 0xAA, 0x09, 0x50}};
+
+struct ShellList {
+    HIMAGELIST list = nullptr;
+    int size = 0;
+};
+
+// The shell's list whose icons are the smallest at least `size` pixels, or the largest there
+// is: an icon the file carries at that size is taken as drawn for it, not enlarged. The lists
+// belong to the shell and are never freed here.
+ShellList ShellListFor(int size) {
+    HMODULE shell = GetModuleHandleW(L"shell32.dll");
+    auto getList = GetProc<ShellImageListFn>(shell, "SHGetImageList");
+    if (!getList) getList = GetProc<ShellImageListFn>(shell, MAKEINTRESOURCEA(727));
+    auto iconSize =
+        GetProc<decltype(&ImageList_GetIconSize)>(CommonControlsLibrary(), "ImageList_GetIconSize");
+    ShellList best;
+    if (!getList || !iconSize) return best;
+    for (const int kind : kShellImageLists) {
+        void* list = nullptr;
+        if (FAILED(getList(kind, kImageListId, &list)) || !list) continue;
+        int cx = 0, cy = 0;
+        // The interface is documented to pass for the list's handle.
+        if (!iconSize(static_cast<HIMAGELIST>(list), &cx, &cy) || cx <= 0 || cx != cy) continue;
+        if (cx > best.size) best = {static_cast<HIMAGELIST>(list), cx};
+        if (cx >= size) break;
+    }
+    return best;
+}
+
+// The icon at `index` of list (size x size) resampled into picture as icon on white at the left
+// and mask at the right, each `cell` pixels square.
+bool DrawResampledIcon(HDC picture, int cell, ShellList list, int index, ImageListDrawFn draw) {
+    HDC drawn = BmpDCs.CreateDibBDC(2 * list.size, list.size);
+    if (!drawn) return false;
+    PatBlt(drawn, 0, 0, 2 * list.size, list.size, WHITENESS);
+    const bool ok = draw(list.list, index, drawn, 0, 0, ILD_TRANSPARENT) != 0 &&
+                    draw(list.list, index, drawn, list.size, 0, ILD_MASK) != 0;
+    const ArgbPicture icon =
+        ok ? ResampleArgb(ReadMaskedPicture(drawn, 0, 0, list.size, list.size, drawn, list.size, 0), cell,
+                          cell)
+           : ArgbPicture{};
+    BmpDCs.DeleteBDC(drawn);
+    unsigned char* bits = BmpDCs.DibBits(picture);
+    const std::size_t lineBytes = BmpDCs.DibLineBytes(picture);
+    if (icon.pixels.empty() || !bits) return false;
+    GdiFlush();
+    for (int y = 0; y < cell; ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(bits + static_cast<std::size_t>(y) * lineBytes);
+        for (int x = 0; x < cell; ++x) {
+            const std::uint32_t p = icon.At(x, y);
+            const std::uint32_t alpha = p >> 24;
+            // Premultiplied, so the picture over white adds white's share of what is not covered.
+            const auto over = [&](int shift) {
+                return std::min<std::uint32_t>(255, ((p >> shift) & 0xFF) + (255 - alpha)) << shift;
+            };
+            line[x] = over(16) | over(8) | over(0);
+            // The stored mask is one bit: a pixel at least half covered is the icon's.
+            line[cell + x] = alpha >= 128 ? 0x000000 : 0xFFFFFF;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool DrawFileIconStrip(HDC& picture, const std::wstring& path, const std::wstring& folder,
-                       const std::wstring& programFolder) {
+                       const std::wstring& programFolder, int cell) {
+    cell = std::max(cell, 1);
     if (picture && BmpDCs.Holds(picture)) BmpDCs.DeleteBDC(picture);
-    picture = BmpDCs.CreateBDC(32, 16);
+    picture = BmpDCs.CreateDibBDC(2 * cell, cell);
     if (!picture) return false;
-    RECT all{0, 0, 32, 16};
+    RECT all{0, 0, 2 * cell, cell};
     UniqueBrush white(CreateSolidBrush(RGB(255, 255, 255)));
     FillRect(picture, &all, white ? white.get() : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 
@@ -300,10 +379,22 @@ bool DrawFileIconStrip(HDC& picture, const std::wstring& path, const std::wstrin
     // The system image list belongs to the shell and is never destroyed here.
     const auto list = reinterpret_cast<HIMAGELIST>(SHGetFileInfoW(
         source.c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_SHELLICONSIZE));
-    auto draw = GetProc<decltype(&ImageList_Draw)>(CommonControlsLibrary(), "ImageList_Draw");
-    if (!list || !draw) return false;
+    auto draw = GetProc<ImageListDrawFn>(CommonControlsLibrary(), "ImageList_Draw");
+    auto iconSize =
+        GetProc<decltype(&ImageList_GetIconSize)>(CommonControlsLibrary(), "ImageList_GetIconSize");
+    if (!list || !draw || !iconSize) return false;
+    int smallWidth = 0, smallHeight = 0;
+    if (!iconSize(list, &smallWidth, &smallHeight)) return false;
+    // The small list follows the system's DPI: drawn one to one only where it fits the cell.
+    if (smallWidth != cell || smallHeight != cell) {
+        const ShellList larger = ShellListFor(cell);
+        if (larger.list && larger.size > smallWidth)
+            return DrawResampledIcon(picture, cell, larger, info.iIcon, draw);
+        return smallWidth == smallHeight &&
+               DrawResampledIcon(picture, cell, {list, smallWidth}, info.iIcon, draw);
+    }
     const bool icon = draw(list, info.iIcon, picture, 0, 0, ILD_TRANSPARENT) != 0;
-    const bool mask = draw(list, info.iIcon, picture, 16, 0, ILD_MASK) != 0;
+    const bool mask = draw(list, info.iIcon, picture, cell, 0, ILD_MASK) != 0;
     GdiFlush();
     return icon && mask;
 }

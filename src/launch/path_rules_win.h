@@ -90,8 +90,14 @@ bool FilesEqual(const std::wstring& a, const std::wstring& b);
 // Free space for the caller on the drive of the root folder, in kilobytes; 0 when unknown.
 std::uint64_t FreeDiskSpaceKB(const std::wstring& rootFolder);
 
-// Replaces picture (freed when it is a surface of BmpDCs) by a new 32 x 16 surface holding the
-// file's small shell icon on white at the left and its mask at the right. False, with picture
-// still a white surface (or null when none could be made), when the shell gives no icon.
+// The shell's small icons are this many pixels square at 96 DPI.
+inline constexpr int kSmallShellIcon = 16;
+
+// Replaces picture (freed when it is a surface of BmpDCs) by a new 2 cell x cell surface holding
+// the file's shell icon on white at the left and its mask at the right: the small icon as the
+// shell draws it at 16 pixels; at other sizes the icon the file carries at the nearest size at
+// least as large (the largest there is, else), resampled smoothly, its mask cut at half cover.
+// False, with picture still a white surface (or null when none could be made), when the shell
+// gives no icon.
 bool DrawFileIconStrip(HDC& picture, const std::wstring& path, const std::wstring& folder,
-                       const std::wstring& programFolder);
+                       const std::wstring& programFolder, int cell = kSmallShellIcon);

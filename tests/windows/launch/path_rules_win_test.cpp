@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -339,7 +340,8 @@ TEST_F(CommandLines, ShortcutWithoutProgramGivesItsTargetAndFillsTheItem) {
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(found.showCommand, stored->showCommand);
 
-    const std::wstring relative = FindExecutableFor(L"go.lnk", scratch / L"Short Cuts", programFolder).program;
+    const std::wstring relative =
+        FindExecutableFor(L"go.lnk", scratch / L"Short Cuts", programFolder).program;
     EXPECT_TRUE(SameFile(relative, target)) << Narrow(relative);
     const ProgramLookup none = FindExecutableFor(scratch / L"Short Cuts\\none.lnk", L"", programFolder);
     EXPECT_EQ(none.program, L"");
@@ -508,6 +510,67 @@ TEST(IconStrip, SmallShellIconWithItsMaskOnAThirtyTwoBySixteenSurface) {
     ASSERT_TRUE(DrawFileIconStrip(picture, L"C:", L"", L""));
     EXPECT_GT(NonWhitePixels(picture, 16), 0);
     EXPECT_EQ(BmpDCs.Count(), before + 1);
+    BmpDCs.DeleteBDC(picture);
+    EXPECT_EQ(BmpDCs.Count(), before);
+}
+
+// The program beside the tests whose icon is red at 16 pixels, blue at 32 and green at 48.
+std::wstring SizedIconProgram() {
+    wchar_t buffer[MAX_PATH * 4];
+    const DWORD n = GetModuleFileNameW(nullptr, buffer, MAX_PATH * 4);
+    const std::wstring own(buffer, n);
+    return own.substr(0, own.rfind(L'\\')) + L"\\qiko_sized_icon_program.exe";
+}
+
+struct SizedIconCase {
+    int cell;
+    COLORREF inside;  // the colour of the image the icon should come from
+};
+
+// Close to the colour, as resampling blends the border's edge into the inside.
+bool Near(COLORREF a, COLORREF b) {
+    const auto close = [](int x, int y) { return std::abs(x - y) <= 8; };
+    return close(GetRValue(a), GetRValue(b)) && close(GetGValue(a), GetGValue(b)) &&
+           close(GetBValue(a), GetBValue(b));
+}
+
+TEST(IconStrip, EachCellSizeTakesTheProgramsIconStoredAtThatSizeOrTheNextLarger) {
+    const std::wstring program = SizedIconProgram();
+    ASSERT_NE(GetFileAttributesW(program.c_str()), INVALID_FILE_ATTRIBUTES);
+    // The test prefix is made without the usual file types; every Windows has this one.
+    ClassesValue programs(L".exe", L"exefile");
+    const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255), green = RGB(0, 160, 0);
+    // Resampled ones (24, 40) keep the larger picture's colour; the 16-pixel one blown up would be red.
+    const SizedIconCase cases[] = {{16, red}, {24, blue}, {32, blue}, {40, green}, {48, green}};
+    const std::size_t before = BmpDCs.Count();
+    HDC picture = nullptr;
+    for (const SizedIconCase& c : cases) {
+        SCOPED_TRACE(c.cell);
+        ASSERT_TRUE(DrawFileIconStrip(picture, program, L"", L"", c.cell));
+        BITMAP bm{};
+        ASSERT_TRUE(GetObjectW(GetCurrentObject(picture, OBJ_BITMAP), sizeof bm, &bm));
+        EXPECT_EQ(bm.bmWidth, 2 * c.cell);
+        EXPECT_EQ(bm.bmHeight, c.cell);
+        const int mid = c.cell / 2;
+        EXPECT_PRED2(Near, GetPixel(picture, mid, mid) & 0xFFFFFF, c.inside);
+        // The transparent border: white image, white mask; the inside's mask is black.
+        EXPECT_EQ(GetPixel(picture, 0, 0) & 0xFFFFFF, 0xFFFFFFu);
+        EXPECT_EQ(GetPixel(picture, c.cell, 0) & 0xFFFFFF, 0xFFFFFFu);
+        EXPECT_EQ(GetPixel(picture, c.cell + mid, mid) & 0xFFFFFF, 0u);
+        EXPECT_EQ(GetPixel(picture, 2 * c.cell - 1, c.cell - 1) & 0xFFFFFF, 0xFFFFFFu);
+    }
+
+    // A shortcut to the program shows the program's icon at the size asked for.
+    Scratch scratch;
+    scratch.Folder(L"Short Cuts");
+    const std::wstring link = scratch / L"Short Cuts\\sized.lnk";
+    ShortcutFields fields;
+    fields.target = program;
+    ASSERT_TRUE(CreateShortcut(L"test", link, fields));
+    ASSERT_TRUE(DrawFileIconStrip(picture, link, L"", L"", 32));
+    EXPECT_PRED2(Near, GetPixel(picture, 16, 16) & 0xFFFFFF, blue);
+    EXPECT_EQ(GetPixel(picture, 48, 16) & 0xFFFFFF, 0u);
+
     BmpDCs.DeleteBDC(picture);
     EXPECT_EQ(BmpDCs.Count(), before);
 }
