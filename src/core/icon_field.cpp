@@ -21,10 +21,10 @@ IconRef ParseIconField(std::wstring_view field) {
     return ref;
 }
 
-std::optional<CellPos> BuiltInIconCell(std::int32_t number) {
-    if (number < 1 || number > kBuiltInIconCount) return std::nullopt;
-    const std::int32_t cell = number - 1;
-    return CellPos{kIconSize * (cell % kIconsPerRow), kIconSize * (cell / kIconsPerRow)};
+std::optional<CellPos> BuiltInIconCell(std::int32_t number, std::int32_t cell) {
+    if (number < 1 || number > kBuiltInIconCount || cell < 1) return std::nullopt;
+    const std::int32_t place = number - 1;
+    return CellPos{cell * (place % kIconsPerRow), cell * (place / kIconsPerRow)};
 }
 
 bool CacheTimeMatches(std::int64_t settingsTime, std::int64_t imageTime) {

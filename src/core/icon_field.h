@@ -21,13 +21,14 @@ struct IconRef {
 // icon N; anything else names a file.
 IconRef ParseIconField(std::wstring_view field);
 
-// The top-left of built-in icon N (1 ... 200) in the icon strip: two rows of 100.
+// The top-left of built-in icon N (1 ... 200) in the icon strip: two rows of 100, of cells
+// `cell` pixels square (the larger strips hold the same icons at the same places).
 struct CellPos {
     std::int32_t x = 0;
     std::int32_t y = 0;
     bool operator==(const CellPos&) const = default;
 };
-std::optional<CellPos> BuiltInIconCell(std::int32_t number);
+std::optional<CellPos> BuiltInIconCell(std::int32_t number, std::int32_t cell = kIconSize);
 
 // A cached image belongs to the settings file written with it: both written within 10 seconds.
 // Times in 100 ns units.

@@ -183,14 +183,25 @@ HDC clsDIPMenu::CutIcons() noexcept {
     return m_cutIcons;
 }
 
+int clsDIPMenu::IconRowsUsed() const noexcept {
+    int rows = 0;
+    for (int number = 1; number <= m_entries.Count(); ++number)
+        if (m_entries[number].HasIcon()) rows = std::max(rows, m_entries[number].icon.y / kMenuIconSize + 1);
+    return rows;
+}
+
 HDC clsDIPMenu::ScaledIcons() noexcept {
     if (m_scaledTried || !m_image || !m_mask) return m_scaledIcons;
     m_scaledTried = true;
+    const int rows = IconRowsUsed(), size = S(kMenuIconSize);
+    if (rows <= 0) return nullptr;
+    if (m_scaledSource) return m_scaledIcons = m_scaledSource->ScaledIcons(size, rows);
     BITMAP info{};
     if (!GetObjectW(GetCurrentObject(m_image, OBJ_BITMAP), sizeof info, &info)) return nullptr;
-    const int cell = kMenuIconSize, size = S(kMenuIconSize);
-    const int cols = info.bmWidth / cell, rows = std::abs(info.bmHeight) / cell;
-    const ArgbPicture whole = ReadMaskedPicture(m_image, 0, 0, cols * cell, rows * cell, m_mask, 0, 0);
+    const int cell = kMenuIconSize;
+    const int cols = info.bmWidth / cell,
+              height = std::min(static_cast<int>(std::abs(info.bmHeight)) / cell, rows) * cell;
+    const ArgbPicture whole = ReadMaskedPicture(m_image, 0, 0, cols * cell, height, m_mask, 0, 0);
     if (whole.pixels.empty()) return nullptr;
     m_scaledIcons = CreateArgbSurface(ResampleCells(whole, cell, size));
     return m_scaledIcons;
@@ -217,6 +228,11 @@ HFONT clsDIPMenu::MenuFont() const noexcept {
 }
 
 bool clsDIPMenu::CreateMenu() {
+    // The menus open on the owner's screen, in its menu font and at its sizes.
+    return CreateMenu(WindowDpi(m_owner));
+}
+
+bool clsDIPMenu::CreateMenu(int dpi) {
     // A rebuild replaces the menus but keeps the owner subclassed.
     m_popups.clear();
     m_root.reset();
@@ -227,8 +243,7 @@ bool clsDIPMenu::CreateMenu() {
 
     UniqueMemDc measuring(CreateCompatibleDC(nullptr));
     if (!measuring) return false;
-    // The menus open on the owner's screen, in its menu font and at its sizes.
-    m_dpi = WindowDpi(m_owner);
+    m_dpi = dpi > 0 ? dpi : kBaseDpi;
     NONCLIENTMETRICSW metrics{};
     m_font.reset();
     if (NonClientMetricsForDpi(metrics, m_dpi)) m_font.reset(CreateFontIndirectW(&metrics.lfMenuFont));

@@ -10,6 +10,17 @@
 #include "menus/menu_layout.h"
 #include "win/win_handles.h"
 
+// Where a menu on a screen of another DPI than 96 gets its entries' icons at their size.
+class ScaledIconSource {
+public:
+    // The first `rows` rows of icons (100 a row, as on the 16-pixel surfaces) at size x size, as
+    // an ARGB surface of the surface table that the caller frees; null when it cannot be made.
+    virtual HDC ScaledIcons(int size, int rows) const noexcept = 0;
+
+protected:
+    ~ScaledIconSource() = default;
+};
+
 // A popup menu built from a flat list of depth-prefixed entries, each with a 16 x 16 icon and
 // a command value. While its menus exist the object subclasses its owner window to measure and
 // draw every entry and to answer typed mnemonics. User-interface thread only.
@@ -26,9 +37,12 @@ public:
     int AddMenuItem(std::wstring_view text, std::uint32_t value, int iconIndex);
     // Forgets the entries; the menus already built stay until the next CreateMenu.
     void Clear() { m_entries.Clear(); }
-    // Builds the system menus from the entries; with an owner window the entries are owner-drawn
-    // and the owner is subclassed. False when a menu could not be made (then there is none).
+    // Builds the system menus from the entries, at the sizes of the owner's screen; with an owner
+    // window the entries are owner-drawn and the owner is subclassed. False when a menu could not
+    // be made (then there is none).
     bool CreateMenu();
+    // The same at the sizes of a screen of dpi.
+    bool CreateMenu(int dpi);
     // Restores the owner window's procedure, deletes the menu font and destroys the menus.
     void DestroyAll();
     // Destroys what was built and takes the window that will own the next menus.
@@ -41,11 +55,13 @@ public:
     // The owner window's messages while subclassed; empty for what is not this menu's.
     std::optional<LRESULT> WindowProcMnu(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;
 
-    // The icon surfaces the entries draw from; the caller owns them and keeps them alive.
-    void SetSurfaces(HDC image, HDC mask) noexcept {
+    // The icon surfaces the entries draw from, and what gives them at other sizes than 16 (null:
+    // the surfaces resampled); the caller owns them and keeps them alive.
+    void SetSurfaces(HDC image, HDC mask, const ScaledIconSource* scaled = nullptr) noexcept {
         FreeDerivedIcons();
         m_image = image;
         m_mask = mask;
+        m_scaledSource = scaled;
     }
     // Flat: the highlight covers the whole entry and the selected icon gets no raised frame.
     void SetFlat(bool flat) noexcept { m_flat = flat; }
@@ -71,8 +87,10 @@ private:
 
     // 96-DPI pixels on the owner's screen.
     int S(int px) const noexcept;
-    // Away from 96 DPI the entries' icons resampled to their size, made at the first drawing.
+    // Away from 96 DPI the entries' icons at their size, made at the first drawing.
     HDC ScaledIcons() noexcept;
+    // Rows of icons the entries draw from.
+    int IconRowsUsed() const noexcept;
     // At 96 DPI the icons already cut out of their mask (black where it is white), made at the
     // first drawing, so that an entry's icon costs two copies and no surface of its own.
     HDC CutIcons() noexcept;
@@ -91,6 +109,7 @@ private:
     bool m_subclassed = false;
     HDC m_image = nullptr;
     HDC m_mask = nullptr;
+    const ScaledIconSource* m_scaledSource = nullptr;
     bool m_flat = false;
     int m_itemHeight = 0;
     int m_lastDrawn = 0;

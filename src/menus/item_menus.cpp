@@ -16,7 +16,7 @@ void ItemMenus::BuildMainMenu(const ItemLists& lists, const Options& options, bo
     m_main.Clear();
     Fill(m_main, MainMenuEntries(lists, options.ShowAItems, english));
     m_main.SetWindowHandleAndProc(owner);
-    m_main.SetSurfaces(m_icons.Image(), m_icons.Mask());
+    m_main.SetSurfaces(m_icons.Image(), m_icons.Mask(), &m_icons);
     m_main.CreateMenu();
     m_main.SetFlat(options.MnuFlat);
     m_main.SetWraps();
@@ -27,7 +27,7 @@ void ItemMenus::BuildButtonMenu(const Options& options, bool english, HWND owner
     m_button.DestroyAll();
     Fill(m_button, ButtonMenuEntries(english));
     m_button.SetWindowHandleAndProc(owner);
-    m_button.SetSurfaces(m_icons.Image(), m_icons.Mask());
+    m_button.SetSurfaces(m_icons.Image(), m_icons.Mask(), &m_icons);
     m_button.CreateMenu();
     m_button.SetFlat(options.MnuFlat);
 }
@@ -36,8 +36,8 @@ bool ItemMenus::RebuildMenuIcons(const ItemLists& lists, const Options& options,
                                  const IconStrips& strips, const std::wstring& settingsPath, bool useCache) {
     const bool fromFiles = m_icons.Rebuild(lists, options.ShowAItems, appPath, strips, settingsPath, useCache);
     // The old surfaces are gone: neither menu may draw from them any more.
-    m_main.SetSurfaces(m_icons.Image(), m_icons.Mask());
-    m_button.SetSurfaces(m_icons.Image(), m_icons.Mask());
+    m_main.SetSurfaces(m_icons.Image(), m_icons.Mask(), &m_icons);
+    m_button.SetSurfaces(m_icons.Image(), m_icons.Mask(), &m_icons);
     return fromFiles;
 }
 

@@ -11,15 +11,17 @@
 #include "core/settings_store.h"
 #include "menus/main_menu_model.h"
 #include "menus/menu_layout.h"
+#include "win/builtin_strips.h"
 #include "win/clsBmpDC.h"
 #include "win/dib_file_win.h"
 #include "win/picture_file.h"
+#include "win/scaled_picture.h"
 #include "win/win_handles.h"
 
 namespace {
 
 // The built-in small-icon strip: 16 icons in a row.
-constexpr int kSmallIconCount = 16;
+constexpr int kSmallIconCount = kMenuSmallIconCount;
 // A cache row: the icons' images above, their masks below.
 constexpr int kCacheRowHeight = 2 * kMenuIconSize;
 // The file header's field holding where the pixel rows start.
@@ -172,6 +174,27 @@ private:
     std::int32_t m_rows;
 };
 
+// A built-in strip and its mask at the stored size for cells of `cell` pixels, read as one
+// picture; empty when either is missing or the two differ in size.
+struct StoredArtwork {
+    ArgbPicture sheet;
+    int cell = 0;
+    IconArtwork View() const { return {sheet.pixels.empty() ? nullptr : &sheet, cell}; }
+};
+
+StoredArtwork ReadArtwork(const wchar_t* image, const wchar_t* mask, int cell, HMODULE module) {
+    const BuiltInStrip icons = LoadBuiltInStrip(image, cell, module);
+    const BuiltInStrip masks = LoadBuiltInStrip(mask, cell, module);
+    if (!icons || !masks || icons.cell != masks.cell || icons.picture->width() != masks.picture->width() ||
+        icons.picture->height() != masks.picture->height())
+        return {};
+    StoredArtwork art;
+    art.sheet = ReadMaskedPicture(icons.picture->dc(), 0, 0, icons.picture->width(), icons.picture->height(),
+                                  masks.picture->dc(), 0, 0);
+    art.cell = icons.cell;
+    return art;
+}
+
 }  // namespace
 
 MenuIcons::~MenuIcons() {
@@ -190,6 +213,8 @@ bool MenuIcons::Rebuild(const ItemLists& lists, bool showAItems, const std::wstr
                         const IconStrips& strips, const std::wstring& settingsPath, bool useCache) {
     Free();
     m_itemIcons = 0;
+    m_builtIn.clear();
+    m_artwork = strips.artwork;
     const std::int32_t rows = MenuIconRows(lists, showAItems);
     const int width = kSurfaceWidth;
     const int height = rows * kMenuIconSize;
@@ -208,6 +233,8 @@ bool MenuIcons::Rebuild(const ItemLists& lists, bool showAItems, const std::wstr
     const IconSlots slots(m_image, m_mask, m_rows);
     const std::vector<MenuIconSource> sources = MenuIconSources(lists, showAItems);
     const auto expected = static_cast<std::int32_t>(sources.size());
+    for (const MenuIconSource& source : sources)
+        if (source.builtIn > 0) m_builtIn.push_back({source.index, source.builtIn});
     int cachedRows = 0;
     MenuCacheSize size;
     if (useCache) {
@@ -241,6 +268,26 @@ bool MenuIcons::Rebuild(const ItemLists& lists, bool showAItems, const std::wstr
     slots.CopySmallIcons(strips);
     // Without item icons there is nothing to cache, so nothing new waits to be saved.
     return !fromCache && m_itemIcons > 0;
+}
+
+HDC MenuIcons::ScaledIcons(int size, int rows) const noexcept {
+    if (!m_image || !m_mask || size <= 0) return nullptr;
+    rows = std::clamp(rows, 1, m_rows);
+    try {
+        ArgbPicture icons =
+            ReadMaskedPicture(m_image, 0, 0, kSurfaceWidth, rows * kMenuIconSize, m_mask, 0, 0);
+        if (icons.pixels.empty()) return nullptr;
+        const StoredArtwork small = ReadArtwork(L"SI", L"SM", size, m_artwork);
+        const bool builtInShown =
+            std::any_of(m_builtIn.begin(), m_builtIn.end(),
+                        [&](const BuiltInIconSlot& slot) { return slot.index < rows * kMenuIconsPerRow; });
+        const StoredArtwork items =
+            builtInShown ? ReadArtwork(L"II", L"IM", size, m_artwork) : StoredArtwork{};
+        return CreateArgbSurface(
+            ComposeMenuIcons(std::move(icons), size, small.View(), items.View(), m_builtIn));
+    } catch (...) {
+        return nullptr;  // out of memory: the entries go without icons
+    }
 }
 
 void MenuIcons::WriteCache(const std::wstring& menuCachePath) const {

@@ -3,21 +3,27 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/lists.h"
+#include "menus/clsDIPMenu.h"
+#include "menus/menu_icon_sheet.h"
 
 // The program's built-in icon strips the menus copy from: "II"/"IM" (200 icons and their masks,
-// 100 a row) and "SI"/"SM" (the menus' own 16 icons). Owned by whoever loaded them.
+// 100 a row) and "SI"/"SM" (the menus' own 16 icons). Owned by whoever loaded them. The larger
+// artwork of the same strips, for screens of other DPIs, is read from `artwork` (the program
+// itself when null) when a menu there first draws.
 struct IconStrips {
     HDC intIcons = nullptr;
     HDC intMasks = nullptr;
     HDC smallIcons = nullptr;
     HDC smallMasks = nullptr;
+    HMODULE artwork = nullptr;
 };
 
 // The menu icon surfaces: 16 x 16 icons, 100 a row, images and masks (white = transparent) in
 // two surfaces of the surface table. Row 0 holds the small icons; item icons start at index 100.
-class MenuIcons {
+class MenuIcons : public ScaledIconSource {
 public:
     MenuIcons() = default;
     // Frees the surfaces.
@@ -39,6 +45,12 @@ public:
     HDC Mask() const noexcept { return m_mask; }
     // Item icons of the last rebuild.
     std::int32_t ItemIconCount() const noexcept { return m_itemIcons; }
+    // The first `rows` rows of icons at size x size: the built-in ones (small icons and item icons
+    // of built-in numbers) from the stored artwork for that size, whether they came from the
+    // strips or the cache image; icon files from their 16-pixel pictures, resampled smoothly.
+    // The artwork is not kept. An ARGB surface of the surface table the caller frees; null when
+    // none can be made.
+    HDC ScaledIcons(int size, int rows) const noexcept override;
 
 private:
     void Free() noexcept;
@@ -47,4 +59,6 @@ private:
     HDC m_mask = nullptr;
     std::int32_t m_rows = 0;
     std::int32_t m_itemIcons = 0;
+    std::vector<BuiltInIconSlot> m_builtIn;  // the item slots of built-in icons
+    HMODULE m_artwork = nullptr;
 };

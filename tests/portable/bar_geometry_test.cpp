@@ -424,6 +424,13 @@ TEST(IconField, BuiltInIconsLieInTwoRowsOfAHundred) {
     EXPECT_EQ(BuiltInIconCell(200), (CellPos{1584, 16}));
     EXPECT_EQ(BuiltInIconCell(0), std::nullopt);
     EXPECT_EQ(BuiltInIconCell(201), std::nullopt);
+    // The larger strips hold the same icons at the same places of their larger cells.
+    EXPECT_EQ(BuiltInIconCell(57, 32), (CellPos{1792, 0}));
+    EXPECT_EQ(BuiltInIconCell(100, 24), (CellPos{2376, 0}));
+    EXPECT_EQ(BuiltInIconCell(101, 24), (CellPos{0, 24}));
+    EXPECT_EQ(BuiltInIconCell(200, 32), (CellPos{3168, 32}));
+    EXPECT_EQ(BuiltInIconCell(201, 32), std::nullopt);
+    EXPECT_EQ(BuiltInIconCell(3, 0), std::nullopt);
 }
 
 TEST(BarCache, BelongsToTheSettingsFileWrittenWithinTenSeconds) {

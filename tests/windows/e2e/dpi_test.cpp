@@ -1,14 +1,21 @@
 // The bar and its main menu on screens of 96, 144 and 192 DPI (Wine's LogPixels, read by every
 // program started after it is set): the bar's rectangle, the slots' edges, the line of the
-// reduced bar, the menu's entry height and icon column, all grown by the screen's scale.
+// reduced bar, the menu's entry height and icon column, all grown by the screen's scale, and
+// the menu's built-in icons drawn from the artwork stored for their size.
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "core/builtin_strip_sizes.h"
+#include "core/dpi_scale.h"
+#include "core/icon_field.h"
 #include "e2e_support.h"
 #include "screen_dpi.h"
+#include "win/builtin_strips.h"
+#include "win/scaled_picture.h"
 
 namespace e2e {
 namespace {
@@ -66,6 +73,46 @@ bool Near(COLORREF a, COLORREF b) {
     return std::abs(GetRValue(a) - GetRValue(b)) <= 6 && std::abs(GetGValue(a) - GetGValue(b)) <= 6 &&
            std::abs(GetBValue(a) - GetBValue(b)) <= 6;
 }
+
+// Built-in artwork of qiko.exe for icons of `size` pixels, resampled to that size, as a menu
+// entry shows it on the menu's colour.
+class MenuArtwork {
+public:
+    MenuArtwork(const std::wstring& exe, int size) : m_size(size) {
+        m_module.reset(
+            LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    }
+    // Small icon k (from 0) or built-in icon n (from 1) of the strip of that size.
+    std::vector<std::uint32_t> Small(int k) const {
+        return Cell(L"SI", L"SM", [k](int c) { return CellPos{k * c, 0}; });
+    }
+    std::vector<std::uint32_t> BuiltIn(int n) const {
+        return Cell(L"II", L"IM", [n](int c) { return BuiltInIconCell(n, c).value_or(CellPos{}); });
+    }
+
+private:
+    template <typename Place>
+    std::vector<std::uint32_t> Cell(const wchar_t* image, const wchar_t* mask, Place place) const {
+        const BuiltInStrip icons = LoadBuiltInStrip(image, m_size, m_module.get());
+        const BuiltInStrip masks = LoadBuiltInStrip(mask, m_size, m_module.get());
+        if (!icons || !masks) return {};
+        const CellPos at = place(icons.cell);
+        const ArgbPicture cell = ResampleArgb(ReadMaskedPicture(icons.picture->dc(), at.x, at.y, icons.cell,
+                                                                icons.cell, masks.picture->dc(), at.x, at.y),
+                                              m_size, m_size);
+        const COLORREF menu = GetSysColor(COLOR_MENU);
+        std::vector<std::uint32_t> shown;
+        for (const std::uint32_t p : cell.pixels) {
+            const int a = static_cast<int>(p >> 24);
+            const auto mix = [a](int c, int under) { return c + under * (255 - a) / 255; };
+            shown.push_back(RGB(mix((p >> 16) & 0xFF, GetRValue(menu)), mix((p >> 8) & 0xFF, GetGValue(menu)),
+                                mix(p & 0xFF, GetBValue(menu))));
+        }
+        return shown;
+    }
+    int m_size;
+    UniqueModule m_module;
+};
 
 class QikoDpi : public QikoTest, public ::testing::WithParamInterface<int> {
 protected:
@@ -239,6 +286,30 @@ TEST_P(QikoDpi, TheMainMenusEntriesAndIconColumnGrowWithTheScreensScale) {
     EXPECT_EQ(*ScreenPixel(entryLeft + S(22), y), GetSysColor(COLOR_BTNSHADOW)) << "the frame's right edge";
     for (int x = entryLeft + S(22) + 1; x < highlightLeft; ++x)
         EXPECT_EQ(*ScreenPixel(x, y), GetSysColor(COLOR_MENU)) << "the icon column at x " << x - entryLeft;
+
+    // The icons of "&Execute" (small icon 3) and, below the separator, of the Notepad item
+    // (built-in icon 57): the artwork stored for their size, not the 16-pixel icons enlarged.
+    const int size = S(16);
+    const MenuArtwork art(folder->ExePath(), size);
+    const int iconTop = static_cast<int>(std::nearbyint((itemHeight - size) / 2.0));
+    const int notepadTop = top + itemHeight + static_cast<int>(std::nearbyint(itemHeight / 2.5));
+    struct Icon {
+        const char* what;
+        int entryTop;
+        std::vector<std::uint32_t> expected;
+    };
+    const Icon icons[] = {{"the Execute entry's icon", top, art.Small(3)},
+                          {"the Notepad item's icon", notepadTop, art.BuiltIn(57)}};
+    for (const Icon& icon : icons) {
+        ASSERT_EQ(icon.expected.size(), static_cast<std::size_t>(size * size)) << icon.what;
+        const int x0 = entryLeft + S(4), y0 = icon.entryTop + iconTop;
+        const auto drawn = ScreenArea(RECT{x0, y0, x0 + size, y0 + size});
+        ASSERT_EQ(drawn.size(), icon.expected.size());
+        int unlike = 0;
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            unlike += Near(drawn[i], static_cast<COLORREF>(icon.expected[i])) ? 0 : 1;
+        EXPECT_EQ(unlike, 0) << icon.what << ": " << unlike << " of " << drawn.size() << " pixels differ";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, QikoDpi, ::testing::Values(96, 144, 192),

@@ -125,6 +125,10 @@ public:
                 if (x >= 16) c = x < 24 ? kBlack : kWhite;
                 picture.pixels[static_cast<std::size_t>(y * width + x)] = ToDibPixel(c);
             }
+        WritePicture(name, picture);
+    }
+    // Any picture as a bitmap file in the icon folder.
+    void WritePicture(const std::wstring& name, const DibPixels& picture) {
         const std::wstring path = Icons() + L"\\" + name;
         ASSERT_TRUE(WinFileSystem().WriteDurably(path, EncodeDibFile(picture)));
         m_files.push_back(path);
