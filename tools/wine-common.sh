@@ -116,14 +116,24 @@ xephyr_alive() {
   [[ -n $1 && $(cat "/proc/$1/comm" 2>/dev/null) == Xephyr ]]
 }
 
-# xephyr_start HOST: two screens side by side (1280x800 at 0,0 and 1024x768 at
-# 1280,0) as one Xinerama display nested in the X server HOST; sets
-# XEPHYR_PID and XEPHYR_DISPLAY. Xvfb alone puts all its screens at 0,0.
+# xephyr_start HOST [LAYOUT]: two screens as one Xinerama display nested in the
+# X server HOST; sets XEPHYR_PID and XEPHYR_DISPLAY. Xvfb alone puts all its
+# screens at 0,0. LAYOUT "side" (the default): 1280x800 at 0,0 and 1024x768 at
+# 1280,0. "stacked": the primary 1024x768 with a 1280x800 screen directly above
+# it; -origin places each screen in the Xinerama layout, and Wine puts its
+# primary (Xinerama's first head) at 0,0, so the upper one lies at 0,-800. The
+# host windows sit the same way (upper at +0+0), so that a capture of HOST
+# shows the desk as it is.
 xephyr_start() {
   local dir n
+  local -a screens
+  case ${2:-side} in
+  stacked) screens=(-origin 0,800 -screen 1024x768+0+800 -origin 0,0 -screen 1280x800+0+0) ;;
+  *) screens=(-screen 1280x800+0+0 -screen 1024x768+1280+0) ;;
+  esac
   dir=$(mktemp -d)
   mkfifo "$dir/fd"
-  DISPLAY=$1 setsid Xephyr -displayfd 3 -screen 1280x800+0+0 -screen 1024x768+1280+0 +xinerama \
+  DISPLAY=$1 setsid Xephyr -displayfd 3 "${screens[@]}" +xinerama \
     -nolisten tcp </dev/null >/dev/null 2>&1 3>"$dir/fd" &
   XEPHYR_PID=$!
   read -r n <"$dir/fd" || n=
@@ -144,8 +154,9 @@ xephyr_start() {
 # (desktop_lock), so nothing else prepares or uses it meanwhile; no process
 # started from here keeps that descriptor.
 
-# The pool "screens" has desktops of two screens side by side (xephyr_start),
-# whose prefixes let Wine read the screens from Xinerama (UseXRandR=N).
+# The pool "screens" has desktops of two screens side by side, the pool
+# "stacked" of two screens one above the other (xephyr_start); their prefixes
+# let Wine read the screens from Xinerama (UseXRandR=N).
 
 # desktop_use BUILD KIND K: DESKTOP_DIR and the Wine environment of desktop K.
 desktop_use() {
@@ -169,7 +180,7 @@ desktop_lock() {
 desktop_prepare() {
   local n pid
   mkdir -p "$DESKTOP_DIR"
-  if [[ $DESKTOP_KIND == screens ]]; then
+  if [[ $DESKTOP_KIND == screens || $DESKTOP_KIND == stacked ]]; then
     # Nested in the display to watch when one is named, else in an Xvfb of its own.
     n=$(cat "$DESKTOP_DIR/display" 2>/dev/null || true)
     pid=$(cat "$DESKTOP_DIR/xephyr.pid" 2>/dev/null || true)
@@ -178,12 +189,15 @@ desktop_prepare() {
     else
       desktop_stop_x
       local host=${QIKO_TEST_DISPLAY:-}
+      local layout=side size=2304x800
+      [[ $DESKTOP_KIND == stacked ]] && layout=stacked size=1280x1568
       if [[ -z $host ]]; then
-        xvfb_start 2304x800 9>&- || return 1
+        xvfb_start $size 9>&- || return 1
         echo "$XVFB_PID" >"$DESKTOP_DIR/xvfb.pid"
+        echo "${XVFB_DISPLAY#:}" >"$DESKTOP_DIR/host-display"
         host=$XVFB_DISPLAY
       fi
-      xephyr_start "$host" 9>&- || return 1
+      xephyr_start "$host" $layout 9>&- || return 1
       echo "$XEPHYR_PID" >"$DESKTOP_DIR/xephyr.pid"
       echo "${XEPHYR_DISPLAY#:}" >"$DESKTOP_DIR/display"
       DISPLAY=$XEPHYR_DISPLAY
@@ -204,7 +218,7 @@ desktop_prepare() {
   fi
   export DISPLAY
   wine_ensure_prefix 9>&- || return 1
-  if [[ $DESKTOP_KIND == screens && ! -e $WINEPREFIX/.qiko-xinerama ]]; then
+  if [[ ($DESKTOP_KIND == screens || $DESKTOP_KIND == stacked) && ! -e $WINEPREFIX/.qiko-xinerama ]]; then
     # Before Wine's session starts: its desktop process reads the screens once.
     { "$WINESERVER" -k || true
       "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f &&
@@ -241,7 +255,7 @@ desktop_stop_x() {
   if xvfb_alive "$pid"; then
     kill "$pid" 2>/dev/null || true
   fi
-  rm -f "$DESKTOP_DIR/xephyr.pid" "$DESKTOP_DIR/xvfb.pid"
+  rm -f "$DESKTOP_DIR/xephyr.pid" "$DESKTOP_DIR/xvfb.pid" "$DESKTOP_DIR/host-display"
 }
 
 # find_build_dir PROGRAM: the nearest parent of PROGRAM holding

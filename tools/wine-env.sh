@@ -4,7 +4,7 @@
 #     the shared desktop of the tests that only use windows of their own:
 #     the prefix BUILD_DIR/wineprefix, one Xvfb and a persistent wineserver
 #     (saves Wine's start-up for every test);
-#   wine-env.sh start|stop BUILD_DIR wine|e2e COUNT
+#   wine-env.sh start|stop BUILD_DIR wine|e2e|screens|stacked COUNT
 #     the private desktops 1..COUNT of that pool (wine-test.sh, wine-common.sh),
 #     prepared side by side.
 set -euo pipefail
@@ -12,7 +12,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/wine-common.sh"
 
 if { (($# != 2)) && (($# != 4)); } || [[ $1 != start && $1 != stop ]]; then
-  echo "usage: $0 start|stop BUILD_DIR [wine|e2e COUNT]" >&2
+  echo "usage: $0 start|stop BUILD_DIR [wine|e2e|screens|stacked COUNT]" >&2
   exit 2
 fi
 build=$2

@@ -5,8 +5,8 @@
 # or all on QIKO_TEST_DISPLAY when a developer asks for that to watch them.
 #   wine-test.sh PROGRAM.exe [ARGS...]   -> exits with the program's code
 # Where a test runs:
-#  - holding a ctest resource slot (type wine_desktop, e2e_desktop or
-#    screens_desktop, id K):
+#  - holding a ctest resource slot (type wine_desktop, e2e_desktop,
+#    screens_desktop or stacked_desktop, id K):
 #    on private desktop K of that pool (see desktop_use in wine-common.sh);
 #  - asking for a pool through QIKO_DESKTOP=wine|e2e but given no slot
 #    (ctest without the resource spec file): on the first free desktop of it;
@@ -34,6 +34,7 @@ if ((${CTEST_RESOURCE_GROUP_COUNT:-0} >= 1)); then
   wine_desktop) kind=wine ;;
   e2e_desktop) kind=e2e ;;
   screens_desktop) kind=screens ;;
+  stacked_desktop) kind=stacked ;;
   esac
   if [[ -n $kind ]]; then
     var=CTEST_RESOURCE_GROUP_0_${type^^}
@@ -58,7 +59,7 @@ if [[ -n $slot ]]; then
   desktop_lock "$build" "$kind" "$slot"
 else
   count=$(cat "$build/desktops/count" 2>/dev/null || echo 2)
-  [[ $kind == screens ]] && count=1
+  [[ $kind == screens || $kind == stacked ]] && count=1
   until [[ -n $slot ]]; do
     for ((k = 1; k <= count; k++)); do
       if desktop_lock "$build" "$kind" "$k" -n; then

@@ -16,10 +16,11 @@ void RaiseBarAboveTaskbar(HWND bar) {
     if (taskbar) SetWindowZOrder(taskbar, bar);
 }
 
-bool UpdateFullscreenUnderBar(HWND bar, int screenTop, FullscreenOverride& override, Options& options) {
+bool UpdateFullscreenUnderBar(HWND bar, const PixelRect& screen, FullscreenOverride& override,
+                              Options& options) {
     RECT barRect{};
     if (!bar || !GetWindowRect(bar, &barRect)) return false;
-    HWND beside = WindowFromPoint(POINT{barRect.right + 1, screenTop + 11});
+    HWND beside = WindowFromPoint(POINT{barRect.right + 1, screen.top + 11});
     HWND ancestor = TopVisibleAncestor(beside);
     HWND child = beside ? GetWindow(beside, GW_CHILD) : nullptr;
 
@@ -27,7 +28,7 @@ bool UpdateFullscreenUnderBar(HWND bar, int screenTop, FullscreenOverride& overr
     BesideBarFacts judged;
     judged.videoNearby = IsVideoWindow(ancestor) || IsVideoWindow(beside) || IsVideoWindow(child);
     judged.style = facts.style;
-    judged.fullscreen = beside && IsFullscreenWindow(facts, CurrentScreenSize());
+    judged.fullscreen = beside && IsFullscreenWindow(facts, screen);
     judged.desktopNearby = IsDesktopWindow(std::wstring_view(facts.className)) || IsDesktopWindow(ancestor);
 
     return override.Update(FullscreenBesideBar(judged), options);

@@ -10,5 +10,6 @@ void RaiseBarAboveTaskbar(HWND bar);
 // Judges the window beside the bar's right end and, when the result changed from what the
 // override keeps, reduces the bar to a black line or gives it its configured look back in the
 // options (the caller then makes the bar follow the changed options). True when it changed.
-// screenTop: the top edge of the bar's screen.
-bool UpdateFullscreenUnderBar(HWND bar, int screenTop, FullscreenOverride& override, Options& options);
+// The window there is measured against the bar's screen.
+bool UpdateFullscreenUnderBar(HWND bar, const PixelRect& screen, FullscreenOverride& override,
+                              Options& options);

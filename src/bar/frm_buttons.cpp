@@ -138,15 +138,17 @@ LRESULT frmButtons::OnMove() {
     RefreshBarRect();
     // Only the last pixel row stays on the screen while the bar is reduced.
     if (m_state.Opt.AutoRed == 1 && BarRect.top == Screen.top && BarRect.height == BarHeight + Metrics.lineHeight) {
-        SetWindowPos(m_wnd, nullptr, BarRect.left, Screen.top - BarHeight, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        RefreshBarRect();
+        PlaceBar(BarRect.left, Screen.top - BarHeight, BarRect.width, BarRect.height);
+        return 0;
     }
+    // Moved by someone else (the system after a display change): the cut follows.
+    if (!m_placing) UpdateScreenCut();
     return 0;
 }
 
 LRESULT frmButtons::OnSize() {
     RefreshBarRect();
+    if (!m_placing) UpdateScreenCut();
     return 0;
 }
 

@@ -96,8 +96,11 @@ public:
     void SetBarBackColor();
     // Applies the opacity to the layered window and remembers it.
     void SetAlphaValue(int alpha);
-    // Hands the region to the window, which owns it from then on.
+    // The bar's own region (window coordinates): the window shows it, cut to the bar's screen
+    // while part of the window would show on another screen.
     void ApplyWindowRegion(UniqueRegion region);
+    // Cuts the window to its screen, or ends the cut, for where the window is now.
+    void UpdateScreenCut();
     // WM_PAINT: the window's image, the background colour where the image ends.
     void PaintBar(HDC dc, const RECT& area) const;
     void OnDisplayChange();
@@ -286,9 +289,11 @@ public:
     int BarOpacity = 255;                  // the bar's current opacity, 0 ... 255
     COLORREF BarBackColor = RGB(0, 0, 0);  // window background: the reduced line, LineColor
     // The region the layout computed, unshifted, and the one the window owns now (shifted by
-    // ScrollOffset). Both null while the window has no region.
+    // ScrollOffset, cut to the bar's screen where needed). Both null while the window has no region.
     UniqueRegion BarRegion;
     HRGN WindowRegion = nullptr;
+    // The cut the window region carries now (window coordinates); nullopt while it needs none.
+    std::optional<ScreenRect> ScreenCutApplied;
 
     // Surfaces of BmpDCs, freed by it.
     HDC hBar = nullptr;          // the composed row: BarWidth x 21
@@ -424,6 +429,17 @@ private:
 
     // The screens as last read, in numbering order.
     std::vector<MonitorFacts> m_monitors;
+    PixelRect ScreenPixels() const noexcept { return {Screen.left, Screen.top, Screen.right, Screen.bottom}; }
+    // A copy of the region the bar last applied for itself (ApplyWindowRegion), null for none.
+    UniqueRegion m_ownRegion;
+    // A move of the bar's own is under way: its WM_MOVE leaves the cut to the mover.
+    bool m_placing = false;
+    // Before a move to the rectangle: a cut that keeps the window on its screen at both places.
+    void CutForMove(int left, int top, int width, int height);
+    // Gives the window its own region cut to the rectangle (window coordinates), or uncut.
+    void ShowRegion(const std::optional<ScreenRect>& cut);
+    // Moves and sizes the window, cut to its screen on the way.
+    void MoveBarWindow(int left, int top, int width, int height);
     bool m_screenWatchOn = false;
     // Makes the screen the bar's and moves the bar there.
     void MoveToScreen(const MonitorFacts& screen);

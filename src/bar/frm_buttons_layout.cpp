@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <utility>
 #include <vector>
 
 #include "win/process_settings.h"
@@ -189,8 +190,60 @@ void frmButtons::RefreshBarRect() {
 
 void frmButtons::PlaceBar(int left, int top, int width, int height) {
     if (!m_wnd) return;
-    SetWindowPos(m_wnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    MoveBarWindow(left, top, width, height);
     RefreshBarRect();
+}
+
+void frmButtons::MoveBarWindow(int left, int top, int width, int height) {
+    if (!m_wnd) return;
+    CutForMove(left, top, width, height);
+    const bool wasPlacing = std::exchange(m_placing, true);
+    SetWindowPos(m_wnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    m_placing = wasPlacing;
+    UpdateScreenCut();
+}
+
+void frmButtons::CutForMove(int left, int top, int width, int height) {
+    RECT rc;
+    if (!GetWindowRect(m_wnd, &rc)) return;
+    const std::optional<ScreenRect> cut = ScreenCutWhileMoving(
+        {rc.left, rc.top, rc.right, rc.bottom}, {left, top, left + width, top + height}, Screen, m_monitors);
+    if (cut && cut != ScreenCutApplied) ShowRegion(cut);
+}
+
+void frmButtons::UpdateScreenCut() {
+    RECT rc;
+    if (!m_wnd || !GetWindowRect(m_wnd, &rc)) return;
+    const std::optional<ScreenRect> cut =
+        ScreenCut({rc.left, rc.top, rc.right, rc.bottom}, Screen, m_monitors);
+    if (cut != ScreenCutApplied) ShowRegion(cut);
+}
+
+void frmButtons::ShowRegion(const std::optional<ScreenRect>& cut) {
+    UniqueRegion shown;
+    if (cut) {
+        shown.reset(CreateRectRgn(cut->left, cut->top, cut->right, cut->bottom));
+        if (shown && m_ownRegion && CombineRgn(shown.get(), shown.get(), m_ownRegion.get(), RGN_AND) == ERROR)
+            return;
+    } else if (m_ownRegion) {
+        shown = CopyRegion(m_ownRegion.get());
+    } else {
+        // Neither a region of the bar's own nor a cut: the window shows whole again.
+        if (!WindowRegion || SetWindowRgn(m_wnd, nullptr, TRUE)) {
+            WindowRegion = nullptr;
+            ScreenCutApplied = cut;
+        }
+        return;
+    }
+    if (!shown) return;
+    HRGN handle = shown.release();
+    // Once applied, the window owns the region and frees it when it is replaced.
+    if (SetWindowRgn(m_wnd, handle, TRUE)) {
+        WindowRegion = handle;
+        ScreenCutApplied = cut;
+    } else {
+        DeleteObject(handle);
+    }
 }
 
 void frmButtons::SetBarBackColor() {
@@ -208,12 +261,9 @@ void frmButtons::SetAlphaValue(int alpha) {
 
 void frmButtons::ApplyWindowRegion(UniqueRegion region) {
     if (!m_wnd || !region) return;
-    HRGN handle = region.release();
-    // Once applied, the window owns the region and frees it when it is replaced.
-    if (SetWindowRgn(m_wnd, handle, TRUE))
-        WindowRegion = handle;
-    else
-        DeleteObject(handle);
+    // Kept, so that every later move can cut it to the screen anew.
+    m_ownRegion = std::move(region);
+    ShowRegion(ScreenCutApplied);
 }
 
 std::int32_t frmButtons::getNewBarRight() const {
@@ -278,7 +328,7 @@ void frmButtons::BarResize(std::int32_t delta) {
     ScrollOffset = span.scrollOffset;
     const int height = BarRect.top < Screen.top ? BarHeight + Metrics.lineHeight : BarHeight;
     SetRgn();
-    if (m_wnd) MoveWindow(m_wnd, Screen.left + span.left, BarRect.top, span.width, height, TRUE);
+    MoveBarWindow(Screen.left + span.left, BarRect.top, span.width, height);
     RefreshBarRect();
     BarRedraw(true);
     AppliedBarRight = PendingBarRight;
@@ -363,7 +413,7 @@ void frmButtons::SetRgn() {
         for (const XRange& run : RegionRuns(m_state.Lists[kButtonList], ButWidth, Metrics.separatorWidth))
             parts.emplace_back(CreateRectRgn(run.left, 0, run.right, BarHeight));
         region = JoinRegions(std::move(parts));
-    } else if (WindowRegion) {
+    } else if (m_ownRegion) {
         region.reset(CreateRectRgn(0, 0, end, BarHeight + Metrics.lineHeight));
     } else {
         return;

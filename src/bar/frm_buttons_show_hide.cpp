@@ -71,12 +71,6 @@ private:
     bool m_wasBusy;
 };
 
-bool CoversWholeScreen(HWND wnd) {
-    RECT rc;
-    if (!wnd || !GetWindowRect(wnd, &rc)) return false;
-    return rc.left <= 0 && rc.top <= 0 && rc.right >= GetScreenWidth() && rc.bottom >= GetScreenHeight();
-}
-
 bool MustStayUncovered(HWND wnd) {
     return wnd && IsSpecialWindow(TopVisibleAncestor(wnd));
 }
@@ -281,7 +275,8 @@ void frmButtons::StartBarTimers() {
 void frmButtons::timPos_Timer() {
     KeepWorkingSet(m_state.Sys.IsNT);
     m_fgFullscreen = IsFullscreenApp(CurrentForeground());
-    if (UpdateFullscreenUnderBar(m_wnd, Screen.top, m_fullscreenOverride, m_state.Opt)) OnFullscreenBesideBarChanged();
+    if (UpdateFullscreenUnderBar(m_wnd, ScreenPixels(), m_fullscreenOverride, m_state.Opt))
+        OnFullscreenBesideBarChanged();
     if (MetricsChanged) {
         MetricsChanged = false;
         m_host.MenusOutdated();
@@ -450,11 +445,12 @@ void frmButtons::KeepOnTopCheck() {
     if (!m_wnd) return;
     HWND fg = CurrentForeground();
     if (IsFullscreenApp(fg) || IsMenuOrToolbarOpen() || MustStayUncovered(WindowUnderCursor())) return;
-    if (m_state.Opt.TaskbarTop && !CoversWholeScreen(fg)) {
+    // Judged on the bar's screen, not on the primary one.
+    if (m_state.Opt.TaskbarTop && !CoversScreen(fg, ScreenPixels())) {
         HWND taskbar = FindTaskbar();
         if (taskbar && !IsWindowUncovered(taskbar)) MakeTopmost(taskbar);
     }
-    if (!IsWindowUncovered(m_wnd)) MakeTopmost(m_wnd);
+    if (!IsWindowUncovered(m_wnd, ScreenPixels())) MakeTopmost(m_wnd);
     MadeTopmost = true;
 }
 
@@ -471,7 +467,8 @@ void frmButtons::DropFromTop() {
 
 void frmButtons::BarForegroundChange() {
     if (!m_wnd || !BarBuilt) return;
-    if (UpdateFullscreenUnderBar(m_wnd, Screen.top, m_fullscreenOverride, m_state.Opt)) OnFullscreenBesideBarChanged();
+    if (UpdateFullscreenUnderBar(m_wnd, ScreenPixels(), m_fullscreenOverride, m_state.Opt))
+        OnFullscreenBesideBarChanged();
     if (DialogLoaded()) return;
     HWND fg = CurrentForeground();
     if (fg == m_lastForeground) return;

@@ -115,3 +115,59 @@ std::int32_t BarMonitorIndex(std::span<const MonitorFacts> monitors, const Scree
             if (SameName(monitors[i].name, query.current)) return static_cast<std::int32_t>(i);
     return primary;
 }
+
+namespace {
+
+ScreenRect Overlap(const ScreenRect& a, const ScreenRect& b) {
+    ScreenRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                 std::min(a.bottom, b.bottom)};
+    if (r.right <= r.left || r.bottom <= r.top) return {};
+    return r;
+}
+
+bool IsEmpty(const ScreenRect& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+bool Inside(const ScreenRect& inner, const ScreenRect& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+ScreenRect Moved(const ScreenRect& r, std::int32_t dx, std::int32_t dy) {
+    return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+// The part of the window that may show, in window coordinates: all of it when no cut is needed.
+ScreenRect ShownPart(const ScreenRect& window, const ScreenRect& screen,
+                     std::span<const MonitorFacts> monitors) {
+    const std::optional<ScreenRect> cut = ScreenCut(window, screen, monitors);
+    return cut ? *cut : ScreenRect{0, 0, window.Width(), window.Height()};
+}
+
+}  // namespace
+
+std::optional<ScreenRect> ScreenCut(const ScreenRect& window, const ScreenRect& screen,
+                                    std::span<const MonitorFacts> monitors) {
+    if (IsEmpty(window)) return std::nullopt;
+    bool elsewhere = false;
+    for (const MonitorFacts& m : monitors) {
+        const ScreenRect there = Overlap(window, m.rect);
+        if (!IsEmpty(there) && !Inside(there, screen)) {
+            elsewhere = true;
+            break;
+        }
+    }
+    if (!elsewhere) return std::nullopt;
+    const ScreenRect own = Overlap(window, screen);
+    if (IsEmpty(own)) return ScreenRect{};
+    return Moved(own, -window.left, -window.top);
+}
+
+std::optional<ScreenRect> ScreenCutWhileMoving(const ScreenRect& before, const ScreenRect& after,
+                                               const ScreenRect& screen,
+                                               std::span<const MonitorFacts> monitors) {
+    if (!ScreenCut(before, screen, monitors) && !ScreenCut(after, screen, monitors)) return std::nullopt;
+    const ScreenRect both = Overlap(ShownPart(before, screen, monitors), ShownPart(after, screen, monitors));
+    return IsEmpty(both) ? ScreenRect{} : both;
+}

@@ -79,3 +79,17 @@ struct ScreenQuery {
 // where it is, or goes to the primary screen when its screen is gone.
 std::int32_t BarMonitorIndex(std::span<const MonitorFacts> monitors, const ScreenChoice& choice,
                              const ScreenQuery& query);
+
+// What of a window may show when nothing of it is to appear outside its own screen (rects in
+// screen pixels; the result in window coordinates). Nullopt while no pixel of the window lies
+// on another screen: what is off its screen then shows nowhere, and the window needs no cut.
+// Otherwise its overlap with its screen, empty when it has none. A screen above the bar's would
+// otherwise show the rows the reduced bar hides above its screen's top edge.
+std::optional<ScreenRect> ScreenCut(const ScreenRect& window, const ScreenRect& screen,
+                                    std::span<const MonitorFacts> monitors);
+// The cut to hold while the window moves from before to after: in window coordinates, it keeps
+// the window on its screen at either place, as a move and a region change are not shown at the
+// same instant. Nullopt when neither place needs a cut.
+std::optional<ScreenRect> ScreenCutWhileMoving(const ScreenRect& before, const ScreenRect& after,
+                                               const ScreenRect& screen,
+                                               std::span<const MonitorFacts> monitors);

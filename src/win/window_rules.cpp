@@ -38,9 +38,9 @@ std::wstring_view LastFour(std::wstring_view text) {
     return text.substr(text.size() - std::min<std::size_t>(4, text.size()));
 }
 
-// Limited to 0 ... high, computed wide so that a rectangle at the edge of the range cannot overflow.
-std::int32_t LimitTo(std::int64_t value, std::int32_t high) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, high));
+// Limited to low ... high, computed wide so that a rectangle at the edge of the range cannot overflow.
+std::int32_t LimitTo(std::int64_t value, std::int32_t low, std::int32_t high) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, low, std::max(low, high)));
 }
 
 std::int32_t Middle(std::int32_t a, std::int32_t b) {
@@ -53,18 +53,23 @@ bool IsVisibleWithArea(const WindowFacts& w) {
     return w.visible && w.rect.Width() >= 1 && w.rect.Height() >= 1;
 }
 
-bool IsFullscreenApp(const WindowFacts& w, ScreenSize screen) {
+bool IsFullscreenApp(const WindowFacts& w, const PixelRect& screen) {
     if (IsSystemClass(w.className)) return false;
     if (Contains(w.className, L"DDWnd")) return true;
     bool looksLikeGame = Contains(w.className, L"MainGameWindow") ||
                          (w.style & 0xFFFF0000u) == (kWsPopup | kWsVisible | kWsClipSiblings | kWsSysMenu) ||
                          w.style == (kWsPopup | kWsVisible | kWsClipSiblings);
-    return looksLikeGame && w.rect == PixelRect{0, 0, screen.width, screen.height};
+    return looksLikeGame && w.rect == screen;
 }
 
-bool IsFullscreenWindow(const WindowFacts& w, ScreenSize screen) {
+bool IsFullscreenWindow(const WindowFacts& w, const PixelRect& screen) {
     if (w.style & (kWsMaximizeBox | kWsMinimizeBox | kWsSysMenu)) return false;
-    return w.rect.Width() >= screen.width || w.rect.Height() >= screen.height;
+    return w.rect.Width() >= screen.Width() || w.rect.Height() >= screen.Height();
+}
+
+bool CoversScreen(const PixelRect& window, const PixelRect& screen) {
+    return window.left <= screen.left && window.top <= screen.top && window.right >= screen.right &&
+           window.bottom >= screen.bottom;
 }
 
 bool IsSpecialWindow(const WindowFacts& w) {
@@ -102,11 +107,13 @@ bool IsVideoWindow(std::wstring_view className, std::wstring_view text) {
     return ContainsNoCase(className, L"video") || ContainsNoCase(text, L"video");
 }
 
-std::array<PixelPoint, 3> UncoveredProbePoints(const PixelRect& rect, ScreenSize screen) {
-    std::int32_t maxX = std::max(0, screen.width - 1), maxY = std::max(0, screen.height - 1);
-    std::int32_t left = LimitTo(rect.left, maxX), top = LimitTo(rect.top, maxY);
-    std::int32_t right = LimitTo(std::int64_t{rect.right} - 1, maxX);
-    std::int32_t bottom = LimitTo(std::int64_t{rect.bottom} - 1, maxY);
+std::array<PixelPoint, 3> UncoveredProbePoints(const PixelRect& rect, const PixelRect& screen) {
+    const std::int32_t minX = screen.left, minY = screen.top;
+    const std::int32_t maxX = LimitTo(std::int64_t{screen.right} - 1, minX, screen.right);
+    const std::int32_t maxY = LimitTo(std::int64_t{screen.bottom} - 1, minY, screen.bottom);
+    std::int32_t left = LimitTo(rect.left, minX, maxX), top = LimitTo(rect.top, minY, maxY);
+    std::int32_t right = LimitTo(std::int64_t{rect.right} - 1, minX, maxX);
+    std::int32_t bottom = LimitTo(std::int64_t{rect.bottom} - 1, minY, maxY);
     return {PixelPoint{left, top}, PixelPoint{right, bottom},
             PixelPoint{Middle(left, right), Middle(top, bottom)}};
 }

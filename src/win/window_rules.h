@@ -48,10 +48,13 @@ struct WindowFacts {
 // Visible and at least one pixel wide and high.
 bool IsVisibleWithArea(const WindowFacts& w);
 
-// A game, DirectDraw surface or bare popup that covers exactly the screen; never a system menu or dialog.
-bool IsFullscreenApp(const WindowFacts& w, ScreenSize screen);
+// A game, DirectDraw surface or bare popup that covers exactly the screen (the rectangle of the
+// monitor the window is on); never a system menu or dialog.
+bool IsFullscreenApp(const WindowFacts& w, const PixelRect& screen);
 // No caption buttons and no system menu, and at least as wide or as high as the screen.
-bool IsFullscreenWindow(const WindowFacts& w, ScreenSize screen);
+bool IsFullscreenWindow(const WindowFacts& w, const PixelRect& screen);
+// The window covers the whole screen; another screen's window never covers it.
+bool CoversScreen(const PixelRect& window, const PixelRect& screen);
 // Tooltips, menus, system dialogs, captionless viewers, screen savers, fake desktops,
 // invisible windows and bare popups: windows the bar must not treat as the user's program.
 bool IsSpecialWindow(const WindowFacts& w);
@@ -66,8 +69,8 @@ bool IsDesktopWindow(std::wstring_view className);
 bool IsVideoWindow(std::wstring_view className, std::wstring_view text);
 
 // The three points that decide whether a window is uncovered: its top-left, bottom-right and
-// centre, taken on the rectangle shrunk by one pixel and limited to the screen.
-std::array<PixelPoint, 3> UncoveredProbePoints(const PixelRect& rect, ScreenSize screen);
+// centre, taken on the rectangle shrunk by one pixel and limited to the window's screen.
+std::array<PixelPoint, 3> UncoveredProbePoints(const PixelRect& rect, const PixelRect& screen);
 // The four inner corners and the centre of a window's rectangle.
 std::array<PixelPoint, 5> CoverProbePoints(const PixelRect& rect);
 // Top-left position that centres a window of this size on the screen; never left of or above

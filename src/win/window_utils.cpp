@@ -261,6 +261,16 @@ ScreenSize CurrentScreenSize() {
     return {GetDeviceCaps(screen.get(), HORZRES), GetDeviceCaps(screen.get(), VERTRES)};
 }
 
+PixelRect MonitorRectOf(HWND wnd) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    HMONITOR monitor = MonitorFromWindow(wnd, MONITOR_DEFAULTTONEAREST);
+    if (monitor && GetMonitorInfoW(monitor, &info))
+        return {info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom};
+    const ScreenSize size = CurrentScreenSize();
+    return {0, 0, size.width, size.height};
+}
+
 HWND ActiveDialogWindow() {
     HWND active = GetActiveWindow();
     return IsOwnWindow(active) ? active : nullptr;
@@ -277,12 +287,19 @@ int CountTopLevelWindows() {
 // --- Classification ---
 
 bool IsFullscreenApp(HWND wnd) {
-    return IsFullscreenApp(ReadWindowFacts(wnd), CurrentScreenSize());
+    if (!wnd || !IsWindow(wnd)) return false;
+    return IsFullscreenApp(ReadWindowFacts(wnd), MonitorRectOf(wnd));
 }
 
 bool IsFullscreenWindow(HWND wnd) {
     if (!wnd || !IsWindow(wnd)) return false;
-    return IsFullscreenWindow(ReadWindowFacts(wnd), CurrentScreenSize());
+    return IsFullscreenWindow(ReadWindowFacts(wnd), MonitorRectOf(wnd));
+}
+
+bool CoversScreen(HWND wnd, const PixelRect& screen) {
+    RECT rc;
+    if (!wnd || !GetWindowRect(wnd, &rc)) return false;
+    return CoversScreen(PixelRect{rc.left, rc.top, rc.right, rc.bottom}, screen);
 }
 
 bool IsSpecialWindow(HWND wnd) {
@@ -327,7 +344,12 @@ void SetWindowZOrder(HWND wnd, HWND insertAfter) {
 
 bool IsWindowUncovered(HWND wnd) {
     if (!wnd || !IsWindow(wnd)) return false;
-    for (PixelPoint p : UncoveredProbePoints(WindowRectOf(wnd), CurrentScreenSize())) {
+    return IsWindowUncovered(wnd, MonitorRectOf(wnd));
+}
+
+bool IsWindowUncovered(HWND wnd, const PixelRect& screen) {
+    if (!wnd || !IsWindow(wnd)) return false;
+    for (PixelPoint p : UncoveredProbePoints(WindowRectOf(wnd), screen)) {
         HWND there = TopVisibleAncestor(WindowFromPoint(POINT{p.x, p.y}));
         if (there && there != wnd && WindowClassName(there) != L"ToolbarWindow32") return false;
     }

@@ -61,6 +61,9 @@ bool IsOwnWindow(HWND wnd);
 int GetScreenWidth();
 int GetScreenHeight();
 ScreenSize CurrentScreenSize();
+// The rectangle of the monitor the window is on (the nearest one); the primary display's for
+// no window.
+PixelRect MonitorRectOf(HWND wnd);
 // The program's own window that has the activation; null when the program is not active.
 HWND ActiveDialogWindow();
 // The taskbar window; null when there is none.
@@ -70,8 +73,11 @@ int CountTopLevelWindows();
 
 // --- Classification ---
 
+// Both judged against the monitor the window is on.
 bool IsFullscreenApp(HWND wnd);
 bool IsFullscreenWindow(HWND wnd);
+// The window covers the whole of the given screen.
+bool CoversScreen(HWND wnd, const PixelRect& screen);
 bool IsSpecialWindow(HWND wnd);
 bool IsShellBarWindow(HWND wnd);
 bool IsTaskWindow(HWND wnd);
@@ -87,8 +93,10 @@ bool IsMenuUnderCursor();
 // Moves the window in the Z order behind insertAfter (HWND_TOPMOST for the topmost layer)
 // without moving, sizing or activating it.
 void SetWindowZOrder(HWND wnd, HWND insertAfter);
-// No other window covers the window's corners or centre (toolbar popups do not count).
+// No other window covers the window's corners or centre (toolbar popups do not count), probed
+// where they lie on the window's monitor, or on the screen given.
 bool IsWindowUncovered(HWND wnd);
+bool IsWindowUncovered(HWND wnd, const PixelRect& screen);
 // Makes the window topmost when another window covers one of its corners or its centre.
 void BringToTopIfCovered(HWND wnd);
 // Maximizes a newly activated window that looks like the maximized window activated before

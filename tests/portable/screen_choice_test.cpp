@@ -179,4 +179,94 @@ TEST(BarScreen, UnderThePointerMovesOnlyWhenThePointerComesToAScreensTopEdge) {
     }
 }
 
+// --- What of the bar's window shows on its own screen ---
+
+const MonitorFacts kBelow = Screen(L"\\\\.\\DISPLAY2", 0, 800, 1024, 768);
+const MonitorFacts kAbove = Screen(L"\\\\.\\DISPLAY2", 0, -800, 1280, 800);
+const MonitorFacts kNarrowAbove = Screen(L"\\\\.\\DISPLAY2", 0, -768, 900, 768);
+
+std::string Describe(const std::optional<ScreenRect>& cut) {
+    if (!cut) return "no cut";
+    return std::to_string(cut->left) + "," + std::to_string(cut->top) + "-" + std::to_string(cut->right) +
+           "," + std::to_string(cut->bottom);
+}
+
+TEST(ScreenCut, OnlyTheRowsOnItsOwnScreenShowWhileAnotherScreenWouldShowTheRest) {
+    using Cut = std::optional<ScreenRect>;
+    const std::vector<MonitorFacts> single{kMain};
+    const std::vector<MonitorFacts> sideBySide{kMain, kRight};
+    const std::vector<MonitorFacts> belowMain{kMain, kBelow};
+    const std::vector<MonitorFacts> aboveMain{kAbove, kMain};
+    const std::vector<MonitorFacts> narrowAbove{kNarrowAbove, kMain};
+    struct Case {
+        const char* what;
+        std::vector<MonitorFacts> monitors;
+        ScreenRect screen;
+        ScreenRect window;
+        Cut expected;
+    } cases[] = {
+        // clang-format off
+        // The rows above the top edge show nowhere: the window stays whole, as it always was.
+        {"one screen, reduced", single, kMain.rect, {1000, -20, 1222, 1}, std::nullopt},
+        {"one screen, shown", single, kMain.rect, {1000, 0, 1222, 20}, std::nullopt},
+        {"side by side, reduced on the second", sideBySide, kRight.rect, {2100, -20, 2246, 1}, std::nullopt},
+        {"side by side, reduced on the primary", sideBySide, kMain.rect, {1000, -20, 1222, 1}, std::nullopt},
+        // A screen above: its bottom rows would show the bar's hidden rows.
+        {"below the primary, reduced", belowMain, kBelow.rect, {800, 780, 966, 801}, ScreenRect{0, 20, 166, 21}},
+        {"below the primary, half way up", belowMain, kBelow.rect, {800, 791, 966, 811}, ScreenRect{0, 9, 166, 20}},
+        {"below the primary, shown", belowMain, kBelow.rect, {800, 800, 966, 820}, std::nullopt},
+        {"below the primary, all above its screen", belowMain, kBelow.rect, {800, 780, 966, 800}, ScreenRect{}},
+        {"a screen above the primary", aboveMain, kMain.rect, {800, -20, 966, 1}, ScreenRect{0, 20, 166, 21}},
+        {"bar on the upper screen, nothing above it", aboveMain, kAbove.rect, {1000, -820, 1222, -799},
+         std::nullopt},
+        // Only where the upper screen reaches.
+        {"beside the narrower screen above", narrowAbove, kMain.rect, {950, -20, 1222, 1}, std::nullopt},
+        {"partly under the narrower screen above", narrowAbove, kMain.rect, {850, -20, 1222, 1},
+         ScreenRect{0, 20, 372, 21}},
+        // Sideways too: a row reaching into the screen beside.
+        {"reaching into the screen beside", sideBySide, kMain.rect, {1200, 0, 1300, 20}, ScreenRect{0, 0, 80, 20}},
+        {"no window", belowMain, kBelow.rect, {800, 780, 800, 801}, std::nullopt},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Describe(ScreenCut(c.window, c.screen, c.monitors)), Describe(c.expected));
+    }
+}
+
+TEST(ScreenCut, WhileMovingItKeepsTheWindowOnItsScreenAtBothPlaces) {
+    using Cut = std::optional<ScreenRect>;
+    const std::vector<MonitorFacts> belowMain{kMain, kBelow};
+    const std::vector<MonitorFacts> single{kMain};
+    struct Case {
+        const char* what;
+        std::vector<MonitorFacts> monitors;
+        ScreenRect screen;
+        ScreenRect before, after;
+        Cut expected;
+    } cases[] = {
+        // clang-format off
+        {"one screen, sliding up", single, kMain.rect, {800, 0, 966, 20}, {800, -1, 966, 19}, std::nullopt},
+        // Up: the row leaving the screen is hidden before the window moves.
+        {"first step up", belowMain, kBelow.rect, {800, 800, 966, 820}, {800, 799, 966, 819},
+         ScreenRect{0, 1, 166, 20}},
+        {"a later step up", belowMain, kBelow.rect, {800, 795, 966, 815}, {800, 794, 966, 814},
+         ScreenRect{0, 6, 166, 20}},
+        // Down: the row coming onto the screen shows only once the window is there.
+        {"a step down", belowMain, kBelow.rect, {800, 785, 966, 805}, {800, 786, 966, 806},
+         ScreenRect{0, 15, 166, 20}},
+        {"the last step down", belowMain, kBelow.rect, {800, 799, 966, 819}, {800, 800, 966, 820},
+         ScreenRect{0, 1, 166, 20}},
+        {"from the line to the full height above", belowMain, kBelow.rect, {800, 780, 966, 801},
+         {800, 780, 966, 800}, ScreenRect{}},
+        {"shown and staying", belowMain, kBelow.rect, {800, 800, 966, 820}, {790, 800, 966, 820}, std::nullopt},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Describe(ScreenCutWhileMoving(c.before, c.after, c.screen, c.monitors)),
+                  Describe(c.expected));
+    }
+}
+
 }  // namespace

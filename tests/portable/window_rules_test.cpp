@@ -51,7 +51,7 @@ TEST(IsFullscreenApp, CoversExactlyTheScreenOrIsDirectDraw) {
         {"system class even with DDWnd", Facts(L"#327DDWnd", kBarePopup, kWholeScreen), false},
         {"ordinary window covering the screen", Facts(L"Notepad", kNormalVisible, kWholeScreen), false},
     };
-    for (const auto& c : cases) EXPECT_EQ(IsFullscreenApp(c.facts, kScreen), c.expected) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(IsFullscreenApp(c.facts, kWholeScreen), c.expected) << c.what;
 }
 
 TEST(IsFullscreenWindow, NeedsNoCaptionButtonsAndTheScreensWidthOrHeight) {
@@ -67,7 +67,7 @@ TEST(IsFullscreenWindow, NeedsNoCaptionButtonsAndTheScreensWidthOrHeight) {
         {"only a maximize box", Facts(L"Video", kBarePopup | kWsMaximizeBox, kWholeScreen), false},
         {"caption without buttons", Facts(L"Video", kWsVisible | kWsCaption, kWholeScreen), true},
     };
-    for (const auto& c : cases) EXPECT_EQ(IsFullscreenWindow(c.facts, kScreen), c.expected) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(IsFullscreenWindow(c.facts, kWholeScreen), c.expected) << c.what;
 }
 
 TEST(IsSpecialWindow, SystemPopupsViewersAndInvisibleWindows) {
@@ -139,12 +139,12 @@ TEST(IsVideoWindow, ClassOrTitleMentionsVideoInAnyCase) {
 }
 
 TEST(UncoveredProbePoints, CornersAndCentreOfTheShrunkRectangleOnTheScreen) {
-    auto inside = UncoveredProbePoints({100, 200, 300, 260}, kScreen);
+    auto inside = UncoveredProbePoints({100, 200, 300, 260}, kWholeScreen);
     EXPECT_EQ(inside[0], (PixelPoint{100, 200}));
     EXPECT_EQ(inside[1], (PixelPoint{299, 259}));
     EXPECT_EQ(inside[2], (PixelPoint{199, 229}));
 
-    auto topBar = UncoveredProbePoints({-2, -2, 1282, 30}, kScreen);
+    auto topBar = UncoveredProbePoints({-2, -2, 1282, 30}, kWholeScreen);
     EXPECT_EQ(topBar[0], (PixelPoint{0, 0}));
     EXPECT_EQ(topBar[1], (PixelPoint{1279, 29}));
     EXPECT_EQ(topBar[2], (PixelPoint{639, 14}));
@@ -153,14 +153,57 @@ TEST(UncoveredProbePoints, CornersAndCentreOfTheShrunkRectangleOnTheScreen) {
 TEST(UncoveredProbePoints, TaskbarAtTheRightEdgeIsProbedOnItsVisiblePart) {
     const PixelRect taskbars[] = {{1220, -2, 1282, 802}, {1278, 0, 1340, 800}, {1279, 0, 1400, 800}};
     for (const PixelRect& bar : taskbars) {
-        for (PixelPoint p : UncoveredProbePoints(bar, kScreen)) {
+        for (PixelPoint p : UncoveredProbePoints(bar, kWholeScreen)) {
             EXPECT_GE(p.x, bar.left) << "a point left of the taskbar at " << bar.left;
             EXPECT_LE(p.x, kScreen.width - 1);
             EXPECT_GE(p.y, 0);
             EXPECT_LE(p.y, kScreen.height - 1);
         }
     }
-    EXPECT_EQ(UncoveredProbePoints({1220, -2, 1282, 802}, kScreen)[2], (PixelPoint{1249, 399}));
+    EXPECT_EQ(UncoveredProbePoints({1220, -2, 1282, 802}, kWholeScreen)[2], (PixelPoint{1249, 399}));
+}
+
+// Two screens side by side: the primary 1280 x 800 and a second 1024 x 768 right of it.
+constexpr PixelRect kSecondScreen{1280, 0, 2304, 768};
+
+TEST(ScreenOfAWindow, FullscreenIsMeasuredOnTheScreenTheWindowIsOnAndCoveringOnTheOneAsked) {
+    struct Case {
+        const char* what;
+        WindowFacts facts;
+        PixelRect screen;  // the screen the window is measured on
+        bool app, window, covers;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"game covering the second screen", Facts(L"Game", kBarePopup, kSecondScreen), kSecondScreen, true, true, true},
+        {"game covering the primary screen", Facts(L"Game", kBarePopup, kWholeScreen), kWholeScreen, true, true, true},
+        // What the primary's size alone got wrong: smaller than it, yet the whole second screen.
+        {"video of the second screen's size", Facts(L"Video", kBarePopup, kSecondScreen), kSecondScreen, true, true, true},
+        {"primary-sized game asked about the second screen", Facts(L"Game", kBarePopup, kWholeScreen), kSecondScreen, false, true, false},
+        {"second screen's game placed on the primary", Facts(L"Game", kBarePopup, {0, 0, 1024, 768}), kWholeScreen, false, false, false},
+        {"a pixel short of the second screen", Facts(L"Game", kBarePopup, {1280, 0, 2303, 767}), kSecondScreen, false, false, false},
+        {"spanning both screens", Facts(L"Game", kBarePopup, {0, 0, 2304, 800}), kSecondScreen, false, true, true},
+        {"maximized on the second screen", Facts(L"Notepad", kNormalVisible | kWsMaximize, {1272, -8, 2312, 776}), kSecondScreen, false, false, true},
+        {"a screen above, at negative y", Facts(L"Game", kBarePopup, {0, -800, 1280, 0}), {0, -800, 1280, 0}, true, true, true},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(IsFullscreenApp(c.facts, c.screen), c.app);
+        EXPECT_EQ(IsFullscreenWindow(c.facts, c.screen), c.window);
+        EXPECT_EQ(CoversScreen(c.facts.rect, c.screen), c.covers);
+    }
+}
+
+TEST(UncoveredProbePoints, AWindowOnTheSecondScreenIsProbedThereNotOnThePrimary) {
+    // The reduced bar on the second screen: only its last row is on the screen.
+    const auto reduced = UncoveredProbePoints({2000, -20, 2246, 1}, kSecondScreen);
+    EXPECT_EQ(reduced[0], (PixelPoint{2000, 0}));
+    EXPECT_EQ(reduced[1], (PixelPoint{2245, 0}));
+    EXPECT_EQ(reduced[2], (PixelPoint{2122, 0}));
+    // A screen above the bar's: the probes stay at the bar's screen's top edge, below the other one.
+    const auto below = UncoveredProbePoints({800, 780, 966, 801}, {0, 800, 1024, 1568});
+    for (PixelPoint p : below) EXPECT_EQ(p.y, 800);
 }
 
 TEST(CoverProbePoints, InnerCornersAndCentre) {

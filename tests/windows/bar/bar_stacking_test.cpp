@@ -67,7 +67,9 @@ protected:
     }
     // The watch as the bar runs it, counting the changes it reports.
     bool Update() {
-        const bool changed = UpdateFullscreenUnderBar(m_bar.get(), 0, m_override, m_options);
+        const ScreenSize s = CurrentScreenSize();
+        const bool changed =
+            UpdateFullscreenUnderBar(m_bar.get(), {0, 0, s.width, s.height}, m_override, m_options);
         if (changed) ++m_changes;
         return changed;
     }

@@ -1,12 +1,16 @@
 // The bar on a display of two screens side by side (1280 x 800 primary at 0,0 and 1024 x 768 right
 // of it): on the screen the settings choose, on the screen under the pointer, on the primary
-// screen when the chosen one is not there, and the choice made in the options dialog.
+// screen when the chosen one is not there, the choice made in the options dialog, and
+// fullscreen programs judged on the screen they are on.
 #include "options_e2e.h"
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "win/monitors.h"
+#include "win/window_utils.h"
 
 namespace e2e {
 namespace {
@@ -25,6 +29,48 @@ std::string Settings(const std::string& options) {
 
 std::string Narrow(const std::wstring& text) {
     return std::string(text.begin(), text.end());
+}
+
+// A bare popup over a rectangle, as a game or a video player in fullscreen makes it; its own
+// thread answers at once, as the program's would.
+class FullscreenProgram {
+public:
+    explicit FullscreenProgram(const RECT& r) {
+        m_thread = std::thread([this, r] {
+            WNDCLASSW cls{};
+            cls.lpfnWndProc = DefWindowProcW;
+            cls.hInstance = GetModuleHandleW(nullptr);
+            cls.lpszClassName = L"QikoE2eFullscreen";
+            cls.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+            RegisterClassW(&cls);  // fails harmlessly when already registered
+            UniqueWindow wnd(CreateWindowExW(0, cls.lpszClassName, L"e2e fullscreen", WS_POPUP | WS_VISIBLE,
+                                             r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr,
+                                             nullptr, cls.hInstance, nullptr));
+            m_window = wnd.get();
+            m_ready = true;
+            MSG msg;
+            while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+        });
+        while (!m_ready) Sleep(10);
+        m_threadId = GetWindowThreadProcessId(m_window, nullptr);
+    }
+    ~FullscreenProgram() {
+        PostThreadMessageW(m_threadId, WM_QUIT, 0, 0);
+        m_thread.join();
+    }
+    FullscreenProgram(const FullscreenProgram&) = delete;
+    FullscreenProgram& operator=(const FullscreenProgram&) = delete;
+    HWND get() const { return m_window; }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_ready{false};
+    HWND m_window = nullptr;
+    DWORD m_threadId = 0;
+};
+
+bool IsTopmost(HWND wnd) {
+    return (GetWindowLongW(wnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
 }
 
 class QikoScreens : public QikoOptions {
@@ -163,6 +209,65 @@ TEST_F(QikoScreens, TheDialogListsTheScreensInBothLanguagesAndOkMovesTheBarAtOnc
     Screenshot(L"dialog-de");
     ASSERT_TRUE(Press(IDCANCEL));
     dialog = nullptr;
+}
+
+TEST_F(QikoScreens, WindowsAreJudgedFullscreenOnTheScreenTheyAreOn) {
+    const PixelRect primary{0, 0, 1280, 800}, second{1280, 0, 2304, 768};
+    FullscreenProgram onSecond({1280, 0, 2304, 768});
+    FullscreenProgram onPrimary({0, 0, 1280, 800});
+    FullscreenProgram smaller({1280, 0, 2000, 600});
+    ASSERT_NE(onSecond.get(), nullptr);
+    EXPECT_EQ(MonitorRectOf(onSecond.get()), second);
+    EXPECT_EQ(MonitorRectOf(onPrimary.get()), primary);
+    struct Row {
+        const char* what;
+        HWND wnd;
+        bool app, window, coversPrimary, coversSecond;
+    } rows[] = {
+        {"covering the second screen", onSecond.get(), true, true, false, true},
+        {"covering the primary screen", onPrimary.get(), true, true, true, false},
+        {"part of the second screen", smaller.get(), false, false, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(IsFullscreenApp(r.wnd), r.app);
+        EXPECT_EQ(IsFullscreenWindow(r.wnd), r.window);
+        EXPECT_EQ(CoversScreen(r.wnd, primary), r.coversPrimary);
+        EXPECT_EQ(CoversScreen(r.wnd, second), r.coversSecond);
+    }
+}
+
+TEST_F(QikoScreens, AFullscreenProgramOnTheBarsScreenTakesTheTopAndLeavesTheBarABlackLine) {
+    ASSERT_TRUE(StartWithUser(Settings("BarScreen=" + SecondScreen() + "\r\n")));
+    ExpectBarOn(screens[1], "at start");
+    ASSERT_TRUE(IsTopmost(bar));
+    // Over the bar and away: the bar then takes its place on top, which a fullscreen program
+    // makes it give up.
+    const RECT shown = *WindowRect(bar);
+    MovePointer(shown.left + 11, shown.top + 10);
+    Sleep(100);
+    ClickIntoUser();
+    Sleep(1000);
+    {
+        FullscreenProgram game({1280, 0, 2304, 768});
+        ASSERT_NE(game.get(), nullptr);
+        SetForegroundWindow(game.get());
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                const RECT r = *WindowRect(bar);
+                return r.top == -20 && r.bottom == 1;
+            },
+            3000))
+            << "the bar beside the fullscreen program was not reduced";
+        EXPECT_TRUE(WaitUntil([&] { return !IsTopmost(bar); }, 3000)) << "the bar stayed above the program";
+        Screenshot(L"fullscreen");
+    }
+    // Gone: the configured look comes back, and the pointer on the bar puts it on top again.
+    ClickIntoUser();
+    EXPECT_TRUE(WaitForBarOn(screens[1])) << "the bar did not come back";
+    MovePointer(shown.left + 11, shown.top + 10);
+    EXPECT_TRUE(WaitUntil([&] { return IsTopmost(bar); }, 3000));
+    EXPECT_TRUE(WaitForBarDrawn(bar));
 }
 
 }  // namespace
