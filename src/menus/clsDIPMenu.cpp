@@ -146,7 +146,9 @@ struct MenuOwnerHook {
     }
 };
 
-clsDIPMenu::~clsDIPMenu() { DestroyAll(); }
+clsDIPMenu::~clsDIPMenu() {
+    DestroyAll();
+}
 
 int clsDIPMenu::AddMenuItem(std::wstring_view text, std::uint32_t value, int iconIndex) {
     return m_entries.Add(text, value, iconIndex);
@@ -272,7 +274,8 @@ bool clsDIPMenu::CreateMenu(int dpi) {
     }
     for (std::size_t i = 0; i < plan.popups.size(); ++i)
         for (int number : plan.popups[i].entries)
-            if (!InsertMenuEntry(popups[i].get(), static_cast<UINT>(number), -1, m_entries[number].caption, Tag()))
+            if (!InsertMenuEntry(popups[i].get(), static_cast<UINT>(number), -1, m_entries[number].caption,
+                                 Tag()))
                 return false;
     std::vector<HMENU> handles;
     for (const UniqueMenu& popup : popups) handles.push_back(popup.get());
@@ -297,7 +300,9 @@ void clsDIPMenu::SetWraps() {
     if (!m_root) return;
     const int count = GetMenuItemCount(m_root.get());
     if (count <= 0) return;
-    const WrapPlan wraps = PlanWraps(count, m_itemHeight, GetScreenHeight());
+    // The menu opens on the owner's screen (the bar's), which need not be the primary one.
+    const int screenHeight = m_owner ? static_cast<int>(MonitorRectOf(m_owner).Height()) : GetScreenHeight();
+    const WrapPlan wraps = PlanWraps(count, m_itemHeight, screenHeight);
     MENUITEMINFOW info{};
     info.cbSize = sizeof(info);
     info.fMask = MIIM_FTYPE;
@@ -320,7 +325,8 @@ std::optional<LRESULT> clsDIPMenu::WindowProcMnu(HWND, UINT msg, WPARAM wp, LPAR
     switch (msg) {
         case WM_MEASUREITEM: {
             auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
-            if (!item || item->CtlType != ODT_MENU || !IsOwnItem(item->itemID, item->itemData)) return std::nullopt;
+            if (!item || item->CtlType != ODT_MENU || !IsOwnItem(item->itemID, item->itemData))
+                return std::nullopt;
             return OnMeasureItem(*item);
         }
         case WM_DRAWITEM: {
@@ -364,7 +370,8 @@ LRESULT clsDIPMenu::OnDrawItem(const DRAWITEMSTRUCT& item) noexcept {
         // The system's own brush of the colour: nothing to make and free for every entry.
         if (const HBRUSH brush = GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_MENU)) {
             if (!selected) {
-                const int lift = FrameAboveReachesInto(m_entries, m_lastDrawn, m_lastSelected, number) ? 1 : 0;
+                const int lift =
+                    FrameAboveReachesInto(m_entries, m_lastDrawn, m_lastSelected, number) ? 1 : 0;
                 const RECT column{left, box.top - lift, left + S(kIconColumnRight), box.bottom + 1};
                 FillRect(dc, &column, brush);
             }
@@ -382,11 +389,12 @@ LRESULT clsDIPMenu::OnDrawItem(const DRAWITEMSTRUCT& item) noexcept {
                 const int x = left + kIconLeft, y = box.top + IconTopOffset(m_itemHeight);
                 if (HDC cut = CutIcons()) {
                     // The same pixels as BltMasked: the entry kept where the mask is white.
-                    BitBlt(dc, x, y, kMenuIconSize, kMenuIconSize, m_mask, entry.icon.x, entry.icon.y, SRCAND);
+                    BitBlt(dc, x, y, kMenuIconSize, kMenuIconSize, m_mask, entry.icon.x, entry.icon.y,
+                           SRCAND);
                     BitBlt(dc, x, y, kMenuIconSize, kMenuIconSize, cut, entry.icon.x, entry.icon.y, SRCPAINT);
                 } else {
-                    BmpDCs.BltMasked(dc, x, y, kMenuIconSize, kMenuIconSize, m_image, entry.icon.x, entry.icon.y,
-                                     m_mask, entry.icon.x, entry.icon.y);
+                    BmpDCs.BltMasked(dc, x, y, kMenuIconSize, kMenuIconSize, m_image, entry.icon.x,
+                                     entry.icon.y, m_mask, entry.icon.x, entry.icon.y);
                 }
             } else if (HDC icons = ScaledIcons()) {
                 const int size = S(kMenuIconSize);
@@ -418,7 +426,8 @@ std::optional<LRESULT> clsDIPMenu::OnMenuChar(WPARAM wp, HMENU menu) noexcept {
     return MAKELRESULT(m_entries[chosen].position, MNC_EXECUTE);
 }
 
-std::optional<int> InsertMenuEntry(HMENU menu, UINT id, int position, const std::wstring& text, ULONG_PTR data) {
+std::optional<int> InsertMenuEntry(HMENU menu, UINT id, int position, const std::wstring& text,
+                                   ULONG_PTR data) {
     if (position < 0) position = GetMenuItemCount(menu);
     if (position < 0) return std::nullopt;
     MENUITEMINFOW info{};

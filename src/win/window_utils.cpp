@@ -380,8 +380,15 @@ void MaximizeLikePrevious(HWND wnd, HWND& previousActivated) {
 void CenterForm(HWND dialog) {
     RECT r{};
     if (!dialog || !GetWindowRect(dialog, &r)) return;
-    PixelPoint origin = CenteredOrigin(CurrentScreenSize(), r.right - r.left, r.bottom - r.top);
-    SetWindowPos(dialog, nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // On the screen of the window it belongs to (the bar's, wherever the user put it).
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    const ScreenSize primary = CurrentScreenSize();
+    const PixelRect screen = owner ? MonitorRectOf(owner) : PixelRect{0, 0, primary.width, primary.height};
+    const ScreenSize size{static_cast<std::int32_t>(screen.Width()),
+                          static_cast<std::int32_t>(screen.Height())};
+    const PixelPoint origin = CenteredOrigin(size, r.right - r.left, r.bottom - r.top);
+    SetWindowPos(dialog, nullptr, screen.left + origin.x, screen.top + origin.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void SetClassDoubleClicks(HWND wnd, bool on) {

@@ -5,6 +5,7 @@
 #include "options_e2e.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,9 +19,10 @@ namespace {
 std::string Settings(const std::string& options) {
     std::string buttons;
     for (const char* desc : {"First", "Second"})
-        buttons += std::string("[Button]\r\nDesc=") + desc +
-                   "\r\nPath=%QIKO%\\first.exe\r\nWrkDir=%QIKO%\r\nIcon=**2\r\nActivate=0\r\nTitle=\r\nStyle=1\r\n"
-                   "Hotkey=0\r\n\r\n";
+        buttons +=
+            std::string("[Button]\r\nDesc=") + desc +
+            "\r\nPath=%QIKO%\\first.exe\r\nWrkDir=%QIKO%\r\nIcon=**2\r\nActivate=0\r\nTitle=\r\nStyle=1\r\n"
+            "Hotkey=0\r\n\r\n";
     return std::string(kSettingsHeader) + "\r\n\r\n" + buttons +
            "\r\n[Settings]\r\n\r\nW4Idle=0\r\nToolTip=0\r\nForcedLanguage=2\r\nAutoRed=0\r\nButFlat=0\r\n"
            "ButH_id=0\r\nSepColor=0\r\n" +
@@ -106,6 +108,16 @@ protected:
             timeoutMs);
     }
 
+    // The options dialog opens in the middle of the bar's screen, where the user looks.
+    void ExpectCentredOn(const MonitorFacts& screen, const char* where) {
+        SCOPED_TRACE(where);
+        const auto r = WindowRect(dialog);
+        ASSERT_TRUE(r);
+        const auto& s = screen.rect;
+        EXPECT_LE(std::abs((r->left + r->right) / 2 - (s.left + s.right) / 2), 1);
+        EXPECT_LE(std::abs((r->top + r->bottom) / 2 - (s.top + s.bottom) / 2), 1);
+    }
+
     std::vector<MonitorFacts> screens;
 };
 
@@ -114,7 +126,8 @@ TEST_F(QikoScreens, TheBarLiesAtTheTopOfTheScreenTheSettingsChooseLeftOfItsRight
     ExpectBarOn(screens[1], "the second screen");
     // Nothing of the bar is left on the primary screen's top edge.
     const RECT primaryTop{screens[0].rect.right - 200, 0, screens[0].rect.right, 18};
-    for (COLORREF c : ScreenArea(primaryTop)) ASSERT_NE(c, GetSysColor(COLOR_BTNFACE)) << "bar pixels at the primary screen";
+    for (COLORREF c : ScreenArea(primaryTop))
+        ASSERT_NE(c, GetSysColor(COLOR_BTNFACE)) << "bar pixels at the primary screen";
     Screenshot(L"second");
     // A button there runs as it does anywhere.
     const RECT r = *WindowRect(bar);
@@ -171,6 +184,7 @@ TEST_F(QikoScreens, TheDialogListsTheScreensInBothLanguagesAndOkMovesTheBarAtOnc
         EXPECT_EQ(std::wstring(text), english[static_cast<std::size_t>(i)]);
     }
     EXPECT_EQ(TextOf(Control(IDC_OPT_SCREEN_LABEL)), L"Scree&n");
+    ExpectCentredOn(screens[0], "the bar on the primary screen");
     EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), 0) << "the primary screen is the standard";
     ChooseEntry(IDC_OPT_SCREEN, 2);
     EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), 2);
@@ -197,7 +211,8 @@ TEST_F(QikoScreens, TheDialogListsTheScreensInBothLanguagesAndOkMovesTheBarAtOnc
     ASSERT_TRUE(OpenOptions(L"Optionen", 'S')) << "no German options dialog";
     list = Control(IDC_OPT_SCREEN);
     const std::vector<std::wstring> german{L"Hauptbildschirm", L"Bildschirm 1 (1280 \u00D7 800)",
-                                           L"Bildschirm 2 (1024 \u00D7 768)", L"Bildschirm unter dem Mauszeiger"};
+                                           L"Bildschirm 2 (1024 \u00D7 768)",
+                                           L"Bildschirm unter dem Mauszeiger"};
     ASSERT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), 4);
     for (int i = 0; i < 4; ++i) {
         wchar_t text[128]{};
@@ -206,6 +221,7 @@ TEST_F(QikoScreens, TheDialogListsTheScreensInBothLanguagesAndOkMovesTheBarAtOnc
     }
     EXPECT_EQ(TextOf(Control(IDC_OPT_SCREEN_LABEL)), L"Bildschi&rm:");
     EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), 2);
+    ExpectCentredOn(screens[1], "the bar on the second screen");
     Screenshot(L"dialog-de");
     ASSERT_TRUE(Press(IDCANCEL));
     dialog = nullptr;
