@@ -12,7 +12,7 @@ void Show_ToolTip(BarTooltip& tooltip, HWND bar, const std::wstring& text) noexc
 }
 
 void Hide_ToolTip(BarTooltip& tooltip) noexcept {
-    ActivateTooltip(tooltip.window, false);
+    HideTooltip(tooltip.window);
     tooltip.slot = -1;
 }
 

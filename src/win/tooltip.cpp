@@ -47,15 +47,31 @@ void ActivateTooltip(HWND tooltip, bool on) noexcept {
     if (tooltip) SendMessageW(tooltip, TTM_ACTIVATE, on ? TRUE : FALSE, 0);
 }
 
-void SetTooltipText(HWND tooltip, const std::wstring& text) noexcept {
-    if (!tooltip) return;
+namespace {
+
+bool UpdateToolText(HWND tooltip, const wchar_t* text) noexcept {
+    if (!tooltip) return false;
     TTTOOLINFOW tool = ToolRecord();
     // No text buffer: the control would copy the old text into it without a length.
     tool.lpszText = nullptr;
-    if (!SendMessageW(tooltip, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool))) return;
-    tool.lpszText = const_cast<wchar_t*>(text.c_str());
+    if (!SendMessageW(tooltip, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool))) return false;
+    tool.lpszText = const_cast<wchar_t*>(text);
     SendMessageW(tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-    ActivateTooltip(tooltip, true);
+    return true;
+}
+
+}  // namespace
+
+void SetTooltipText(HWND tooltip, const std::wstring& text) noexcept {
+    if (UpdateToolText(tooltip, text.c_str())) ActivateTooltip(tooltip, true);
+}
+
+void HideTooltip(HWND tooltip) noexcept {
+    ActivateTooltip(tooltip, false);
+    // Wine's control still shows a tip whose delay was running when it was switched off; without
+    // a text there is nothing to show.
+    wchar_t none[] = L"";
+    UpdateToolText(tooltip, none);
 }
 
 void RelayPointerToTooltip(HWND tooltip, HWND owner) noexcept {

@@ -14,6 +14,9 @@ HWND CreateTooltip(HWND bar) noexcept;
 void ActivateTooltip(HWND tooltip, bool on) noexcept;
 // Gives the tooltip's one tool the text and switches the tooltip on.
 void SetTooltipText(HWND tooltip, const std::wstring& text) noexcept;
+// Switches the tooltip off and takes its text away, so that a delay already running shows
+// nothing either; SetTooltipText brings both back.
+void HideTooltip(HWND tooltip) noexcept;
 
 // Hands the tooltip a mouse move at the pointer over owner, so that it starts its delay from
 // here; a tooltip switched on again had ignored the moves before.

@@ -192,13 +192,32 @@ TEST_F(TooltipUnderThePointer, FirstTextMadeOnTheFirstMoveShowsWithoutAnotherMov
     Show_ToolTip(tooltip, bar.get(), L" Notepad ");
     ASSERT_TRUE(tooltip.window);
     tip = tooltip.window;
-    EXPECT_TRUE(PumpUntil([this] { return IsWindowVisible(tip) != FALSE; }, 3000)) << "the first tip needs a move";
+    EXPECT_TRUE(PumpUntil([this] { return IsWindowVisible(tip) != FALSE; }, 3000))
+        << "the first tip needs a move";
     EXPECT_EQ(TextOf(tip, bar.get()), L" Notepad ");
 
     // The option switched off hides it, and hovering no longer brings its last text up.
     SetTooltip(tooltip, false);
     EXPECT_FALSE(IsWindowVisible(tip));
     EXPECT_FALSE(HoverShows(1500));
+}
+
+// A click on the bar hides the tooltip before its delay has run out; the tip must not come up
+// afterwards over the menu the click opened.
+TEST_F(TooltipUnderThePointer, HiddenWhileItsDelayRunsItStaysDownUntilTheNextText) {
+    PointerOntoTheBar();
+    BarTooltip tooltip;
+    Show_ToolTip(tooltip, bar.get(), L" Menu ");
+    ASSERT_TRUE(tooltip.window);
+    tip = tooltip.window;
+    PumpFor(150);
+    ASSERT_FALSE(IsWindowVisible(tip)) << "shown before its delay";
+    Hide_ToolTip(tooltip);
+    EXPECT_FALSE(PumpUntil([this] { return IsWindowVisible(tip) != FALSE; }, 1500)) << "came up after hiding";
+
+    Show_ToolTip(tooltip, bar.get(), L" Notepad ");
+    EXPECT_TRUE(PumpUntil([this] { return IsWindowVisible(tip) != FALSE; }, 3000));
+    EXPECT_EQ(TextOf(tip, bar.get()), L" Notepad ");
 }
 
 }  // namespace
