@@ -25,7 +25,6 @@ int Sc(int px, int dpi) {
     return MulDiv(px, dpi, 96);
 }
 
-
 // The system's answers for a screen of dpi, which this test process (started at 96) would
 // otherwise get at its own DPI.
 int MetricForDpi(int index, int dpi) {
@@ -125,14 +124,8 @@ protected:
             ADD_FAILURE() << "LogPixels could not be set";
             return nullptr;
         }
-        folder = MakeFolder({true, Settings(options)});
-        if (!folder) return nullptr;
-        PointerAway();
-        qiko = QikoProcess::Start(*folder);
-        if (!qiko) return nullptr;
+        HWND bar = StartVisibleBar(Settings(options), folder, qiko);
         // A bar that hides at once is never seen whole.
-        HWND bar = qiko->WaitForBar();
-        if (bar) WaitUntil([bar] { return IsWindowVisible(bar) != 0; }, kStartTimeoutMs);
         if (bar && WindowRect(bar)->top == 0) WaitForBarDrawn(bar);
         Sleep(300);
         return bar;

@@ -158,6 +158,20 @@ protected:
         return folder;
     }
 
+    // qiko.exe started with these settings from a fresh folder, the pointer away from the bar;
+    // its bar once visible wherever it lies, or null. The caller keeps the folder and process.
+    HWND StartVisibleBar(const std::string& settings, std::optional<ProgramFolder>& folder,
+                         std::optional<QikoProcess>& qiko) {
+        folder = MakeFolder({true, settings});
+        if (!folder) return nullptr;
+        PointerAway();
+        qiko = QikoProcess::Start(*folder);
+        if (!qiko) return nullptr;
+        HWND bar = qiko->WaitForBar();
+        if (bar) WaitUntil([bar] { return IsWindowVisible(bar) != 0; }, kStartTimeoutMs);
+        return bar;
+    }
+
     // Saves the screen as <build>/tests/windows/e2e/screenshots/<test>-<what>.bmp.
     void Screenshot(const std::wstring& what) {
         const std::wstring file = ShotFolder() + L"\\" + TestName() + L"-" + what + L".bmp";

@@ -35,40 +35,20 @@ std::string Narrow(const std::wstring& text) {
 
 // A bare popup over a rectangle, as a game or a video player in fullscreen makes it; its own
 // thread answers at once, as the program's would.
-class FullscreenProgram {
+class FullscreenProgram : public WindowOnItsThread {
 public:
-    explicit FullscreenProgram(const RECT& r) {
-        m_thread = std::thread([this, r] {
-            WNDCLASSW cls{};
-            cls.lpfnWndProc = DefWindowProcW;
-            cls.hInstance = GetModuleHandleW(nullptr);
-            cls.lpszClassName = L"QikoE2eFullscreen";
-            cls.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
-            RegisterClassW(&cls);  // fails harmlessly when already registered
-            UniqueWindow wnd(CreateWindowExW(0, cls.lpszClassName, L"e2e fullscreen", WS_POPUP | WS_VISIBLE,
-                                             r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr,
-                                             nullptr, cls.hInstance, nullptr));
-            m_window = wnd.get();
-            m_ready = true;
-            MSG msg;
-            while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
-        });
-        while (!m_ready) Sleep(10);
-        m_threadId = GetWindowThreadProcessId(m_window, nullptr);
-    }
-    ~FullscreenProgram() {
-        PostThreadMessageW(m_threadId, WM_QUIT, 0, 0);
-        m_thread.join();
-    }
-    FullscreenProgram(const FullscreenProgram&) = delete;
-    FullscreenProgram& operator=(const FullscreenProgram&) = delete;
-    HWND get() const { return m_window; }
-
-private:
-    std::thread m_thread;
-    std::atomic<bool> m_ready{false};
-    HWND m_window = nullptr;
-    DWORD m_threadId = 0;
+    explicit FullscreenProgram(const RECT& r)
+        : WindowOnItsThread([r] {
+              WNDCLASSW cls{};
+              cls.lpfnWndProc = DefWindowProcW;
+              cls.hInstance = GetModuleHandleW(nullptr);
+              cls.lpszClassName = L"QikoE2eFullscreen";
+              cls.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+              RegisterClassW(&cls);  // fails harmlessly when already registered
+              return UniqueWindow(CreateWindowExW(
+                  0, cls.lpszClassName, L"e2e fullscreen", WS_POPUP | WS_VISIBLE, r.left, r.top,
+                  r.right - r.left, r.bottom - r.top, nullptr, nullptr, cls.hInstance, nullptr));
+          }) {}
 };
 
 bool IsTopmost(HWND wnd) {

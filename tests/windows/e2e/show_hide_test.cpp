@@ -16,7 +16,8 @@ std::string Settings(const std::string& options, int buttons = 3) {
     std::string s = std::string(kSettingsHeader) + "\r\n\r\n";
     for (int i = 0; i < buttons; ++i)
         s += "[Button]\r\nDesc=B" + std::to_string(i) +
-             "\r\nPath=%WINDIR%\\notepad.exe\r\nWrkDir=\r\nIcon=**1\r\nActivate=0\r\nTitle=\r\nStyle=1\r\nHotkey=0\r\n\r\n";
+             "\r\nPath=%WINDIR%\\notepad.exe\r\nWrkDir=\r\nIcon=**1\r\nActivate=0\r\nTitle=\r\nStyle="
+             "1\r\nHotkey=0\r\n\r\n";
     return s + "\r\n[Settings]\r\n\r\nW4Idle=0\r\nLineColor=0\r\n" + options + "\r\n";
 }
 
@@ -53,13 +54,7 @@ void KeyShift(bool down) {
 class QikoShowHide : public QikoTest {
 protected:
     HWND StartWith(const std::string& settings) {
-        folder = MakeFolder({true, settings});
-        if (!folder) return nullptr;
-        PointerAway();
-        qiko = QikoProcess::Start(*folder);
-        if (!qiko) return nullptr;
-        HWND bar = qiko->WaitForBar();
-        if (bar) WaitUntil([bar] { return IsWindowVisible(bar) != 0; }, kStartTimeoutMs);
+        HWND bar = StartVisibleBar(settings, folder, qiko);
         Sleep(300);
         return bar;
     }
@@ -176,7 +171,8 @@ TEST_F(QikoShowHide, FadeOutGoesToTheChosenTransparencyAndBackIn) {
         HWND bar = StartWith(Settings("AutoRed=2\r\nTransparencyIdx=" + std::to_string(c.idx) + "\r\n"));
         ASSERT_NE(bar, nullptr);
         // The first show is already faded.
-        ASSERT_TRUE(WaitUntil([&] { return LayeredAlpha(bar).layered && LayeredAlpha(bar).alpha == c.faded; }, 3000))
+        ASSERT_TRUE(
+            WaitUntil([&] { return LayeredAlpha(bar).layered && LayeredAlpha(bar).alpha == c.faded; }, 3000))
             << "alpha " << int(LayeredAlpha(bar).alpha);
         EXPECT_EQ(IsReduced(bar), c.reducedWhenFaded);
         if (!c.reducedWhenFaded) Screenshot(L"faded");

@@ -52,16 +52,7 @@ protected:
     }
 
     // The bar as the settings ask for it, once it is on the screen; null when it did not come.
-    HWND StartWith(const std::string& settings) {
-        folder = MakeFolder({true, settings});
-        if (!folder) return nullptr;
-        PointerAway();
-        qiko = QikoProcess::Start(*folder);
-        if (!qiko) return nullptr;
-        HWND bar = qiko->WaitForBar();
-        if (bar) WaitUntil([bar] { return IsWindowVisible(bar) != 0; }, kStartTimeoutMs);
-        return bar;
-    }
+    HWND StartWith(const std::string& settings) { return StartVisibleBar(settings, folder, qiko); }
 
     // The rows of the upper screen just above the primary's top edge, across the whole width
     // the bar can take there.
