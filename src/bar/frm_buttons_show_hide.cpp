@@ -385,8 +385,7 @@ void frmButtons::CreateHole(int x, int y) {
     if (!m_wnd) return;
     if (m_state.Opt.SepColor != 4 || !BarRegion) {
         // Tall enough for the reduced window of every bar height, its line included.
-        UniqueRegion whole(
-            CreateRectRgn(0, 0, Screen.Width() + ScrollOffset, WindowImageHeightOf(Metrics)));
+        UniqueRegion whole(CreateRectRgn(0, 0, Screen.Width() + ScrollOffset, WindowImageHeightOf(Metrics)));
         if (!whole) return;
         BarRegion = std::move(whole);
     }
@@ -445,10 +444,11 @@ void frmButtons::KeepOnTopCheck() {
     if (!m_wnd) return;
     HWND fg = CurrentForeground();
     if (IsFullscreenApp(fg) || IsMenuOrToolbarOpen() || MustStayUncovered(WindowUnderCursor())) return;
-    // Judged on the bar's screen, not on the primary one.
-    if (m_state.Opt.TaskbarTop && !CoversScreen(fg, ScreenPixels())) {
+    // A program covering the taskbar's own screen keeps it covered, whichever screen the bar is on.
+    if (m_state.Opt.TaskbarTop) {
         HWND taskbar = FindTaskbar();
-        if (taskbar && !IsWindowUncovered(taskbar)) MakeTopmost(taskbar);
+        if (taskbar && !CoversScreen(fg, MonitorRectOf(taskbar)) && !IsWindowUncovered(taskbar))
+            MakeTopmost(taskbar);
     }
     if (!IsWindowUncovered(m_wnd, ScreenPixels())) MakeTopmost(m_wnd);
     MadeTopmost = true;

@@ -266,5 +266,50 @@ TEST_F(QikoScreens, AFullscreenProgramOnTheBarsScreenTakesTheTopAndLeavesTheBarA
     EXPECT_TRUE(WaitForBarDrawn(bar));
 }
 
+// A stand-in for the system's taskbar at the foot of the primary screen, below other windows.
+class Taskbar : public WindowOnItsThread {
+public:
+    Taskbar()
+        : WindowOnItsThread([] {
+              WNDCLASSW cls{};
+              cls.lpfnWndProc = DefWindowProcW;
+              cls.hInstance = GetModuleHandleW(nullptr);
+              cls.lpszClassName = L"Shell_TrayWnd";
+              cls.hbrBackground = static_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH));
+              RegisterClassW(&cls);  // fails harmlessly when already registered
+              return UniqueWindow(CreateWindowExW(WS_EX_TOOLWINDOW, cls.lpszClassName, nullptr,
+                                                  WS_POPUP | WS_VISIBLE, 0, 770, 1280, 30, nullptr, nullptr,
+                                                  cls.hInstance, nullptr));
+          }) {}
+};
+
+TEST_F(QikoScreens, TheTaskbarIsKeptOnTopUnlessTheProgramInFrontCoversTheTaskbarsScreen) {
+    ASSERT_TRUE(StartWithUser(Settings("BarScreen=" + SecondScreen() + "\r\nTaskbarTop=1\r\n")));
+    ExpectBarOn(screens[1], "at start");
+    Taskbar taskbar;
+    ASSERT_TRUE(taskbar);
+    ASSERT_EQ(FindTaskbar(), taskbar.get());
+    const RECT shown = *WindowRect(bar);
+    // The pointer over the bar and away again: leaving the bar is when it sees to the taskbar.
+    const auto overTheBarAndAway = [&] {
+        MovePointer(shown.left + 11, shown.top + 10);
+        Sleep(300);
+        ClickIntoUser();
+        Sleep(1000);
+    };
+
+    // The user's program covers the whole primary screen, as a presentation does.
+    SetWindowPos(user->get(), HWND_TOP, -8, -8, 1296, 816, SWP_NOACTIVATE);
+    overTheBarAndAway();
+    ASSERT_EQ(GetForegroundWindow(), user->get());
+    EXPECT_FALSE(IsTopmost(taskbar.get())) << "the taskbar was lifted over the program covering its screen";
+
+    // Smaller, still over part of the taskbar: now the taskbar is kept on top.
+    SetWindowPos(user->get(), HWND_TOP, 100, 500, 800, 290, SWP_NOACTIVATE);
+    overTheBarAndAway();
+    EXPECT_TRUE(WaitUntil([&] { return IsTopmost(taskbar.get()); }, 3000))
+        << "the taskbar was not kept on top";
+}
+
 }  // namespace
 }  // namespace e2e
