@@ -368,6 +368,10 @@ TEST_F(ExecuteTest, RepeatedActivationStepsThroughTheProgramsWindows) {
     Run(Recorder(), m_folder.path());
     auto running = WaitForWindows(m_title, 2);
     ASSERT_EQ(running.size(), 2u);
+    // The window of a program just started exists before its thread reads messages, and it
+    // cannot be brought to the front until then: a user's second click comes later than this.
+    for (HWND w : running) ASSERT_NE(SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr), 0);
+    Pump(300);
 
     launcher.CloseActivationCycle();
     std::vector<HWND> fronts;
