@@ -23,11 +23,17 @@ using execute_support::OwnPath;
 
 using Clock = std::chrono::steady_clock;
 
-// The start time a recorder wrote beside itself (milliseconds since 1601); none before it ran.
-std::optional<std::uint64_t> RecordedTime(const std::wstring& program) {
+// A value a recorder wrote beside itself, its start time by default (milliseconds since 1601);
+// none before it ran.
+std::optional<std::uint64_t> RecordedTime(const std::wstring& program, const wchar_t* key = L"time") {
     const auto record = execute_support::ReadRecord(program + L".rec");
-    if (!record || !record->count(L"time")) return std::nullopt;
-    return std::stoull(record->at(L"time"));
+    if (!record || !record->count(key)) return std::nullopt;
+    return std::stoull(record->at(key));
+}
+
+// When the recorder's process was made (100 ns since 1601): the order the items were started in.
+std::optional<std::uint64_t> CreatedTime(const std::wstring& program) {
+    return RecordedTime(program, L"created");
 }
 
 void PressShift(bool down) {
@@ -36,6 +42,10 @@ void PressShift(bool down) {
     input.ki.wVk = VK_SHIFT;
     input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
     SendInput(1, &input, sizeof input);
+    // Wine takes a while to show an injected key in the asynchronous state, longer under load;
+    // the program asks that state, as for a key the user holds.
+    for (int waited = 0; waited < 3000 && ((GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0) != down; waited += 10)
+        Pump(10);
     Pump(50);
 }
 
@@ -64,9 +74,7 @@ protected:
         state.Opt.ASTimeLimit = false;
         GetCurrentDirectoryW(MAX_PATH, m_savedFolder);
     }
-    void TearDown() override {
-        SetCurrentDirectoryW(m_savedFolder);
-    }
+    void TearDown() override { SetCurrentDirectoryW(m_savedFolder); }
 
     std::size_t RecordsWritten() const {
         std::size_t n = 0;
@@ -100,9 +108,11 @@ TEST_F(ListRunTest, AutostartRunsItemsInOrderAfterDelayAndPauses) {
     Pump(500);
     EXPECT_EQ(RecordsWritten(), 0u) << "the delay was not kept";
     ASSERT_TRUE(WaitForRecords(3, 8000));
-    const std::uint64_t t1 = *RecordedTime(m_programs[0]);
-    const std::uint64_t t2 = *RecordedTime(m_programs[1]);
-    const std::uint64_t t3 = *RecordedTime(m_programs[2]);
+    // When each was started, in milliseconds: how soon a started program runs is not the bar's.
+    const auto c1 = CreatedTime(m_programs[0]), c2 = CreatedTime(m_programs[1]),
+               c3 = CreatedTime(m_programs[2]);
+    ASSERT_TRUE(c1 && c2 && c3);
+    const std::uint64_t t1 = *c1 / 10000, t2 = *c2 / 10000, t3 = *c3 / 10000;
     EXPECT_GE(t1, armedAt + 900);
     EXPECT_GE(t2, t1 + 400);
     EXPECT_GE(t3, t2 + 400);
@@ -157,9 +167,13 @@ TEST_F(ListRunTest, AutocloseRunsEveryItemUnlessSkipped) {
     EXPECT_EQ(RecordsWritten(), 0u) << "Shift held did not skip";
 
     run.RunAutoclose();
-    EXPECT_TRUE(WaitForRecords(3, 8000));
-    EXPECT_LE(*RecordedTime(m_programs[0]), *RecordedTime(m_programs[1]));
-    EXPECT_LE(*RecordedTime(m_programs[1]), *RecordedTime(m_programs[2]));
+    ASSERT_TRUE(WaitForRecords(3, 8000));
+    // Started one right after the other: the programs may get to run in another order.
+    const auto first = CreatedTime(m_programs[0]), second = CreatedTime(m_programs[1]),
+               third = CreatedTime(m_programs[2]);
+    ASSERT_TRUE(first && second && third);
+    EXPECT_LE(*first, *second);
+    EXPECT_LE(*second, *third);
 }
 
 TEST(TimeSinceLogon, IsZeroOutsideTheNtFamilyAndPlausibleWithin) {

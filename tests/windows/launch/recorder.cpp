@@ -52,6 +52,13 @@ void WriteRecord() {
             L"\n";
     text += L"time=" + std::to_wstring(t.QuadPart / 10000) + L"\n";  // ms since 1601
     text += L"pid=" + std::to_wstring(GetCurrentProcessId()) + L"\n";
+    // When the starter made this process (100 ns since 1601): the order of the starts, which the
+    // moments the processes get to run need not keep.
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) {
+        const ULARGE_INTEGER c{{created.dwLowDateTime, created.dwHighDateTime}};
+        text += L"created=" + std::to_wstring(c.QuadPart) + L"\n";
+    }
 
     std::wstring target = Env(L"QIKO_RECORDER_OUT");
     if (target.empty()) target = OwnPath() + L".rec";
@@ -68,8 +75,9 @@ void WriteRecord() {
     // With QIKO_RECORDER_RUNS set, every start also adds a line to <record>.runs, so that a
     // test can count the starts.
     if (Env(L"QIKO_RECORDER_RUNS").empty()) return;
-    HANDLE runs = CreateFileW((target + L".runs").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE runs =
+        CreateFileW((target + L".runs").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (runs == INVALID_HANDLE_VALUE) return;
     const std::string line = Utf8(L"pid=" + std::to_wstring(GetCurrentProcessId()) + L"\n");
     WriteFile(runs, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
