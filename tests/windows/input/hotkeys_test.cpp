@@ -15,17 +15,25 @@
 namespace {
 
 UniqueWindow MakeWindowOfClass(const wchar_t* cls, DWORD style = WS_OVERLAPPEDWINDOW, HWND parent = nullptr) {
-    return UniqueWindow(CreateWindowExW(0, cls, L"Qiko hotkey test", style, 100, 100, 300, 200, parent, nullptr,
-                                        GetModuleHandleW(nullptr), nullptr));
+    return UniqueWindow(CreateWindowExW(0, cls, L"Qiko hotkey test", style, 100, 100, 300, 200, parent,
+                                        nullptr, GetModuleHandleW(nullptr), nullptr));
 }
 
-// The identifiers of the WM_HOTKEY messages that arrived meanwhile.
-std::vector<WPARAM> HotkeysArrived(HWND wnd, int milliseconds = 300) {
+// The identifiers of the WM_HOTKEY messages that reached wnd, waiting up to the time given for
+// `expected` of them (none expected: the whole time).
+std::vector<WPARAM> HotkeysArrived(HWND wnd, std::size_t expected, int milliseconds = 5000) {
     std::vector<WPARAM> ids;
-    const DWORD end = GetTickCount() + static_cast<DWORD>(milliseconds);
-    while (GetTickCount() < end) {
+    DWORD end = GetTickCount() + static_cast<DWORD>(milliseconds);
+    bool all = false;
+    while (static_cast<LONG>(end - GetTickCount()) > 0) {
         MSG msg;
         while (PeekMessageW(&msg, wnd, WM_HOTKEY, WM_HOTKEY, PM_REMOVE)) ids.push_back(msg.wParam);
+        // Under load the keys take their time; once all expected are in, a little longer shows
+        // any that should not come.
+        if (!all && expected > 0 && ids.size() >= expected) {
+            all = true;
+            end = GetTickCount() + 100;
+        }
         Pump(10);
     }
     return ids;
@@ -34,7 +42,8 @@ std::vector<WPARAM> HotkeysArrived(HWND wnd, int milliseconds = 300) {
 void PressCtrlAlt(std::uint8_t vk) {
     const std::uint8_t keys[] = {VK_CONTROL, VK_MENU, vk};
     for (std::uint8_t k : keys) SendKeyEvent(k, static_cast<std::uint8_t>(KeyScanCode(k)), 0);
-    for (int i = 2; i >= 0; --i) SendKeyEvent(keys[i], static_cast<std::uint8_t>(KeyScanCode(keys[i])), KEYEVENTF_KEYUP);
+    for (int i = 2; i >= 0; --i)
+        SendKeyEvent(keys[i], static_cast<std::uint8_t>(KeyScanCode(keys[i])), KEYEVENTF_KEYUP);
 }
 
 ItemLists ListsWithHotkeys() {
@@ -60,7 +69,8 @@ TEST(Hotkeys, EveryItemAndTheMainMenuAreRegisteredAndAPressArrivesUnderItsIdenti
     target.focus(1);
     clsHotkeys hotkeys;
     const ItemLists lists = ListsWithHotkeys();
-    const auto refused = RegisterAllHotkeys(hotkeys, bar.get(), lists, MakeHotkey(VK_F11, kModControl | kModAlt));
+    const auto refused =
+        RegisterAllHotkeys(hotkeys, bar.get(), lists, MakeHotkey(VK_F11, kModControl | kModAlt));
     // Two buttons: the main menu under 2; the second button's hotkey is the first's and is refused.
     EXPECT_EQ(hotkeys.Ids(), (std::vector<std::int32_t>{0, 1, 0x4003, 2}));
     ASSERT_EQ(refused.size(), 1u);
@@ -69,14 +79,14 @@ TEST(Hotkeys, EveryItemAndTheMainMenuAreRegisteredAndAPressArrivesUnderItsIdenti
     PressCtrlAlt(VK_F10);
     PressCtrlAlt(VK_F11);
     PressCtrlAlt(VK_F9);
-    EXPECT_EQ(HotkeysArrived(bar.get()), (std::vector<WPARAM>{0x4003, 2, 0}));
+    EXPECT_EQ(HotkeysArrived(bar.get(), 3), (std::vector<WPARAM>{0x4003, 2, 0}));
 
     // Registered anew (an item changed): the old registrations do not linger.
     RegisterAllHotkeys(hotkeys, bar.get(), lists, 0);
     EXPECT_EQ(hotkeys.Ids().size(), 3u);
     hotkeys.ClearHotkeys();
     PressCtrlAlt(VK_F9);
-    EXPECT_TRUE(HotkeysArrived(bar.get(), 200).empty()) << "a withdrawn hotkey still fired";
+    EXPECT_TRUE(HotkeysArrived(bar.get(), 0, 300).empty()) << "a withdrawn hotkey still fired";
 }
 
 TEST(Hotkeys, AHotkeyHeldByAnotherWindowIsFoundByTheProbeAndNamedInTheList) {
@@ -90,7 +100,8 @@ TEST(Hotkeys, AHotkeyHeldByAnotherWindowIsFoundByTheProbeAndNamedInTheList) {
 
     const auto names = GetAllRegisteredHotkeyNames(bar.get(), true);
     const std::wstring expected = L"377 " + GetHotkeyName(value, true);
-    EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << testing::PrintToString(expected);
+    EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end())
+        << testing::PrintToString(expected);
     UnregisterHotKey(holder.get(), 7);
     // The probe gave every combination back: the program can take the hotkey now.
     EXPECT_FALSE(HotkeyHeldElsewhere(bar.get(), value));
@@ -109,8 +120,8 @@ public:
         std::wstring commandLine = L"\"" + exe + L"\" " + numbers + L" \"" + title + L"\"";
         STARTUPINFOW startup{sizeof startup};
         PROCESS_INFORMATION info{};
-        if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                            &info)) {
+        if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            &startup, &info)) {
             ADD_FAILURE() << "could not start the holder, error " << GetLastError();
             return;
         }
@@ -162,11 +173,13 @@ TEST(Hotkeys, AHotkeyAnotherProgramHoldsIsListedInEitherLanguage) {
     const auto english = GetAllRegisteredHotkeyNames(bar.get(), true);
     const auto german = GetAllRegisteredHotkeyNames(bar.get(), false);
     EXPECT_TRUE(Contains(english, L"376 " + ctrl + L"+" + alt + L"+F7")) << testing::PrintToString(english);
-    EXPECT_TRUE(Contains(english, L"30C " + ctrl + L"+" + alt + L"+Clear")) << testing::PrintToString(english);
-    EXPECT_TRUE(Contains(german, L"376 " + GetKeyName(VK_CONTROL, false) + L"+" + GetKeyName(VK_MENU, false) + L"+F7"))
+    EXPECT_TRUE(Contains(english, L"30C " + ctrl + L"+" + alt + L"+Clear"))
+        << testing::PrintToString(english);
+    EXPECT_TRUE(Contains(
+        german, L"376 " + GetKeyName(VK_CONTROL, false) + L"+" + GetKeyName(VK_MENU, false) + L"+F7"))
         << testing::PrintToString(german);
-    EXPECT_TRUE(Contains(german, L"30C " + GetKeyName(VK_CONTROL, false) + L"+" + GetKeyName(VK_MENU, false) +
-                                     L"+Num 5"))
+    EXPECT_TRUE(Contains(
+        german, L"30C " + GetKeyName(VK_CONTROL, false) + L"+" + GetKeyName(VK_MENU, false) + L"+Num 5"))
         << testing::PrintToString(german);
     // The probe took nothing for itself: both are still the holders'.
     EXPECT_TRUE(HotkeyHeldElsewhere(bar.get(), function));
@@ -198,8 +211,8 @@ TEST(Hotkeys, NamesComeFromTheSystemInTheFixedOrder) {
 TEST(HotkeyDlg, TheEntryControlSpeaksTheStoredLayoutAndTakesAPlainKeyAsCtrlShift) {
     InputTarget unused(L"Qiko hotkey control helper");  // keeps a second program on the desktop
     UniqueWindow dialog = MakeWindowOfClass(L"STATIC", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-    HWND placeholder = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 10, 150, 22, dialog.get(),
-                                       nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND placeholder = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 10, 150, 22,
+                                       dialog.get(), nullptr, GetModuleHandleW(nullptr), nullptr);
     clsHotkeyDlg field;
     HWND control = field.CreateHotKeyWindow(dialog.get(), placeholder);
     ASSERT_NE(control, nullptr);
