@@ -23,9 +23,17 @@ BOOL CALLBACK ThrowAtTheSecondWindow(HWND, LPARAM) noexcept {
 }
 
 TEST(GuardedCallbacks, AThrowInAnEnumerationCallbackEndsTheWalkWithTheFallback) {
+    // Windows of its own, so that the walk has a second window however empty the desktop is.
+    HWND own[3] = {};
+    for (HWND& w : own) {
+        w = CreateWindowExW(0, L"STATIC", L"walked", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(w, nullptr);
+    }
     g_visited = 0;
     EnumWindows(ThrowAtTheSecondWindow, 0);
     EXPECT_EQ(g_visited, 2) << "FALSE from the guard stops the walk at the throwing window";
+    for (HWND w : own) DestroyWindow(w);
 }
 
 int g_ticks = 0;
