@@ -8,7 +8,6 @@
 #include "input/paste.h"
 #include "win/clipboard.h"
 
-
 namespace {
 
 const std::wstring kGreekAndCjk = L"\u0391\u03b8\u03ae\u03bd\u03b1 \u5317\u4eac \u6771\u4eac \U0001F600";
@@ -16,7 +15,8 @@ const std::wstring kGreekAndCjk = L"\u0391\u03b8\u03ae\u03bd\u03b1 \u5317\u4eac 
 class PasteTest : public testing::Test {
 protected:
     void SetUp() override {
-        m_owner.reset(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
+        m_owner.reset(
+            CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
         m_sender.SetEnvironment({.owner = m_owner.get(), .foreground = &m_foreground});
     }
     // The form in front, with the focus in field n, remembered as the window to paste into.
@@ -48,7 +48,8 @@ TEST_F(PasteTest, AnEditBoxGetsTheTextExactlyAndTheUsersClipboardComesBack) {
     Aim(1);
     m_sender.SetHotkeyModifiers(kModControl | kModShift);
     EXPECT_EQ(m_sender.PasteViaClipboard(kGreekAndCjk), PasteResult::Sent);
-    EXPECT_TRUE(Eventually([&] { return m_target.text(1) == kGreekAndCjk; })) << "field holds: " << testing::PrintToString(m_target.text(1));
+    EXPECT_TRUE(Eventually([&] { return m_target.text(1) == kGreekAndCjk; }))
+        << "field holds: " << testing::PrintToString(m_target.text(1));
     // The edit box was sent its paste message: no key events, so the modifiers are still to release.
     EXPECT_EQ(m_sender.HotkeyModifiers(), kModControl | kModShift);
     EXPECT_EQ(GetClipboardText(nullptr), L"the user's own text");
@@ -71,7 +72,9 @@ TEST_F(PasteTest, ARichEditBoxGetsKeysAfterTheHotkeysModifiersAreReleased) {
     EXPECT_EQ(m_sender.HotkeyModifiers(), 0u);
     // The clipboard was empty before: the pasted text does not stay behind.
     EXPECT_EQ(GetClipboardText(nullptr), std::nullopt);
-    EXPECT_EQ(GetAsyncKeyState(VK_CONTROL) & 0x8000, 0);
+    // Wine shows injected key changes in the asynchronous state late, later under load.
+    EXPECT_TRUE(Eventually([] { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) == 0; }))
+        << "Ctrl is still down";
 }
 
 TEST_F(PasteTest, AScriptFillsTwoFieldsWithTabEnterDelayBracesAndAHeldShift) {
@@ -87,7 +90,8 @@ TEST_F(PasteTest, AScriptFillsTwoFieldsWithTabEnterDelayBracesAndAHeldShift) {
         << "field 2 holds: " << testing::PrintToString(m_target.text(2));
     EXPECT_EQ(m_target.text(1), L"\u03b1\u03b2{c");
     EXPECT_GE(elapsed, std::chrono::milliseconds(300));
-    EXPECT_EQ(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0) << "the held Shift must be up again";
+    EXPECT_TRUE(Eventually([] { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) == 0; }))
+        << "the held Shift must be up again";
 }
 
 TEST_F(PasteTest, AMenuItemInClipboardOnlyModeLeavesItsTextOnTheClipboardAndReleasesEverything) {
@@ -109,7 +113,8 @@ TEST_F(PasteTest, AMenuItemInClipboardOnlyModeLeavesItsTextOnTheClipboardAndRele
 }
 
 TEST(PostTextAsChars, TheKeyNamesGoIntoATextBoxOfThisProgram) {
-    UniqueWindow edit(CreateWindowExW(0, L"EDIT", L"", WS_POPUP, 0, 0, 100, 20, nullptr, nullptr, nullptr, nullptr));
+    UniqueWindow edit(
+        CreateWindowExW(0, L"EDIT", L"", WS_POPUP, 0, 0, 100, 20, nullptr, nullptr, nullptr, nullptr));
     PostTextAsChars(edit.get(), L"{ENTER}\u00c4");
     Pump(100);
     wchar_t buffer[32] = {};
