@@ -3,9 +3,22 @@
 // windows.
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "win/win_handles.h"
+
+// The Qiko.dll that loads with the given qiko.exe: the one beside it.
+inline std::wstring DllBeside(const std::wstring& qiko) {
+    return qiko.substr(0, qiko.find_last_of(L"\\/") + 1) + L"Qiko.dll";
+}
+
+// The first of the files that is not there; empty when all are.
+inline std::wstring FirstMissing(std::initializer_list<std::wstring> files) {
+    for (const std::wstring& f : files)
+        if (GetFileAttributesW(f.c_str()) == INVALID_FILE_ATTRIBUTES) return f;
+    return {};
+}
 
 // Deletes the files in the folder (it holds no folders), then the folder.
 inline void RemoveFolder(const std::wstring& path) {

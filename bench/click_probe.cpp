@@ -34,8 +34,10 @@ constexpr const char* kStoredHotkey = "678";
 
 // One button that runs the target with the block's name, the bar always shown.
 std::string Settings(const std::wstring& blockName, const char* hotkey) {
-    return "; Zelvorant V1.00\r\n\r\n\r\n[Button]\r\nDesc=Target\r\nPath=%QIKO%\\target.exe " + Narrow(blockName) +
-           "\r\nWrkDir=%QIKO%\r\nIcon=**1\r\nActivate=0\r\nTitle=\r\nStyle=1\r\nHotkey=" + hotkey + "\r\n\r\n"
+    return "; Zelvorant V1.00\r\n\r\n\r\n[Button]\r\nDesc=Target\r\nPath=%QIKO%\\target.exe " +
+           Narrow(blockName) +
+           "\r\nWrkDir=%QIKO%\r\nIcon=**1\r\nActivate=0\r\nTitle=\r\nStyle=1\r\nHotkey=" + hotkey +
+           "\r\n\r\n"
            "\r\n[Settings]\r\n\r\nW4Idle=0\r\nAutoRed=0\r\n\r\n";
 }
 
@@ -114,7 +116,8 @@ public:
         const DWORD since = GetTickCount() - m_lastRelease;
         if (since < kClickSpacingMs) Sleep(kClickSpacingMs - since);
         m_keysDown = true;
-        if (!SendKey(VK_CONTROL, false) || !SendKey(VK_SHIFT, false)) return Fail("SendInput refused Ctrl+Shift");
+        if (!SendKey(VK_CONTROL, false) || !SendKey(VK_SHIFT, false))
+            return Fail("SendInput refused Ctrl+Shift");
         Sleep(kPressHoldMs);
         return true;
     }
@@ -160,9 +163,9 @@ int wmain(int argc, wchar_t** argv) {
     const bool byHotkey = mode == L"hotkey";
     const std::wstring qiko = argv[1], target = argv[2];
     const int rounds = std::max(1, static_cast<int>(std::wcstol(argv[3], nullptr, 10)));
-    const std::wstring dll = qiko.substr(0, qiko.find_last_of(L"\\/") + 1) + L"Qiko.dll";
-    for (const std::wstring& f : {qiko, dll, target})
-        if (GetFileAttributesW(f.c_str()) == INVALID_FILE_ATTRIBUTES) return Fail("missing " + Narrow(f));
+    const std::wstring dll = DllBeside(qiko);
+    if (const std::wstring missing = FirstMissing({qiko, dll, target}); !missing.empty())
+        return Fail("missing " + Narrow(missing));
 
     const StampBlock block(L"QikoClickBench");
     if (!block.stamp()) return Fail(block.error());
@@ -179,7 +182,8 @@ int wmain(int argc, wchar_t** argv) {
     auto click = [&] {
         if (byHotkey) {
             if (!bar.HoldModifiers()) return -1.0;
-            const double us = stopwatch.Through([&] { return bar.PressHotkey(); }, "SendInput refused the hotkey");
+            const double us =
+                stopwatch.Through([&] { return bar.PressHotkey(); }, "SendInput refused the hotkey");
             return bar.ReleaseKeys() ? us : -1.0;
         }
         if (!bar.PressFirstSlot()) return -1.0;

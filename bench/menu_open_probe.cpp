@@ -227,9 +227,9 @@ int wmain(int argc, wchar_t** argv) {
     const int rounds = std::max(1, static_cast<int>(std::wcstol(argv[3], nullptr, 10)));
     const int items = std::max(1, static_cast<int>(std::wcstol(argv[4], nullptr, 10)));
     const DWORD holdMs = argc > 5 ? static_cast<DWORD>(std::wcstol(argv[5], nullptr, 10)) : 0;
-    const std::wstring dll = qiko.substr(0, qiko.find_last_of(L"\\/") + 1) + L"Qiko.dll";
-    for (const std::wstring& f : {qiko, dll, plain})
-        if (GetFileAttributesW(f.c_str()) == INVALID_FILE_ATTRIBUTES) return Fail("missing " + Narrow(f));
+    const std::wstring dll = DllBeside(qiko);
+    if (const std::wstring missing = FirstMissing({qiko, dll, plain}); !missing.empty())
+        return Fail("missing " + Narrow(missing));
     timeBeginPeriod(1);
 
     const std::wstring folder = TempFolder(L"qiko-menu-open");

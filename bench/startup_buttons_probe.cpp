@@ -30,7 +30,7 @@ int wmain(int argc, wchar_t** argv) {
     if (argc < 4) return Fail("usage");
     const std::wstring qiko = argv[1];
     const int rounds = std::max(1, _wtoi(argv[2]));
-    const std::wstring dll = qiko.substr(0, qiko.find_last_of(L"\\/") + 1) + L"Qiko.dll";
+    const std::wstring dll = DllBeside(qiko);
     timeBeginPeriod(1);
 
     std::vector<Row> rows;

@@ -60,7 +60,7 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring qiko = argv[1], minimal = argv[2];
     const int rounds = std::max(1, _wtoi(argv[3]));
     const ScreenDpi screenDpi(argc > 4 ? static_cast<DWORD>(std::max(24, _wtoi(argv[4]))) : 96);
-    const std::wstring dll = qiko.substr(0, qiko.find_last_of(L"\\/") + 1) + L"Qiko.dll";
+    const std::wstring dll = DllBeside(qiko);
     timeBeginPeriod(1);
 
     // One folder keeps its cached image; in the other it is removed before every start.

@@ -45,7 +45,9 @@ constexpr WORD kPasteKey = VK_F9, kTypeKey = VK_F10;
 constexpr const char* kStoredPasteHotkey = "678";
 constexpr const char* kStoredTypeHotkey = "679";
 
-std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+std::string Narrow(const std::wstring& w) {
+    return std::string(w.begin(), w.end());
+}
 
 int Fail(const std::string& why) {
     std::printf("error=%s\n", why.c_str());
@@ -56,7 +58,8 @@ int Fail(const std::string& why) {
 // item would read them as key names) nor line breaks (the box has one line).
 std::wstring FormText(int length) {
     static const wchar_t kWords[] =
-        L"Sehr geehrte Damen und Herren, bitte senden Sie die Unterlagen an: Postfach 4711, 12345 Musterstadt. "
+        L"Sehr geehrte Damen und Herren, bitte senden Sie die Unterlagen an: Postfach 4711, 12345 "
+        L"Musterstadt. "
         L"Kind regards; order no. 2024-08/15 (urgent) - thank you! ";
     std::wstring text;
     while (static_cast<int>(text.size()) < length) text += kWords;
@@ -67,15 +70,16 @@ std::wstring FormText(int length) {
 }
 
 std::string ClipSection(const char* desc, const std::string& text, int activate, const char* hotkey) {
-    return std::string("[ClipboardItem]\r\nDesc=") + desc + "\r\nText=" + text + "\r\nActivate=" +
-           std::to_string(activate) + "\r\nHotkey=" + hotkey + "\r\n\r\n";
+    return std::string("[ClipboardItem]\r\nDesc=") + desc + "\r\nText=" + text +
+           "\r\nActivate=" + std::to_string(activate) + "\r\nHotkey=" + hotkey + "\r\n\r\n";
 }
 
 // Two clipboard items with the text, one pasted and one typed, each with its hotkey; the bar
 // always shown.
 std::string Settings(const std::wstring& text) {
     const std::string bytes = Narrow(text);  // plain ASCII
-    return "; Zelvorant V1.00\r\n\r\n\r\n\r\n\r\n\r\n\r\n" + ClipSection("&Pasted", bytes, 1, kStoredPasteHotkey) +
+    return "; Zelvorant V1.00\r\n\r\n\r\n\r\n\r\n\r\n\r\n" +
+           ClipSection("&Pasted", bytes, 1, kStoredPasteHotkey) +
            ClipSection("&Typed", bytes, 2, kStoredTypeHotkey) +
            "\r\n[Settings]\r\n\r\nW4Idle=0\r\nAutoRed=0\r\nToolTip=0\r\n\r\n";
 }
@@ -111,7 +115,8 @@ bool Answers(HWND wnd, DWORD timeoutMs) {
 class TypeRun {
 public:
     TypeRun(std::wstring folder, int length)
-        : m_folder(std::move(folder)), m_text(FormText(length)),
+        : m_folder(std::move(folder)),
+          m_text(FormText(length)),
           m_blockName(L"QikoTypeBench" + std::to_wstring(GetCurrentProcessId())) {
         QueryPerformanceFrequency(&m_frequency);
     }
@@ -128,28 +133,31 @@ public:
     const std::string& error() const { return m_error; }
 
     bool Start() {
-        m_mapping.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(FieldFilledStamp),
-                                           m_blockName.c_str()));
+        m_mapping.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                           sizeof(FieldFilledStamp), m_blockName.c_str()));
         if (m_mapping)
             m_stamp.reset(static_cast<FieldFilledStamp*>(
                 MapViewOfFile(m_mapping.get(), FILE_MAP_WRITE, 0, 0, sizeof(FieldFilledStamp))));
         if (!m_stamp) return Fail("no shared block");
-        if (!WriteFileBytes(File(L"qiko.ini"), Settings(m_text))) return Fail("the settings file could not be written");
+        if (!WriteFileBytes(File(L"qiko.ini"), Settings(m_text)))
+            return Fail("the settings file could not be written");
         // The bar first: the target, started last, takes the front as a program the user just opened.
         m_qiko = ::Start(File(L"qiko.exe"));
         if (!m_qiko.process) return Fail("qiko.exe did not start");
-        if (!WaitFor([&] { return (m_bar = VisibleWindowOf(kBarClass, m_qiko.pid)) != nullptr; }, kStartTimeoutMs))
+        if (!WaitFor([&] { return (m_bar = VisibleWindowOf(kBarClass, m_qiko.pid)) != nullptr; },
+                     kStartTimeoutMs))
             return Fail("the bar was not shown");
         const std::wstring title = L"Qiko type bench " + std::to_wstring(GetCurrentProcessId());
-        m_target = StartWith(File(L"target.exe"), L"\"" + title + L"\" " + m_blockName + L" " +
-                                                      std::to_wstring(m_text.size()));
+        m_target = StartWith(File(L"target.exe"),
+                             L"\"" + title + L"\" " + m_blockName + L" " + std::to_wstring(m_text.size()));
         if (!m_target.process) return Fail("the target did not start");
         // The window shows before its fields are made.
-        if (!WaitFor([&] {
-                m_form = FindWindowW(kTargetClass, title.c_str());
-                return m_form && (m_field = GetDlgItem(m_form, kField)) != nullptr;
-            },
-                     kStartTimeoutMs))
+        if (!WaitFor(
+                [&] {
+                    m_form = FindWindowW(kTargetClass, title.c_str());
+                    return m_form && (m_field = GetDlgItem(m_form, kField)) != nullptr;
+                },
+                kStartTimeoutMs))
             return Fail("the target's window with its one-line field did not appear");
         return true;
     }
@@ -157,13 +165,14 @@ public:
     // Microseconds from the hotkey's key event until the field holds the whole text; the bar's
     // side. -1 on failure.
     double ThroughHotkey(WORD key) {
-        return Timed([&] {
-            m_keysDown = true;
-            if (!SendKey(VK_CONTROL, false) || !SendKey(VK_SHIFT, false)) return false;
-            Sleep(kModifiersHeldMs);
-            return true;
-        },
-                     [&] { return SendKey(key, false) && SendKey(key, true); }, [&] { return ReleaseKeys(key); });
+        return Timed(
+            [&] {
+                m_keysDown = true;
+                if (!SendKey(VK_CONTROL, false) || !SendKey(VK_SHIFT, false)) return false;
+                Sleep(kModifiersHeldMs);
+                return true;
+            },
+            [&] { return SendKey(key, false) && SendKey(key, true); }, [&] { return ReleaseKeys(key); });
     }
 
     // The characters posted from here one by one, each followed by the pause and the waits a
@@ -171,28 +180,30 @@ public:
     double PostedPaced() {
         UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, m_target.pid));
         if (!process) return NoTime("the target's process could not be opened");
-        return Timed(nullptr,
-                     [&] {
-                         for (wchar_t c : m_text) {
-                             if (!PostMessageW(m_field, WM_CHAR, c, 0x10001)) return false;
-                             Sleep(kSettleMs);
-                             Answers(m_field, kAnswerMs);
-                             WaitForInputIdle(process.get(), kIdleMs);
-                         }
-                         return true;
-                     },
-                     nullptr);
+        return Timed(
+            nullptr,
+            [&] {
+                for (wchar_t c : m_text) {
+                    if (!PostMessageW(m_field, WM_CHAR, c, 0x10001)) return false;
+                    Sleep(kSettleMs);
+                    Answers(m_field, kAnswerMs);
+                    WaitForInputIdle(process.get(), kIdleMs);
+                }
+                return true;
+            },
+            nullptr);
     }
 
     // All characters posted at once: only the box's own speed counts.
     double PostedBurst() {
-        return Timed(nullptr,
-                     [&] {
-                         for (wchar_t c : m_text)
-                             if (!PostMessageW(m_field, WM_CHAR, c, 0x10001)) return false;
-                         return true;
-                     },
-                     nullptr);
+        return Timed(
+            nullptr,
+            [&] {
+                for (wchar_t c : m_text)
+                    if (!PostMessageW(m_field, WM_CHAR, c, 0x10001)) return false;
+                return true;
+            },
+            nullptr);
     }
 
 private:
@@ -228,8 +239,8 @@ private:
         if (!Answers(m_bar, kBusyTimeoutMs)) return Fail("the bar stayed busy");
         Sleep(kRoundSpacingMs);
         DWORD_PTR result = 0;
-        if (!SendMessageTimeoutW(m_field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""), SMTO_ABORTIFHUNG, 5000,
-                                 &result))
+        if (!SendMessageTimeoutW(m_field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""), SMTO_ABORTIFHUNG,
+                                 5000, &result))
             return Fail("the field could not be emptied");
         for (int i = 0; i < 50 && GetForegroundWindow() != m_form; ++i) {
             SetForegroundWindow(m_form);
@@ -260,8 +271,8 @@ private:
         LARGE_INTEGER before;
         QueryPerformanceCounter(&before);
         if (!send()) return NoTime("the text could not be sent");
-        const bool filled = WaitFor([&] { return InterlockedCompareExchange(&m_stamp->done, 0, 0) != 0; },
-                                    kFillTimeoutMs);
+        const bool filled =
+            WaitFor([&] { return InterlockedCompareExchange(&m_stamp->done, 0, 0) != 0; }, kFillTimeoutMs);
         if (after && !after()) return -1;
         if (!Answers(m_bar, kBusyTimeoutMs)) return NoTime("the bar stayed busy");
         WaitForInputIdle(m_target.process.get(), kIdleMs);
@@ -272,7 +283,8 @@ private:
                           std::to_string(now.size()) + " characters, differing from the text at character " +
                           std::to_string(diff.first - now.begin()));
         }
-        return static_cast<double>(m_stamp->counter - before.QuadPart) * 1e6 / static_cast<double>(m_frequency.QuadPart);
+        return static_cast<double>(m_stamp->counter - before.QuadPart) * 1e6 /
+               static_cast<double>(m_frequency.QuadPart);
     }
 
     std::wstring FieldText() const {
@@ -300,9 +312,9 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring qiko = argv[1], target = argv[2];
     const int rounds = std::max(1, static_cast<int>(std::wcstol(argv[3], nullptr, 10)));
     const int length = std::max(1, static_cast<int>(std::wcstol(argv[4], nullptr, 10)));
-    const std::wstring dll = qiko.substr(0, qiko.find_last_of(L"\\/") + 1) + L"Qiko.dll";
-    for (const std::wstring& f : {qiko, dll, target})
-        if (GetFileAttributesW(f.c_str()) == INVALID_FILE_ATTRIBUTES) return Fail("missing " + Narrow(f));
+    const std::wstring dll = DllBeside(qiko);
+    if (const std::wstring missing = FirstMissing({qiko, dll, target}); !missing.empty())
+        return Fail("missing " + Narrow(missing));
 
     TypeRun run(TempFolder(L"qiko-type"), length);
     if (!CopyFileW(qiko.c_str(), run.File(L"qiko.exe").c_str(), FALSE) ||
@@ -336,7 +348,7 @@ int wmain(int argc, wchar_t** argv) {
     // ratio of two medians on a machine whose load changes.
     std::vector<double> ratios;
     for (int r = 0; r < rounds; ++r) ratios.push_back(times[1][r] / times[2][r]);
-    std::printf("pasted=%.0f typed=%.0f paced=%.0f burst=%.0f ratio=%.4f\n", Median(times[0]), Median(times[1]),
-                Median(times[2]), Median(times[3]), Median(ratios));
+    std::printf("pasted=%.0f typed=%.0f paced=%.0f burst=%.0f ratio=%.4f\n", Median(times[0]),
+                Median(times[1]), Median(times[2]), Median(times[3]), Median(ratios));
     return 0;
 }
