@@ -119,9 +119,9 @@ inline bool IsTopmost(HWND wnd) {
     return (GetWindowLongW(wnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
 }
 
-// Brings a window to the front for the set-up of a test.
+// Brings a window to the front for the set-up of a test; a loaded machine can take seconds.
 inline void PutInFront(HWND wnd) {
-    for (int i = 0; i < 20 && GetForegroundWindow() != wnd; ++i) {
+    for (int i = 0; i < 150 && GetForegroundWindow() != wnd; ++i) {
         SetForegroundWindow(wnd);
         Pump(20);
     }
