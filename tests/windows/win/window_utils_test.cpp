@@ -323,8 +323,13 @@ TEST_F(Foreground, GetFocusGlobalFindsTheFocusInTheForegroundProgram) {
     HelperProcess helper(Token() + L" focus");
     ASSERT_NE(helper.window(), nullptr);
     PutInFront(helper.window());
-    Sleep(100);  // the helper hands the focus to its edit box on activation
-    HWND focus = GetFocusGlobal();
+    // The helper hands the focus to its edit box on activation, in its own time.
+    HWND focus = nullptr;
+    for (int waited = 0; waited < 3000; waited += 20) {
+        focus = GetFocusGlobal();
+        if (focus && _wcsicmp(WindowClassName(focus).c_str(), L"Edit") == 0) break;
+        Pump(20);
+    }
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(GetAncestor(focus, GA_ROOT), helper.window());
     EXPECT_EQ(_wcsicmp(WindowClassName(focus).c_str(), L"Edit"), 0)
