@@ -563,19 +563,6 @@ bool Click(int x, int y, MouseButton button, unsigned modifiers) {
     std::vector<INPUT> inputs;
     if (modifiers & kShift) inputs.push_back(KeyInput(VK_SHIFT, false));
     if (modifiers & kCtrl) inputs.push_back(KeyInput(VK_CONTROL, false));
-    if (!inputs.empty()) {
-        // As a person does it: the keys are down before the button is. Wine shows injected keys
-        // in the asynchronous state late, and a click that came first would be a plain one.
-        if (!SendInputs(inputs)) return false;
-        WaitUntil(
-            [modifiers] {
-                const auto down = [](int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; };
-                return (!(modifiers & kShift) || down(VK_SHIFT)) &&
-                       (!(modifiers & kCtrl) || down(VK_CONTROL));
-            },
-            2000);
-        inputs.clear();
-    }
     inputs.push_back(MouseInput(left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN));
     inputs.push_back(MouseInput(left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP));
     if (modifiers & kCtrl) inputs.push_back(KeyInput(VK_CONTROL, true));
@@ -601,14 +588,12 @@ bool MovePointerByInput(int x, int y) {
 }
 
 bool MouseButtonDown(MouseButton button) {
-    std::vector<INPUT> inputs{
-        MouseInput(button == MouseButton::Left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN)};
+    std::vector<INPUT> inputs{MouseInput(button == MouseButton::Left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN)};
     return SendInputs(inputs);
 }
 
 bool MouseButtonUp(MouseButton button) {
-    std::vector<INPUT> inputs{
-        MouseInput(button == MouseButton::Left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP)};
+    std::vector<INPUT> inputs{MouseInput(button == MouseButton::Left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP)};
     return SendInputs(inputs);
 }
 
