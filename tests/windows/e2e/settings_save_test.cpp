@@ -10,10 +10,11 @@ namespace {
 
 // One button and no cached images, so the first bar build asks for a save a second after
 // the start. English is forced for the message texts; the bar stays shown.
-const std::string kSettings = std::string(kSettingsHeader) +
-                              "\r\n\r\n[Button]\r\nDesc=Editor\r\nPath=%WINDIR%\\notepad.exe\r\nWrkDir=\r\n"
-                              "Icon=**2\r\nActivate=0\r\nTitle=\r\nStyle=1\r\nHotkey=0\r\n\r\n\r\n"
-                              "[Settings]\r\n\r\nW4Idle=0\r\nAutoRed=0\r\nToolTip=0\r\nForcedLanguage=2\r\n\r\n";
+const std::string kSettings =
+    std::string(kSettingsHeader) +
+    "\r\n\r\n[Button]\r\nDesc=Editor\r\nPath=%WINDIR%\\notepad.exe\r\nWrkDir=\r\n"
+    "Icon=**2\r\nActivate=0\r\nTitle=\r\nStyle=1\r\nHotkey=0\r\n\r\n\r\n"
+    "[Settings]\r\n\r\nW4Idle=0\r\nAutoRed=0\r\nToolTip=0\r\nForcedLanguage=2\r\n\r\n";
 const std::wstring kReadOnlyText = L"Qiko.INI is read-only: changes will not be kept";
 const std::wstring kSaveFailedText = L"Error saving Qiko.INI";
 // Several ticks of the one-second position timer, which saves on each while changes wait.
