@@ -9,28 +9,22 @@
 #include "core/lists.h"
 #include "win/window_utils.h"
 
-SaveContext BarSaveContext(frmButtons& bar, const ItemMenus& menus) {
-    return {bar.Window(), [&bar, &menus](const std::wstring& barPath, const std::wstring& menuPath) {
-                if (bar.WriteCacheImages(barPath)) menus.Icons().WriteCache(menuPath);
-            }};
-}
-
 bool Commands::Created(frmButtons& bar) {
-    m_bar = &bar;
-    m_launchOwner = bar.BarLaunchOwner();
+    m_program.AttachBar(bar);
     return RunStartSequence(m_program, bar);
 }
 
 void Commands::Closing() {
-    m_program.hotkeys.ClearHotkeys();
-    if (m_bar) RunShutdown(m_program, *m_bar);
+    m_program.WithdrawHotkeys();
+    if (frmButtons* bar = m_program.Bar()) RunShutdown(m_program, *bar);
 }
 
 void Commands::Hotkey(WPARAM id, LPARAM lp) {
     m_program.paste.SetHotkeyModifiers(static_cast<std::uint32_t>(lp & 7));
     // While a dialog of the program is active a hotkey does nothing.
     HWND active = GetActiveWindow();
-    if (!m_bar || (active && active != m_bar->Window())) return;
+    frmButtons* bar = m_program.Bar();
+    if (!bar || (active && active != bar->Window())) return;
     ProgramState& state = m_program.state;
     const HotkeyTarget target =
         TargetOfHotkeyId(static_cast<std::int32_t>(id), state.Lists[kButtonList].Count());
@@ -40,24 +34,22 @@ void Commands::Hotkey(WPARAM id, LPARAM lp) {
             break;
         case HotkeyTarget::Kind::OpenMainMenu:
             m_program.foreground.SetLast(CurrentForeground());
-            SetForegroundIfResponsive(m_bar->Window(), state.Sys.ForegroundLock);
-            m_bar->MnuButtonPress(kRightButton);
+            SetForegroundIfResponsive(bar->Window(), state.Sys.ForegroundLock);
+            bar->MnuButtonPress(kRightButton);
             break;
         case HotkeyTarget::Kind::RunItem:
-            m_program.launcher.ExecuteItem(m_launchOwner, target.list, target.index, false);
+            m_program.launcher.ExecuteItem(m_program.BarOwner(), target.list, target.index, false);
             break;
         case HotkeyTarget::Kind::None:
             break;
     }
 }
 
-void Commands::WithdrawHotkeys() { m_program.hotkeys.ClearHotkeys(); }
+void Commands::WithdrawHotkeys() { m_program.WithdrawHotkeys(); }
 
-void Commands::RegisterHotkeys() {
-    if (!m_bar) return;
-    const ProgramState& state = m_program.state;
-    RegisterAllHotkeys(m_program.hotkeys, m_bar->Window(), state.Lists, state.Opt.MnuHotkey);
-}
+void Commands::RegisterHotkeys() { m_program.RegisterHotkeys(); }
+
+void Commands::ListsChanged(ListMask mask) { m_program.ListsChanged(mask); }
 
 void Commands::Activated() {
     // The bar never keeps the focus, except while a menu command runs.
@@ -70,11 +62,11 @@ void Commands::WindowNotification(HWND window, bool fromLibrary) {
     if (fromLibrary) {
         if (maximizer) MaximizeLikePrevious(window, m_previousActivated);
         m_program.launcher.ApplyForcedStyle();
-        if (m_bar) m_bar->BarForegroundChange();
+        if (frmButtons* bar = m_program.Bar()) bar->BarForegroundChange();
         return;
     }
     m_program.launcher.ApplyForcedStyle();
-    if (m_bar) m_bar->BarForegroundChange();
+    if (frmButtons* bar = m_program.Bar()) bar->BarForegroundChange();
     if (maximizer) {
         // Let the new window finish its own placement first.
         Sleep(0);
@@ -85,11 +77,11 @@ void Commands::WindowNotification(HWND window, bool fromLibrary) {
 }
 
 void Commands::RunSlot(int i, bool newInstance) {
-    m_program.launcher.ExecuteItem(m_launchOwner, kButtonList, i, newInstance);
+    m_program.launcher.ExecuteItem(m_program.BarOwner(), kButtonList, i, newInstance);
 }
 
 void Commands::SaveNow() {
-    if (m_bar) m_program.settings.SaveActive(BarSaveContext(*m_bar, m_program.menus));
+    if (m_program.Bar()) m_program.settings.SaveActive(m_program.BarSaveContext());
 }
 
 ForegroundHistory& Commands::Foreground() {

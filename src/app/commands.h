@@ -2,10 +2,9 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "bar/bar_host.h"
-#include "launch/execute.h"
-#include "win/settings_win.h"
 
 class Program;
 
@@ -15,7 +14,7 @@ class Commands final : public BarHost {
 public:
     explicit Commands(Program& program) noexcept : m_program(program) {}
 
-    // Remembers the bar for the commands that act on it, then runs the start sequence.
+    // Hands the bar to the program, then runs the start sequence.
     bool Created(frmButtons& bar) override;
     void Closing() override;
     void Hotkey(WPARAM id, LPARAM lp) override;
@@ -30,8 +29,9 @@ public:
     void MainMenuCommand(std::uint32_t command) override;
     bool EndRequested() const override { return m_endRequested; }
     ButtonMenuChoice ShowButtonMenu() override;
-    void EditButton(int i) override;
-    void AddButton(int i) override;
+    std::optional<Item> EditButton(int i) override;
+    std::optional<Item> AddButton(int i) override;
+    void ListsChanged(ListMask mask) override;
     void MenusOutdated() override;
     void WithdrawHotkeys() override;
     void RegisterHotkeys() override;
@@ -40,17 +40,9 @@ public:
     void ExecPopupMain(std::uint32_t value);
     // Carries out fixed command k of the main menu.
     void ExecPopupMain_Main(std::uint32_t k);
-    // The menu icon strip, then the main menu, anew from the lists; with useCache the strip may
-    // come from the cache image. A strip loaded from the icon files asks for a save.
-    void RebuildMenus(bool useCache);
-
-    // The bar as the owner of started programs' failure boxes (none before the bar exists).
-    const LaunchOwner& BarOwner() const noexcept { return m_launchOwner; }
 
 private:
     Program& m_program;
-    frmButtons* m_bar = nullptr;  // the bar this dispatcher serves, from its creation on
-    LaunchOwner m_launchOwner;
     // A main-menu command runs: no re-activation of the last window.
     bool m_configCommandRunning = false;
     // The window activated before the one just notified, for the maximizer.
@@ -60,9 +52,3 @@ private:
 
     void PasteItem(int list, std::int32_t index, bool fromHotkey);
 };
-
-class ItemMenus;
-
-// A save of the running program: its messages belong to the bar; the bar image and the menu icon
-// strip are cached when the bar's pictures are fit to be cached.
-SaveContext BarSaveContext(frmButtons& bar, const ItemMenus& menus);

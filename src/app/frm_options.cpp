@@ -118,7 +118,7 @@ bool ShowOptionsDialog(Program& program, frmButtons& bar) {
 bool frmOptions::Show() {
     const INT_PTR result = Run(GetModuleHandleW(nullptr), IDD_FRM_OPTIONS, m_bar.Window());
     // Closing, whichever way: the hotkeys again, with a new main-menu hotkey after OK.
-    m_program.commands.RegisterHotkeys();
+    m_program.RegisterHotkeys();
     // Handed back once the dialog is gone, not while the system is still moving the activation
     // from it: the user's program, unless the user has gone to another program meanwhile.
     HWND current = GetForegroundWindow();
@@ -136,7 +136,7 @@ bool frmOptions::OnInitDialog() {
 void frmOptions::Form_Load() {
     ProgramState& state = m_program.state;
     CenterForm(Window());
-    m_program.commands.WithdrawHotkeys();
+    m_program.WithdrawHotkeys();
     m_showAItemsAtOpen = state.Opt.ShowAItems;
     m_monitors = EnumerateMonitors();
     HWND placeholder = Item(IDC_OPT_HOTKEY);
@@ -312,29 +312,9 @@ void frmOptions::cmdOK_Click() {
     SetQikoToAutoStart(controls.startWithWindows, state.ExePath, StartArguments(), state.Sys.IsNT);
     m_program.menus.MainMenu().SetFlat(state.Opt.MnuFlat);
     m_program.menus.ButtonMenu().SetFlat(state.Opt.MnuFlat);
-    ApplyToBar();
-    if (state.Opt.ShowAItems != m_showAItemsAtOpen) m_program.commands.RebuildMenus(false);
-    m_bar.TimPosSetOneSecond();
-    state.SavePending = true;
+    m_program.OptionsChanged(state.Opt.ShowAItems != m_showAItemsAtOpen);
     if (state.Opt.ProcessPrio == 0 || state.Opt.ProcessPrio == 1) SetProcessPriority(false);
     End(IDOK);
-}
-
-void frmOptions::ApplyToBar() {
-    frmButtons& bar = m_bar;
-    bar.ButBmpCreate();
-    bool tryCache = false;
-    bar.BarCreate(tryCache);
-    bar.RefreshBarRect();
-    // A bar reduced to its line keeps one pixel showing at its new height.
-    const bool reduced = bar.BarRect.top < bar.Screen.top;
-    bar.PlaceBar(bar.BarRect.left, reduced ? bar.Screen.top - bar.BarHeight : bar.BarRect.top, bar.BarRect.width,
-                 reduced ? bar.BarHeight + 1 : bar.BarHeight);
-    bar.RepaintBar();
-    bar.BarResize(0);
-    // The screen chosen may be another one now; the bar moves there at once.
-    bar.PlaceOnChosenScreen();
-    SetTooltip(bar.BarTip, m_program.state.Opt.ToolTip);
 }
 
 void frmOptions::Form_Activate(WPARAM wp, LPARAM lp) {

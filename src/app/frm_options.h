@@ -39,7 +39,6 @@ private:
     void timHKTest_Timer();
     void cmdHelp_Click() const;
     void cmdOK_Click();
-    void ApplyToBar();
     void Form_Activate(WPARAM wp, LPARAM lp);
 
     Program& m_program;

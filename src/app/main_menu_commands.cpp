@@ -29,28 +29,14 @@ private:
     bool& m_flag;
 };
 
-IconStrips BarIconStrips(const frmButtons& bar) {
-    return {bar.hIntIcons, bar.hIntMasks, bar.m_smallIcons, bar.m_smallMasks};
-}
-
 }  // namespace
 
-void Commands::RebuildMenus(bool useCache) {
-    if (!m_bar) return;
-    ProgramState& state = m_program.state;
-    if (m_program.menus.RebuildMenuIcons(state.Lists, state.Opt, state.AppPath, BarIconStrips(*m_bar), state.IniPath,
-                                          useCache)) {
-        // The cache image is written with the settings; a fresh strip wants both on the disk.
-        state.SavePending = true;
-    }
-    m_program.menus.BuildMainMenu(state.Lists, state.Opt, state.IsEnglish, m_bar->NotifyWindow());
-}
-
 void Commands::MenusOutdated() {
-    if (!m_bar) return;
+    frmButtons* bar = m_program.Bar();
+    if (!bar) return;
     const ProgramState& state = m_program.state;
-    m_program.menus.BuildButtonMenu(state.Opt, state.IsEnglish, m_bar->NotifyWindow());
-    m_program.menus.BuildMainMenu(state.Lists, state.Opt, state.IsEnglish, m_bar->NotifyWindow());
+    m_program.menus.BuildButtonMenu(state.Opt, state.IsEnglish, bar->NotifyWindow());
+    m_program.menus.BuildMainMenu(state.Lists, state.Opt, state.IsEnglish, bar->NotifyWindow());
 }
 
 MainMenuChoice Commands::ShowMainMenu(int x, int y, UINT flags) {
@@ -73,33 +59,36 @@ ButtonMenuChoice Commands::ShowButtonMenu() {
     }
 }
 
-void Commands::EditButton(int i) {
+std::optional<Item> Commands::EditButton(int i) {
     (void)i;
     // The item editor opens here, in edit mode, for button i.
+    return std::nullopt;
 }
 
-void Commands::AddButton(int i) {
+std::optional<Item> Commands::AddButton(int i) {
     (void)i;
-    // The item editor opens here, in add mode, for a new button before slot i.
+    // The item editor opens here, in add mode, for a new button after slot i.
+    return std::nullopt;
 }
 
 void Commands::ExecPopupMain(std::uint32_t value) {
     const MenuCommand command = DecodeMenuValue(value);
     ProgramState& state = m_program.state;
-    if (m_bar) m_bar->EnableClosePopup(false);
+    frmButtons* bar = m_program.Bar();
+    if (bar) bar->EnableClosePopup(false);
     SetForegroundIfResponsive(m_program.foreground.Last(), state.Sys.ForegroundLock);
     switch (command.kind) {
         case kFixedCommand:
             ExecPopupMain_Main(command.index);
             break;
         case kMainMenuItemCommand:
-            m_program.launcher.ExecuteItem(m_launchOwner, kMainMenuList, static_cast<int>(command.index), false);
+            m_program.launcher.ExecuteItem(m_program.BarOwner(), kMainMenuList, static_cast<int>(command.index), false);
             break;
         case kAutostartItemCommand:
-            m_program.launcher.ExecuteItem(m_launchOwner, kAutostartList, static_cast<int>(command.index), false);
+            m_program.launcher.ExecuteItem(m_program.BarOwner(), kAutostartList, static_cast<int>(command.index), false);
             break;
         case kAutocloseItemCommand:
-            m_program.launcher.ExecuteItem(m_launchOwner, kAutocloseList, static_cast<int>(command.index), false);
+            m_program.launcher.ExecuteItem(m_program.BarOwner(), kAutocloseList, static_cast<int>(command.index), false);
             break;
         case kClipboardItemCommand:
             PasteItem(kClipboardList, static_cast<std::int32_t>(command.index), false);
@@ -110,7 +99,7 @@ void Commands::ExecPopupMain(std::uint32_t value) {
         default:
             break;
     }
-    if (m_bar && !m_endRequested) m_bar->StartBarTimers();
+    if (bar && !m_endRequested) bar->StartBarTimers();
 }
 
 void Commands::PasteItem(int list, std::int32_t index, bool fromHotkey) {
@@ -123,7 +112,8 @@ void Commands::ExecPopupMain_Main(std::uint32_t k) {
     ConfigCommandScope running(m_configCommandRunning);
     ProgramState& state = m_program.state;
     const bool english = state.IsEnglish;
-    HWND bar = m_bar ? m_bar->Window() : nullptr;
+    frmButtons* barForm = m_program.Bar();
+    HWND bar = barForm ? barForm->Window() : nullptr;
     if (bar) SetForegroundIfResponsive(bar, state.Sys.ForegroundLock);
     if (state.NoConfig && !AllowedWithoutConfig(k)) {
         ShowMessage(bar, Text(TextId::FunctionRestricted, english), MB_ICONEXCLAMATION | MB_OK);
@@ -137,13 +127,13 @@ void Commands::ExecPopupMain_Main(std::uint32_t k) {
             break;
         }
         case kOptionsCommand:
-            if (m_bar) ShowOptionsDialog(m_program, *m_bar);
+            if (barForm) ShowOptionsDialog(m_program, *barForm);
             break;
         case kExportCommand:
-            if (m_bar) ExportSettings(m_program, *m_bar);
+            if (barForm) ExportSettings(m_program, *barForm);
             break;
         case kImportCommand:
-            if (m_bar) ImportSettings(m_program, *m_bar);
+            if (barForm) ImportSettings(m_program, *barForm);
             break;
         case kHelpIndexCommand:
             OpenHelpPage(bar, state.AppPath, 0, english);

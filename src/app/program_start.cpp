@@ -155,16 +155,15 @@ bool RunStartSequence(Program& program, frmButtons& bar) {
     NameLists(state.Lists, state.IsEnglish);
     program.menus.BuildButtonMenu(state.Opt, state.IsEnglish, bar.NotifyWindow());
     // Icons cached beside a settings file cannot belong to a configuration just imported.
-    program.commands.RebuildMenus(!program.settings.ImportedLegacy());
+    program.RebuildMenus(!program.settings.ImportedLegacy());
     program.paste.SetEnvironment({wnd, &program.foreground, state.IsEnglish, state.Sys.IsWin95});
     program.paste.InitSpecialKeys(state.IsEnglish);
-    program.commands.RegisterHotkeys();
+    program.RegisterHotkeys();
     bar.PressedIndex = -1;
     SetWindowPos(wnd, nullptr, 0, -23, GetSystemMetrics(SM_CXSCREEN), 22, SWP_NOZORDER | SWP_NOACTIVATE);
     program.idleWait.ScheduleFirstShow(bar, state.Opt);
     program.shellHook.Install(wnd, bar.NotifyWindow(), state.Sys.IsWinXP, state.AppPath);
     program.autostart.Start();
-    bar.Form_MouseDown(kLeftButton, kNoShift, -1, -1);
     bar.SaveQikoINI_in1s();
     return true;
 }

@@ -30,7 +30,7 @@ void ExportSettings(Program& program, frmButtons& bar) {
     request.centreOnScreen = true;
     const std::wstring chosen = AskFileName(request);
     if (chosen.empty()) return;
-    program.settings.Save(WithIniExtension(chosen), BarSaveContext(bar, program.menus));
+    program.settings.Save(WithIniExtension(chosen), program.BarSaveContext());
 }
 
 void ImportSettings(Program& program, frmButtons& bar) {
@@ -66,11 +66,5 @@ void ImportSettings(Program& program, frmButtons& bar) {
                     MB_ICONEXCLAMATION | MB_OK);
         return;
     }
-    bool useCache = false;
-    bar.BarCreate(useCache);
-    bar.BarResize(0);
-    program.commands.RebuildMenus(false);
-    program.commands.RegisterHotkeys();
-    state.SavePending = true;
-    bar.SaveQikoINI_in1s();
+    program.ListsChanged(kAllLists);
 }

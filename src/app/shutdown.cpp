@@ -1,5 +1,4 @@
 #include "app/shutdown.h"
-#include "app/commands.h"
 
 #include <windows.h>
 
@@ -26,7 +25,7 @@ void RunShutdown(Program& program, frmButtons& bar) {
     state.Exiting = true;
     CallBackTimers.StopAll();
     bar.StopBarTimers();
-    if (state.SavePending) program.settings.SaveActive(BarSaveContext(bar, program.menus));
+    if (state.SavePending) program.settings.SaveActive(program.BarSaveContext());
     program.autostart.RunAutoclose();
     for (int i = 0; i < 100; ++i) {
         MSG msg;

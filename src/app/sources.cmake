@@ -4,6 +4,7 @@ list(APPEND QIKO_PORTABLE_SOURCES
 )
 list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/program_start.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/program.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_menu_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_transfer.cpp

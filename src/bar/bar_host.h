@@ -2,6 +2,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
+
+#include "core/item.h"
+#include "core/lists.h"
 
 #include "win/foreground.h"
 
@@ -49,9 +53,14 @@ public:
     virtual bool EndRequested() const = 0;
     // Shows the button context menu at the pointer and returns the choice.
     virtual ButtonMenuChoice ShowButtonMenu() = 0;
-    // The item editor for button i of the list (edit), or for a new button before slot i (add).
-    virtual void EditButton(int i) = 0;
-    virtual void AddButton(int i) = 0;
+    // The item editor for button i of the list: the item as the user confirmed it, nothing when
+    // the editor was cancelled. The bar puts the result in place itself.
+    virtual std::optional<Item> EditButton(int i) = 0;
+    // The item editor for a new button to go right after slot i; nothing when cancelled.
+    virtual std::optional<Item> AddButton(int i) = 0;
+    // Lists the bar changed beyond its own row (a drop into the main menu): the program rebuilds
+    // what depends on them, registers the hotkeys and saves a second later.
+    virtual void ListsChanged(ListMask mask) = 0;
     // The menu font may have changed with the system's metrics: the menus are built anew.
     virtual void MenusOutdated() = 0;
     // The global hotkeys are withdrawn (while an editor may take a hotkey) and registered anew

@@ -101,6 +101,10 @@ public:
     void ApplyWindowRegion(UniqueRegion region);
     // Cuts the window to its screen, or ends the cut, for where the window is now.
     void UpdateScreenCut();
+    // Options changed (the options dialog's OK): the templates, the bar image and the window
+    // follow them, a reduced bar keeps its line at the new height, the bar moves to the screen
+    // now chosen and the tooltip is switched as the option says.
+    void ApplyOptions();
     // WM_PAINT: the window's image, the background colour where the image ends.
     void PaintBar(HDC dc, const RECT& area) const;
     void OnDisplayChange();
@@ -253,6 +257,15 @@ public:
     void ExecPopupBut(ButtonMenuChoice choice);
     // Removes slot i from the bar and from the buttons list; the settings are saved a second later.
     void Button_Remove(std::int32_t i);
+    // Puts the item in as slot i (the slots from i on move right) and grows the bar by its slot.
+    void InsertButton(std::int32_t i, const Item& item);
+    // Replaces the item of slot i and draws the bar anew.
+    void ReplaceButton(std::int32_t i, const Item& item);
+    // The buttons list was replaced as a whole: the bar image is drawn anew from it and the
+    // window sized to it; the settings are saved a second later.
+    void ButtonsReplaced();
+    // The slot the item editor edits or adds after, -1 while none is open.
+    std::int32_t EditingSlot() const noexcept { return m_editingSlot; }
     // The popup timer: on while a popup menu of the bar is open.
     void EnableClosePopup(bool on);
     bool ClosePopupEnabled() const noexcept { return m_closePopupOn; }
@@ -404,6 +417,10 @@ private:
     // popups
     void ButtonContextMenu();
     void EditButtonItem();
+    // Opens the item editor for slot i (adding after it) and puts a confirmed item in place;
+    // true when the user confirmed.
+    bool RunEditor(std::int32_t i, bool adding);
+    std::int32_t m_editingSlot = -1;
     // How often the bar image was built; a menu compares it to see whether the bar was rebuilt
     // while it was open.
     std::uint32_t m_barCreates = 0;

@@ -317,6 +317,22 @@ void frmButtons::BarCreate(bool& tryCache) {
     PressedIndex = -1;
 }
 
+void frmButtons::ApplyOptions() {
+    ButBmpCreate();
+    bool tryCache = false;
+    BarCreate(tryCache);
+    RefreshBarRect();
+    // A bar reduced to its line keeps one pixel showing at its new height.
+    const bool reduced = BarRect.top < Screen.top;
+    PlaceBar(BarRect.left, reduced ? Screen.top - BarHeight : BarRect.top, BarRect.width,
+             reduced ? BarHeight + 1 : BarHeight);
+    RepaintBar();
+    BarResize(0);
+    // The screen chosen may be another one now; the bar moves there at once.
+    PlaceOnChosenScreen();
+    SetTooltip(BarTip, m_state.Opt.ToolTip);
+}
+
 void frmButtons::BarResize(std::int32_t delta) {
     if (!m_wnd) return;
     RefreshBarRect();

@@ -158,9 +158,7 @@ void frmButtons::Form_MouseDown(unsigned button, unsigned shift, int x, int y) {
 void frmButtons::Form_MouseUp(unsigned button, unsigned shift, int x, int y) {
     if (ClosePopupEnabled()) return;
     // While the item editor edits a button, its slot stays as the editor left it.
-    HWND dialog = ActiveDialogWindow();
-    const bool editing = dialog && dialog != m_wnd && WindowText(dialog) == Text(TextId::EditItemTitle, m_state.IsEnglish);
-    if (!editing) butUnPress(SlotUnder(x), y, button == kRightButton || (shift & kShiftKey) != 0);
+    if (m_editingSlot < 0) butUnPress(SlotUnder(x), y, button == kRightButton || (shift & kShiftKey) != 0);
     if (m_state.Opt.ProcessPrio == 1) SetProcessPriority(false);
 }
 

@@ -51,9 +51,45 @@ void frmButtons::EditButtonItem() {
     StopBarTimers();
     // A hotkey typed into the editor must not run its item meanwhile.
     m_host.WithdrawHotkeys();
-    m_host.EditButton(PressedIndex);
+    RunEditor(PressedIndex, false);
     m_host.RegisterHotkeys();
     if (IsOwnWindow(CurrentForeground())) SetLastFGWin();
+}
+
+bool frmButtons::RunEditor(std::int32_t i, bool adding) {
+    m_editingSlot = i;
+    const std::optional<Item> item = adding ? m_host.AddButton(i) : m_host.EditButton(i);
+    m_editingSlot = -1;
+    if (!item) return false;
+    if (adding)
+        InsertButton(i + 1, *item);
+    else
+        ReplaceButton(i, *item);
+    return true;
+}
+
+void frmButtons::InsertButton(std::int32_t i, const Item& item) {
+    clsItems& buttons = m_state.Lists[kButtonList];
+    i = std::clamp<std::int32_t>(i, 0, buttons.Count());
+    buttons.AddItemAt(i, item);
+    bool tryCache = false;
+    BarCreate(tryCache);
+    BarResize(ButtonWidth(i));
+    RequestSave();
+}
+
+void frmButtons::ReplaceButton(std::int32_t i, const Item& item) {
+    clsItems& buttons = m_state.Lists[kButtonList];
+    if (i < 0 || i >= buttons.Count()) return;
+    buttons.SetItemAt(i, item);
+    ButtonsReplaced();
+}
+
+void frmButtons::ButtonsReplaced() {
+    bool tryCache = false;
+    BarCreate(tryCache);
+    BarResize(0);
+    RequestSave();
 }
 
 void frmButtons::ExecPopupBut(ButtonMenuChoice choice) {
@@ -66,15 +102,12 @@ void frmButtons::ExecPopupBut(ButtonMenuChoice choice) {
             Button_Remove(PressedIndex);
             break;
         case ButtonMenuChoice::Edit:
-            m_host.EditButton(PressedIndex);
+            RunEditor(PressedIndex, false);
             SimMouseMoveOutSide();
             break;
-        case ButtonMenuChoice::Add: {
-            const std::int32_t before = Buttons().Count();
-            m_host.AddButton(PressedIndex);
-            if (Buttons().Count() == before) SimMouseMoveOutSide();
+        case ButtonMenuChoice::Add:
+            if (!RunEditor(PressedIndex, true)) SimMouseMoveOutSide();
             break;
-        }
         case ButtonMenuChoice::None:
             break;
     }
@@ -119,7 +152,6 @@ void frmButtons::MnuButtonPress(unsigned button) {
 }
 
 void frmButtons::ButtonModifierClick(std::int32_t i, unsigned button) {
-    const std::int32_t widthBefore = BarContentWidth();
     ButtonDrawPress(i);
     m_state.BarBusy = true;
     if (button != kLeftButton)
@@ -128,11 +160,6 @@ void frmButtons::ButtonModifierClick(std::int32_t i, unsigned button) {
         EditButtonItem();
     ButtonDrawUnPress();
     SimMouseMoveOutSide();
-    if (BarContentWidth() != widthBefore) {
-        bool tryCache = false;
-        BarCreate(tryCache);
-        BarResize(0);
-    }
     PressedIndex = -1;
     m_state.BarBusy = false;
     if (m_state.SavePending) m_host.SaveNow();

@@ -16,6 +16,13 @@ enum ListIndex : int {
 
 using ItemLists = std::array<clsItems, kListCount>;
 
+// Which lists a change touched: one bit per list, in list order.
+using ListMask = unsigned;
+constexpr ListMask ListBit(int list) noexcept { return 1u << static_cast<unsigned>(list); }
+inline constexpr ListMask kAllLists = (1u << kListCount) - 1;
+// The lists the menus are built from: every list but the buttons.
+inline constexpr ListMask kMenuLists = kAllLists & ~ListBit(kButtonList);
+
 // "[Button]" … "[Clipboard2Item]" in list order.
 std::wstring_view SectionNameOf(int list);
 inline constexpr std::wstring_view kSettingsHeader = L"[Settings]";

@@ -142,3 +142,37 @@ TEST_F(BarWithHook, ShowsAtTheTopEdgeWithoutTakingTheFocus) {
 }
 
 }  // namespace
+
+// A change of the lists made beside the bar reaches everything built from them in one call: the
+// row, the main menu's entries, the hotkeys (whose identifiers follow the buttons' count) and
+// the save a second later.
+TEST_F(BarWithHook, ListsChangedRebuildsTheRowTheMenusAndTheHotkeysAndAsksForTheSave) {
+    ProgramState& state = m_program.state;
+    const int widthBefore = m_bar->BarWidth;
+    const int entriesBefore = m_program.menus.MainMenu().Entries().Count();
+    const std::size_t hotkeysBefore = m_program.hotkeys.Ids().size();
+    Item button;
+    button.Desc = L"New";
+    button.Path = L"notepad.exe";
+    button.Icon = L"**5";
+    button.Hotkey = 0x077A;  // Ctrl+Alt+Shift+F11, which no other test takes
+    state.Lists[kButtonList].AddItem(button);
+    Item entry;
+    entry.Desc = L"Menu entry";
+    entry.Path = L"notepad.exe";
+    state.Lists[kMainMenuList].AddItem(entry);
+    state.SavePending = false;
+
+    m_program.ListsChanged(ListBit(kButtonList) | ListBit(kMainMenuList));
+
+    EXPECT_EQ(m_bar->BarWidth, widthBefore + m_bar->ButWidth) << "the row was not built anew";
+    EXPECT_GT(m_program.menus.MainMenu().Entries().Count(), entriesBefore) << "the main menu lacks the entry";
+    EXPECT_EQ(m_program.hotkeys.Ids().size(), hotkeysBefore + 1) << "the new button's hotkey was not registered";
+    EXPECT_TRUE(state.SavePending);
+
+    // Only the menu lists: the row stays as it is.
+    const int width = m_bar->BarWidth;
+    state.Lists[kMainMenuList].AddItem(entry);
+    m_program.ListsChanged(ListBit(kMainMenuList));
+    EXPECT_EQ(m_bar->BarWidth, width);
+}

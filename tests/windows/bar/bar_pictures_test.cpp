@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "core/options.h"
 #include "core/program_state.h"
 #include "bar/bar_host.h"
+#include "null_bar_host.h"
 #include "core/settings_store.h"
 #include "../temp_folder.h"
 
@@ -141,31 +143,35 @@ COLORREF PaintColor(StripPaint paint, COLORREF face, COLORREF separator) {
     }
 }
 
-// The bar asks nothing of a program here: its start sequence and its clicks lead nowhere.
-class NoProgram final : public BarHost {
+// The item editor as the bar sees it: each call answers the item set for it (nothing: the user
+// cancelled) and records the slot it was opened for and whether a release over the bar meanwhile
+// ran anything.
+class EditorHost final : public NullBarHost {
 public:
-    bool Created(frmButtons&) override { return true; }
-    void Closing() override {}
-    void Hotkey(WPARAM, LPARAM) override {}
-    void Activated() override {}
-    void WindowNotification(HWND, bool) override {}
-    void RunSlot(int, bool) override {}
-    void SaveNow() override {}
-    ForegroundHistory& Foreground() override { return m_foreground; }
-    bool SaveRunning() const override { return false; }
-    void PointerLeft() override {}
-    MainMenuChoice ShowMainMenu(int, int, UINT) override { return {}; }
-    void MainMenuCommand(std::uint32_t) override {}
-    bool EndRequested() const override { return false; }
-    ButtonMenuChoice ShowButtonMenu() override { return ButtonMenuChoice::None; }
-    void EditButton(int) override {}
-    void AddButton(int) override {}
-    void MenusOutdated() override {}
-    void WithdrawHotkeys() override {}
-    void RegisterHotkeys() override {}
+    std::optional<Item> EditButton(int i) override { return Opened(i, false); }
+    std::optional<Item> AddButton(int i) override { return Opened(i, true); }
+    void RunSlot(int i, bool) override { ran.push_back(i); }
+    ButtonMenuChoice ShowButtonMenu() override { return menuChoice; }
+
+    frmButtons* bar = nullptr;
+    ButtonMenuChoice menuChoice = ButtonMenuChoice::None;  // what the button context menu answers
+    std::optional<Item> answer;
+    int openedFor = -1;
+    bool openedToAdd = false;
+    std::int32_t editingSlotSeen = -1;
+    std::vector<int> ran;
 
 private:
-    ForegroundHistory m_foreground;
+    std::optional<Item> Opened(int i, bool adding) {
+        openedFor = i;
+        openedToAdd = adding;
+        if (bar) {
+            editingSlotSeen = bar->EditingSlot();
+            // A release over the edited slot while the editor is open must not run it.
+            bar->Form_MouseUp(kLeftButton, 0, bar->ButtonLeft(i) + 3, 3);
+        }
+        return answer;
+    }
 };
 
 struct Slot {
@@ -182,6 +188,7 @@ protected:
         CreateDirectoryW(IconsPath().c_str(), nullptr);
         ASSERT_TRUE(frmButtons::RegisterClasses(GetModuleHandleW(nullptr)));
         // The real bar window, where it waits before its first show: above the screen.
+        program.bar = &bar;
         window = bar.Create(GetModuleHandleW(nullptr));
         ASSERT_NE(window, nullptr);
         ShowWindow(window, SW_SHOWNOACTIVATE);
@@ -248,7 +255,7 @@ protected:
 
     TempFolder folder{L"qiko-bar-pictures"};
     ProgramState state;
-    NoProgram program;
+    EditorHost program;
     frmButtons bar{program, state};
     HWND window = nullptr;
 };
@@ -710,6 +717,110 @@ TEST_F(BarPictures, RemovingASlotClosesTheGapAndSavesTheListLater) {
     bar.Button_Remove(-1);
     EXPECT_EQ(state.Lists[kButtonList].Count(), 3);
     state.SavePending = false;
+}
+
+// The editor's answer goes onto the bar by the bar's own doing; a click on the bar while the
+// editor is open runs nothing. Opening the editor hands the front around, so these tests have
+// the desktop to themselves.
+class BarEditing : public BarPictures {
+protected:
+    // Every slot of the bar image and the list's descriptions.
+    std::vector<Picture> Slots() {
+        std::vector<Picture> slots;
+        for (int i = 0; i <= state.Lists[kButtonList].Count(); ++i) slots.push_back(SlotPicture(i));
+        return slots;
+    }
+    std::vector<std::wstring> Descs() const {
+        std::vector<std::wstring> descs;
+        for (int i = 0; i < state.Lists[kButtonList].Count(); ++i) descs.push_back(state.Lists[kButtonList].GetDesc(i));
+        return descs;
+    }
+    static Item MakeItem(const wchar_t* desc, const wchar_t* icon) {
+        Item item;
+        item.Desc = desc;
+        item.Path = L"notepad.exe";
+        item.Icon = icon;
+        return item;
+    }
+};
+
+TEST_F(BarEditing, AnAddedButtonGoesRightAfterTheClickedOneAndTheBarGrowsByItsSlot) {
+    Build({{L"A", L"**5"}, {L"B", L"**6"}, {L"C", L"**7"}});
+    const int oldWidth = bar.BarWidth;
+    state.SavePending = false;
+    program.answer = MakeItem(L"D", L"**8");
+
+    // Ctrl + right click on the third button, "Add Button" in its menu.
+    program.menuChoice = ButtonMenuChoice::Add;
+    bar.ButtonModifierClick(2, kRightButton);
+
+    EXPECT_EQ(program.openedFor, 2);
+    EXPECT_TRUE(program.openedToAdd);
+    EXPECT_EQ(program.editingSlotSeen, 2) << "the bar did not know its slot was being edited";
+    EXPECT_TRUE(program.ran.empty()) << "a release while the editor was open ran a button";
+    EXPECT_EQ(bar.EditingSlot(), -1);
+    EXPECT_EQ(Descs(), (std::vector<std::wstring>{L"A", L"B", L"C", L"D"}));
+    EXPECT_EQ(bar.BarWidth, oldWidth + bar.ButWidth);
+    EXPECT_TRUE(state.SavePending) << "the new button was not marked for saving";
+    const std::vector<Picture> shown = Slots();
+    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, bar.BarWidth, bar.BarHeight),
+              Read(bar.hBar, 0, 0, bar.BarWidth, bar.BarHeight))
+        << "the window does not show the new row";
+
+    // The same four buttons built from the list show the same row.
+    Build({{L"A", L"**5"}, {L"B", L"**6"}, {L"C", L"**7"}, {L"D", L"**8"}});
+    const std::vector<Picture> built = Slots();
+    ASSERT_EQ(shown.size(), built.size());
+    for (std::size_t i = 0; i < built.size(); ++i) EXPECT_EQ(shown[i], built[i]) << "slot " << i;
+}
+
+TEST_F(BarEditing, AnEditedButtonReplacesItsSlotAndTheRowShowsItsNewIcon) {
+    Build({{L"A", L"**5"}, {L"B", L"**6"}, {L"C", L"**7"}});
+    state.SavePending = false;
+    program.answer = MakeItem(L"B2", L"**9");
+
+    // Ctrl + left click: the editor for the slot, the slot drawn pressed meanwhile.
+    bar.ButtonModifierClick(1, kLeftButton);
+
+    EXPECT_EQ(program.openedFor, 1);
+    EXPECT_FALSE(program.openedToAdd);
+    EXPECT_EQ(program.editingSlotSeen, 1);
+    EXPECT_TRUE(program.ran.empty()) << "a release while the editor was open ran a button";
+    EXPECT_EQ(Descs(), (std::vector<std::wstring>{L"A", L"B2", L"C"}));
+    Item edited;
+    ASSERT_TRUE(state.Lists[kButtonList].GetItem(1, edited));
+    EXPECT_EQ(edited.Icon, L"**9");
+    EXPECT_EQ(bar.PressedIndex, -1);
+    const std::vector<Picture> shown = Slots();
+
+    Build({{L"A", L"**5"}, {L"B2", L"**9"}, {L"C", L"**7"}});
+    const std::vector<Picture> built = Slots();
+    ASSERT_EQ(shown.size(), built.size());
+    for (std::size_t i = 0; i < built.size(); ++i)
+        EXPECT_EQ(shown[i], built[i]) << "slot " << i << ": " << FirstDifference(shown[i], built[i]);
+}
+
+TEST_F(BarEditing, ACancelledEditorLeavesTheListAndTheRowAsTheyWere) {
+    Build({{L"A", L"**5"}, {L"-", L""}, {L"C", L"**7"}});
+    const std::vector<Picture> before = Slots();
+    const int width = bar.BarWidth;
+    state.SavePending = false;
+    program.answer.reset();
+
+    bar.ButtonModifierClick(0, kLeftButton);
+    program.menuChoice = ButtonMenuChoice::Add;
+    bar.ButtonModifierClick(2, kRightButton);
+    program.menuChoice = ButtonMenuChoice::Edit;
+    bar.ButtonModifierClick(2, kRightButton);
+    EXPECT_EQ(program.openedFor, 2);
+
+    EXPECT_EQ(Descs(), (std::vector<std::wstring>{L"A", L"-", L"C"}));
+    EXPECT_EQ(bar.BarWidth, width);
+    EXPECT_FALSE(state.SavePending);
+    const std::vector<Picture> after = Slots();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i], before[i]) << "slot " << i << ": " << FirstDifference(after[i], before[i]);
 }
 
 }  // namespace
