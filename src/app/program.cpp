@@ -6,7 +6,8 @@
 namespace {
 
 IconStrips BarIconStrips(const frmButtons& bar) {
-    return {bar.hIntIcons, bar.hIntMasks, bar.m_smallIcons, bar.m_smallMasks};
+    const BuiltInIconStrips strips = bar.BuiltInIcons();
+    return {strips.icons, strips.masks, strips.smallIcons, strips.smallMasks};
 }
 
 }  // namespace

@@ -148,8 +148,6 @@ bool RunStartSequence(Program& program, frmButtons& bar) {
     ProgramState& state = program.state;
     HWND wnd = bar.Window();
     NameLists(state.Lists, true);
-    bar.LastScreenHeight = GetScreenHeight();
-    bar.LoadAllResBMPs();
     program.settings.LoadAtStart(wnd);
     state.IsEnglish = ChooseEnglish(state.Opt.ForcedLanguage, GetUserDefaultLangID());
     NameLists(state.Lists, state.IsEnglish);
@@ -159,7 +157,6 @@ bool RunStartSequence(Program& program, frmButtons& bar) {
     program.paste.SetEnvironment({wnd, &program.foreground, state.IsEnglish, state.Sys.IsWin95});
     program.paste.InitSpecialKeys(state.IsEnglish);
     program.RegisterHotkeys();
-    bar.PressedIndex = -1;
     SetWindowPos(wnd, nullptr, 0, -23, GetSystemMetrics(SM_CXSCREEN), 22, SWP_NOZORDER | SWP_NOACTIVATE);
     program.idleWait.ScheduleFirstShow(bar, state.Opt);
     program.shellHook.Install(wnd, bar.NotifyWindow(), state.Sys.IsWinXP, state.AppPath);

@@ -8,6 +8,7 @@
 #include "bar/frm_buttons_show_hide.h"
 #include "bar/geometry.h"
 #include "win/callback_guard.h"
+#include "win/window_utils.h"
 
 namespace {
 
@@ -126,6 +127,10 @@ LRESULT frmButtons::OnCreate() {
     m_shellHookMsg = RegisterWindowMessageW(L"SHELLHOOK");
     m_picTmp = CreateWindowExW(0, kNotifyClassName, L"", WS_CHILD, 0, 0, 1, 1, m_wnd, nullptr,
                                reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(m_wnd, GWLP_HINSTANCE)), this);
+    // The screen's height as it is now and the built-in pictures, before the program starts.
+    LastScreenHeight = GetScreenHeight();
+    LoadAllResBMPs();
+    PressedIndex = -1;
     return m_host.Created(*this) ? 0 : -1;
 }
 

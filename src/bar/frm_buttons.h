@@ -27,6 +27,23 @@ inline constexpr wchar_t kBarTitle[] = L"Qiko";
 // wParam of the WM_CLOSE a newer instance sends.
 inline constexpr WPARAM kCloseFromNewInstance = 0x01010101;
 
+// The built-in picture surfaces of the bar, for the menus that draw the same icons.
+struct BuiltInIconStrips {
+    HDC icons = nullptr;       // "II": the 200 built-in item icons
+    HDC masks = nullptr;       // "IM": their masks, white = transparent
+    HDC smallIcons = nullptr;  // "SI": the menus' 16 icons
+    HDC smallMasks = nullptr;  // "SM": their masks
+};
+
+// A drag on the bar: a held button that may become a drag, the drag of a button under way, and
+// when something was last dragged over the bar (which keeps the line from restoring the bar).
+struct BarDrag {
+    enum class Phase { None, Held, Dragging };
+    Phase phase = Phase::None;
+    ULONGLONG lastOverTick = 0;
+    bool Dragging() const noexcept { return phase == Phase::Dragging; }
+};
+
 // The bar window and everything it keeps: its geometry, its pictures, its show-and-hide and mouse
 // state. Its procedures live in files by concern (frm_buttons_layout.cpp, _pictures, _show_hide,
 // _mouse, _popups); the program's state it reads and changes is the one handed in.
@@ -278,6 +295,20 @@ public:
     // The bar as the owner of the executor's failure boxes.
     LaunchOwner BarLaunchOwner();
 
+    // The built-in pictures the menus draw from: the item icons and the menus' small icons, each
+    // with its mask; null before LoadAllResBMPs.
+    BuiltInIconStrips BuiltInIcons() const noexcept {
+        return {hIntIcons, hIntMasks, m_smallIcons, m_smallMasks};
+    }
+    // The button template strip in the bar's colours (168 x 21), for drawing look-alike buttons.
+    HDC TemplateStrip() const noexcept { return m_buttonStrip; }
+    // What the window shows, copied to it by WM_PAINT.
+    HDC WindowImage() const noexcept { return m_windowImage; }
+
+private:
+    // Tests read and set the bar's state through this peer; nothing else does.
+    friend class frmButtonsTestPeer;
+
     // Settled when the bar is built; device pixels.
     std::int32_t Dpi = kBaseDpi;    // of the screen the bar is on; every size below follows it
     BarMetrics Metrics;             // the sizes at Dpi
@@ -328,8 +359,6 @@ public:
     HDC m_intIconsScaled = nullptr;
     HDC m_markerTScaled = nullptr;
     HDC m_markerMScaled = nullptr;
-    // What the window shows, copied to it by WM_PAINT.
-    HDC WindowImage() const noexcept { return m_windowImage; }
 
     int BitmapDepth = 0;             // colour depth when CreateBitmapHDCs last ran
     std::int32_t PressedIndex = -1;  // bar button held down, -1 for none
@@ -342,15 +371,14 @@ public:
     bool FgWasFullscreen = false;  // the foreground window was fullscreen at the last foreground change
 
     bool HoverCapture = false;            // flat mode: the bar holds the capture to see the pointer leave
-    bool ButtonDragActive = false;        // a button of the bar is being dragged
-    bool DragStarted = false;             // the held button has started a drag
-    ULONGLONG LastDragOverTick = 0;       // when something was last dragged over the bar
+    BarDrag Drag;                         // a drag of a button or over the bar
     bool HotkeyPressedSinceMove = false;  // a global hotkey came since the last mouse move
     bool MenuReleased = false;            // all mouse buttons were up once since a popup menu opened
     std::int32_t MouseDownSlot = -1;      // slot of the last left press that pressed a button
     POINT MouseDownPoint{-1, -1};         // where that press was; (-1, -1) when not set
 
     BarTooltip BarTip;  // the bar's tooltip, made at the first hover that shows a text
+
 
 private:
     static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;

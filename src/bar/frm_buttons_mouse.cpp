@@ -174,20 +174,20 @@ void frmButtons::Form_MouseMove(unsigned buttons, unsigned shift, int x, int y) 
         ResetKeyboardState();
     }
     if (!simulated) StartBarTimers();
-    if (buttons == kNoButton && PressedIndex != -1 && !ButtonDragActive) {
+    if (buttons == kNoButton && PressedIndex != -1 && !Drag.Dragging()) {
         // The release went elsewhere (a menu, another window): it counts as one here.
         Form_MouseUp(buttons, shift, x, y);
         return;
     }
     // The line: the rows below the bar, all a reduced window shows.
     const bool onLine = y >= BarHeight && y < BarHeight + Metrics.lineHeight;
-    if (onLine && GetTickCount64() - LastDragOverTick > 100) scrollRestore(true);
+    if (onLine && GetTickCount64() - Drag.lastOverTick > 100) scrollRestore(true);
     if (m_state.Opt.AutoRed == 2 && LayeredAvailable() && !simulated && BarOpacity < 255) FadeNow(true);
-    if (!ButtonDragActive) {
+    if (!Drag.Dragging()) {
         // A drag of the pressed button starts here once the bar is a drag source.
         if (buttons == kNoButton && PressedIndex >= 0 && PressedIndex < Buttons().Count()) {
             ButtonDrawUnPress();
-            DragStarted = false;
+            Drag.phase = BarDrag::Phase::None;
         }
         if (!m_state.BarBusy) btnMouseMove(InsideWindow(x, y) ? ButtonAt(x) : -1, x, y);
     }

@@ -290,7 +290,7 @@ void frmButtons::timPos_Timer() {
 void frmButtons::timAutoreduce_Timer() {
     if (!m_wnd) return;
     // A held capture is a press or a drag in progress.
-    if (GetCapture() == m_wnd || MouseOnBar() || ButtonDragActive) return;
+    if (GetCapture() == m_wnd || MouseOnBar() || Drag.Dragging()) return;
     KillTimer(m_wnd, kTimAutoreduce);
     // The button run last may show its tooltip again next time.
     BarTip.activated = -1;

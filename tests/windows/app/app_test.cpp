@@ -11,6 +11,7 @@
 #include "win/system_version.h"
 #include "bar/frm_buttons.h"
 #include "core/program_state.h"
+#include "../bar/bar_test_peer.h"
 #include "../test_support.h"
 #include "win/win_handles.h"
 
@@ -148,7 +149,8 @@ TEST_F(BarWithHook, ShowsAtTheTopEdgeWithoutTakingTheFocus) {
 // the save a second later.
 TEST_F(BarWithHook, ListsChangedRebuildsTheRowTheMenusAndTheHotkeysAndAsksForTheSave) {
     ProgramState& state = m_program.state;
-    const int widthBefore = m_bar->BarWidth;
+    frmButtonsTestPeer peer(*m_bar);
+    const int widthBefore = peer.BarWidth;
     const int entriesBefore = m_program.menus.MainMenu().Entries().Count();
     const std::size_t hotkeysBefore = m_program.hotkeys.Ids().size();
     Item button;
@@ -165,14 +167,14 @@ TEST_F(BarWithHook, ListsChangedRebuildsTheRowTheMenusAndTheHotkeysAndAsksForThe
 
     m_program.ListsChanged(ListBit(kButtonList) | ListBit(kMainMenuList));
 
-    EXPECT_EQ(m_bar->BarWidth, widthBefore + m_bar->ButWidth) << "the row was not built anew";
+    EXPECT_EQ(peer.BarWidth, widthBefore + peer.ButWidth) << "the row was not built anew";
     EXPECT_GT(m_program.menus.MainMenu().Entries().Count(), entriesBefore) << "the main menu lacks the entry";
     EXPECT_EQ(m_program.hotkeys.Ids().size(), hotkeysBefore + 1) << "the new button's hotkey was not registered";
     EXPECT_TRUE(state.SavePending);
 
     // Only the menu lists: the row stays as it is.
-    const int width = m_bar->BarWidth;
+    const int width = peer.BarWidth;
     state.Lists[kMainMenuList].AddItem(entry);
     m_program.ListsChanged(ListBit(kMainMenuList));
-    EXPECT_EQ(m_bar->BarWidth, width);
+    EXPECT_EQ(peer.BarWidth, width);
 }

@@ -27,6 +27,7 @@
 #include "core/options.h"
 #include "core/program_state.h"
 #include "bar/bar_host.h"
+#include "bar_test_peer.h"
 #include "null_bar_host.h"
 #include "core/settings_store.h"
 #include "../temp_folder.h"
@@ -194,7 +195,7 @@ protected:
         ShowWindow(window, SW_SHOWNOACTIVATE);
         bar.RefreshBarRect();
         bar.LoadAllResBMPs();
-        ASSERT_NE(bar.hIntIcons, nullptr) << "the built-in bitmaps are resources of the program";
+        ASSERT_NE(peer.hIntIcons, nullptr) << "the built-in bitmaps are resources of the program";
     }
     void TearDown() override {
         DestroyWindow(window);
@@ -225,16 +226,16 @@ protected:
         }
         bar.CreateBitmapHDCs();
         bar.ButBmpCreate();
-        bar.ButWidth = ButWidthFor(state.Opt.ButFlat);
+        peer.ButWidth = ButWidthFor(state.Opt.ButFlat);
         bar.BarCreate(tryCache);
         bar.BarResize(0);
     }
 
-    // Slot i of the bar image, bar.BarHeight rows.
+    // Slot i of the bar image, peer.BarHeight rows.
     Picture SlotPicture(int i) {
-        return Read(bar.hBar, bar.ButtonLeft(i), 0, bar.ButtonWidth(i), bar.BarHeight);
+        return Read(peer.hBar, bar.ButtonLeft(i), 0, bar.ButtonWidth(i), peer.BarHeight);
     }
-    Picture StripCell(int x, int width) const { return Read(bar.m_buttonStrip, x, 0, width, bar.BarHeight); }
+    Picture StripCell(int x, int width) const { return Read(peer.m_buttonStrip, x, 0, width, peer.BarHeight); }
 
     // pic with the 16 x 16 icon place of a slot replaced by `icon`.
     static Picture WithIcon(Picture pic, const Picture& icon, int x, int y) {
@@ -246,8 +247,8 @@ protected:
     // Built-in icon n drawn over `under`: the mask's white keeps what was there.
     Picture BuiltIn(int n, const Picture& under) const {
         const auto cell = BuiltInIconCell(n);
-        Picture icon = Read(bar.hIntIcons, cell->x, cell->y, kIconSize, kIconSize);
-        const Picture mask = Read(bar.hIntMasks, cell->x, cell->y, kIconSize, kIconSize);
+        Picture icon = Read(peer.hIntIcons, cell->x, cell->y, kIconSize, kIconSize);
+        const Picture mask = Read(peer.hIntMasks, cell->x, cell->y, kIconSize, kIconSize);
         for (std::size_t k = 0; k < icon.pixels.size(); ++k)
             if (mask.pixels[k] == kWhite) icon.pixels[k] = under.pixels[k];
         return icon;
@@ -257,6 +258,7 @@ protected:
     ProgramState state;
     EditorHost program;
     frmButtons bar{program, state};
+    frmButtonsTestPeer peer{bar};
     HWND window = nullptr;
 };
 
@@ -283,7 +285,7 @@ TEST_F(BarPictures, TemplateStripIsDrawnPixelForPixelAsItsStepsSay) {
         state.Opt.SepColor = c.sepColor;
         state.Opt.ForcedColor3DFace = c.forcedFace;
         bar.ButBmpCreate();
-        ASSERT_NE(bar.m_buttonStrip, nullptr);
+        ASSERT_NE(peer.m_buttonStrip, nullptr);
         const std::vector<StripPaint> expected =
             PaintStrip(TemplateStripSteps(ButWidthFor(c.flat), c.sepColor == 0));
         const COLORREF separator = c.separator == CLR_INVALID ? GetSysColor(COLOR_BTNFACE) : c.separator;
@@ -319,13 +321,13 @@ TEST_F(BarPictures, TemplateStripIsDrawnPixelForPixelAsItsStepsSay) {
             {138, 10, c.sepColor == 0 ? light : separator},
         };
         for (const auto& spot : spots)
-            EXPECT_EQ(GetPixel(bar.m_buttonStrip, spot.x, spot.y), spot.want) << "at " << spot.x << "," << spot.y;
+            EXPECT_EQ(GetPixel(peer.m_buttonStrip, spot.x, spot.y), spot.want) << "at " << spot.x << "," << spot.y;
         int wrong = 0;
         for (int y = 0; y < kStripHeight; ++y)
             for (int x = 0; x < kStripWidth; ++x) {
                 const COLORREF want =
                     PaintColor(expected[static_cast<std::size_t>(y * kStripWidth + x)], face, separator);
-                const COLORREF got = GetPixel(bar.m_buttonStrip, x, y);
+                const COLORREF got = GetPixel(peer.m_buttonStrip, x, y);
                 if (got != want && ++wrong <= 5)
                     ADD_FAILURE() << "pixel " << x << "," << y << ": " << got << " not " << want;
             }
@@ -348,24 +350,24 @@ TEST_F(BarPictures, SlotsAreCutFromTheStripForTheirHeight) {
         SCOPED_TRACE("ButH_id " + std::to_string(c.butHId));
         state.Opt.ButH_id = c.butHId;
         Build({{L"A", L"red.bmp"}, {L"-", L""}, {L"B", L""}});
-        EXPECT_EQ(bar.BarHeight, c.height);
-        EXPECT_EQ(bar.IconTop, c.iconTop);
+        EXPECT_EQ(peer.BarHeight, c.height);
+        EXPECT_EQ(peer.IconTop, c.iconTop);
         EXPECT_EQ(state.Opt.ButH_id, c.butHId == 7 ? 0 : c.butHId);
         const Picture empty = SlotPicture(2);
         EXPECT_EQ(empty, StripCell(c.normalX, 22)) << FirstDifference(empty, StripCell(c.normalX, 22));
         EXPECT_EQ(SlotPicture(1), StripCell(c.separatorX, 12));
-        // The icon covers exactly its 16 x 16 place at bar.IconTop.
+        // The icon covers exactly its 16 x 16 place at peer.IconTop.
         const Picture red(16, 16, std::vector<COLORREF>(256, RGB(200, 0, 0)));
         EXPECT_EQ(SlotPicture(0), WithIcon(StripCell(c.normalX, 22), red, 2, c.iconTop));
         // The window's last row is the reduced bar's line, in the background colour.
-        EXPECT_EQ(bar.BarRect.height, c.height + 1);
+        EXPECT_EQ(peer.BarRect.height, c.height + 1);
         EXPECT_EQ(GetPixel(bar.WindowImage(), 5, c.height), GetSysColor(COLOR_BTNFACE));
 
         bar.ButtonDrawPress(2);
         EXPECT_EQ(SlotPicture(2), StripCell(c.pressedX, 22))
             << "a pressed slot without icon is the pressed cell";
         bar.ButtonDrawUnPress();
-        bar.PressedIndex = -1;
+        peer.PressedIndex = -1;
     }
 }
 
@@ -373,8 +375,8 @@ TEST_F(BarPictures, FlatSlotsAreFaceWithSeparatorsStillCut) {
     state.Opt.ButFlat = true;
     state.Opt.ForcedColor3DFace = 0x00446688;
     Build({{L"A", L""}, {L"-", L""}, {L"B", L""}});
-    EXPECT_EQ(bar.ButWidth, 21);
-    EXPECT_EQ(bar.BarWidth, 75);
+    EXPECT_EQ(peer.ButWidth, 21);
+    EXPECT_EQ(peer.BarWidth, 75);
     const Picture face(21, 20, std::vector<COLORREF>(21 * 20, RGB(0x88, 0x66, 0x44)));
     EXPECT_EQ(SlotPicture(0), face) << "no frame, no icon";
     EXPECT_EQ(SlotPicture(1), StripCell(144, 12));
@@ -389,7 +391,7 @@ TEST_F(BarPictures, BuiltInIconsComeFromTheirCellsThroughTheirMasks) {
            {L"past the strip", L"**201"},
            {L"one", L"**1"}});
     const Picture normal = StripCell(0, 22);
-    const Picture under = Read(bar.m_normalButton, 2, bar.IconTop, 16, 16);
+    const Picture under = Read(peer.m_normalButton, 2, peer.IconTop, 16, 16);
     EXPECT_EQ(SlotPicture(0), WithIcon(normal, BuiltIn(100, under), 2, 2));
     EXPECT_EQ(SlotPicture(1), WithIcon(normal, BuiltIn(101, under), 2, 2));
     EXPECT_EQ(SlotPicture(2), normal) << "\"**x\" draws no icon";
@@ -428,50 +430,50 @@ TEST_F(BarPictures, IconFilesAreOpaqueUnlessTheyCarryTheirMask) {
 
 TEST_F(BarPictures, PressingMovesTheIconAndReleasingRestoresEveryPixel) {
     Build({{L"A", L"**24"}, {L"-", L""}, {L"B", L"**28"}});
-    const Picture beforeWindow = Read(bar.WindowImage(), 0, 0, bar.BarWidth, bar.BarHeight);
-    const Picture beforeBar = Read(bar.hBar, 0, 0, bar.BarWidth, bar.BarHeight);
+    const Picture beforeWindow = Read(bar.WindowImage(), 0, 0, peer.BarWidth, peer.BarHeight);
+    const Picture beforeBar = Read(peer.hBar, 0, 0, peer.BarWidth, peer.BarHeight);
     const int x = bar.ButtonLeft(2);
 
     bar.ButtonDrawPress(2);
-    EXPECT_EQ(bar.PressedIndex, 2);
-    EXPECT_TRUE(bar.DrawnPressed);
-    const Picture pressed = Read(bar.WindowImage(), x, 0, 22, bar.BarHeight);
+    EXPECT_EQ(peer.PressedIndex, 2);
+    EXPECT_TRUE(peer.DrawnPressed);
+    const Picture pressed = Read(bar.WindowImage(), x, 0, 22, peer.BarHeight);
     for (int j = 0; j < 16; ++j)
         for (int i = 0; i < 16; ++i)
-            ASSERT_EQ(pressed.at(3 + i, bar.IconTop + 1 + j), beforeWindow.at(x + 2 + i, bar.IconTop + j))
+            ASSERT_EQ(pressed.at(3 + i, peer.IconTop + 1 + j), beforeWindow.at(x + 2 + i, peer.IconTop + j))
                 << "icon pixel " << i << "," << j << " one right and one down";
     EXPECT_EQ(pressed.at(0, 5), GetSysColor(COLOR_BTNSHADOW)) << "sunken left edge";
-    EXPECT_EQ(Read(bar.hBar, x, 0, 22, bar.BarHeight), pressed) << "the bar image holds the pressed look too";
+    EXPECT_EQ(Read(peer.hBar, x, 0, 22, peer.BarHeight), pressed) << "the bar image holds the pressed look too";
 
     bar.ButtonDrawUnPress();
-    EXPECT_FALSE(bar.DrawnPressed);
-    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, bar.BarWidth, bar.BarHeight), beforeWindow);
-    EXPECT_EQ(Read(bar.hBar, 0, 0, bar.BarWidth, bar.BarHeight), beforeBar);
-    bar.PressedIndex = -1;
+    EXPECT_FALSE(peer.DrawnPressed);
+    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, peer.BarWidth, peer.BarHeight), beforeWindow);
+    EXPECT_EQ(Read(peer.hBar, 0, 0, peer.BarWidth, peer.BarHeight), beforeBar);
+    peer.PressedIndex = -1;
 
     bar.ButtonDrawPress(1);
-    EXPECT_EQ(bar.PressedIndex, 1) << "a separator is held";
-    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, bar.BarWidth, bar.BarHeight), beforeWindow)
+    EXPECT_EQ(peer.PressedIndex, 1) << "a separator is held";
+    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, peer.BarWidth, peer.BarHeight), beforeWindow)
         << "but nothing changes on screen";
     bar.ButtonDrawUnPress();
-    EXPECT_FALSE(bar.DrawnPressed);
+    EXPECT_FALSE(peer.DrawnPressed);
 }
 
 TEST_F(BarPictures, FlatHoverFrameIsRaisedAndErasedAgain) {
     state.Opt.ButFlat = true;
     Build({{L"A", L""}, {L"B", L""}});
-    const Picture before = Read(bar.WindowImage(), 0, 0, bar.BarWidth, bar.BarHeight);
+    const Picture before = Read(bar.WindowImage(), 0, 0, peer.BarWidth, peer.BarHeight);
     bar.RaiseButton(1, true);
-    EXPECT_EQ(bar.RaisedIndex, 1);
+    EXPECT_EQ(peer.RaisedIndex, 1);
     const int left = bar.ButtonLeft(1), right = bar.ButtonRight(1);
     EXPECT_EQ(GetPixel(bar.WindowImage(), left, 5), GetSysColor(COLOR_BTNHIGHLIGHT));
     EXPECT_EQ(GetPixel(bar.WindowImage(), left + 5, 0), GetSysColor(COLOR_BTNHIGHLIGHT));
     EXPECT_EQ(GetPixel(bar.WindowImage(), right, 5), GetSysColor(COLOR_BTNSHADOW));
-    EXPECT_EQ(GetPixel(bar.WindowImage(), left + 5, bar.BarHeight - 1), GetSysColor(COLOR_BTNSHADOW));
-    EXPECT_EQ(GetPixel(bar.hBar, right, 5), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(GetPixel(bar.WindowImage(), left + 5, peer.BarHeight - 1), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(GetPixel(peer.hBar, right, 5), GetSysColor(COLOR_BTNSHADOW));
     bar.RaiseButton(1, false);
-    EXPECT_EQ(bar.RaisedIndex, -1);
-    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, bar.BarWidth, bar.BarHeight), before);
+    EXPECT_EQ(peer.RaisedIndex, -1);
+    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, peer.BarWidth, peer.BarHeight), before);
 }
 
 TEST_F(BarPictures, RowWiderThanTheScreenShowsItsRightPartAndGrowsByRepeating) {
@@ -480,31 +482,31 @@ TEST_F(BarPictures, RowWiderThanTheScreenShowsItsRightPartAndGrowsByRepeating) {
     slots[3] = {L"-", L""};
     Build(slots);
     const int s = GetSystemMetrics(SM_CXSCREEN), r = 3 * GetSystemMetrics(SM_CXSIZE) + 4;
-    ASSERT_GT(bar.BarWidth, s);
+    ASSERT_GT(peer.BarWidth, s);
     bar.setBarPos();
-    EXPECT_EQ(bar.BarRect.left, 0);
-    EXPECT_EQ(bar.BarRect.top, -bar.BarHeight);
-    EXPECT_EQ(bar.BarRect.height, bar.BarHeight + 1);
-    EXPECT_EQ(bar.BarRect.width, s - r);
-    EXPECT_EQ(bar.ScrollOffset, bar.BarWidth - (s - r));
-    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, 200, bar.BarHeight),
-              Read(bar.hBar, bar.ScrollOffset, 0, 200, bar.BarHeight));
-    EXPECT_EQ(bar.ButtonAt(bar.BarRect.width - 1), state.Lists[kButtonList].Count())
+    EXPECT_EQ(peer.BarRect.left, 0);
+    EXPECT_EQ(peer.BarRect.top, -peer.BarHeight);
+    EXPECT_EQ(peer.BarRect.height, peer.BarHeight + 1);
+    EXPECT_EQ(peer.BarRect.width, s - r);
+    EXPECT_EQ(peer.ScrollOffset, peer.BarWidth - (s - r));
+    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, 200, peer.BarHeight),
+              Read(peer.hBar, peer.ScrollOffset, 0, 200, peer.BarHeight));
+    EXPECT_EQ(bar.ButtonAt(peer.BarRect.width - 1), state.Lists[kButtonList].Count())
         << "the main-menu slot ends the window";
 
-    const int old = bar.BarWidth;
-    const Picture image = Read(bar.hBar, 0, 0, old, bar.BarHeight);
-    bar.HBarResize(old + 2 * bar.ButWidth);
-    EXPECT_EQ(bar.BarWidth, old + 2 * bar.ButWidth);
-    EXPECT_EQ(Read(bar.hBar, 0, 0, old, bar.BarHeight), image);
-    EXPECT_EQ(Read(bar.hBar, old, 0, 2 * bar.ButWidth, bar.BarHeight),
-              Read(bar.hBar, 0, 0, 2 * bar.ButWidth, bar.BarHeight));
+    const int old = peer.BarWidth;
+    const Picture image = Read(peer.hBar, 0, 0, old, peer.BarHeight);
+    bar.HBarResize(old + 2 * peer.ButWidth);
+    EXPECT_EQ(peer.BarWidth, old + 2 * peer.ButWidth);
+    EXPECT_EQ(Read(peer.hBar, 0, 0, old, peer.BarHeight), image);
+    EXPECT_EQ(Read(peer.hBar, old, 0, 2 * peer.ButWidth, peer.BarHeight),
+              Read(peer.hBar, 0, 0, 2 * peer.ButWidth, peer.BarHeight));
 }
 
 TEST_F(BarPictures, TransparentSeparatorsAreHolesTheMarkerBridges) {
     state.Opt.SepColor = 4;
     Build({{L"-", L""}, {L"A", L""}, {L"-", L""}, {L"B", L""}});
-    ASSERT_EQ(bar.ScrollOffset, 0);
+    ASSERT_EQ(peer.ScrollOffset, 0);
     HRGN region = CreateRectRgn(0, 0, 0, 0);
     auto inRegion = [&](int x, int y) {
         EXPECT_NE(GetWindowRgn(window, region), ERROR);
@@ -514,45 +516,45 @@ TEST_F(BarPictures, TransparentSeparatorsAreHolesTheMarkerBridges) {
     EXPECT_TRUE(inRegion(20, 5));
     EXPECT_FALSE(inRegion(34, 5)) << "the second separator is a hole";
     EXPECT_FALSE(inRegion(45, 10));
-    EXPECT_TRUE(inRegion(40, bar.BarHeight)) << "the line under the hole stays";
+    EXPECT_TRUE(inRegion(40, peer.BarHeight)) << "the line under the hole stays";
     EXPECT_TRUE(inRegion(46, 5));
     EXPECT_TRUE(inRegion(89, 5)) << "the main-menu slot's end";
     EXPECT_FALSE(inRegion(90, 5));
 
     // Before the separator the marker stands in its hole: its region is added there.
-    bar.MarkerTarget = 2;
-    const Picture before = Read(bar.WindowImage(), 0, 0, bar.BarWidth, bar.BarHeight);
+    peer.MarkerTarget = 2;
+    const Picture before = Read(bar.WindowImage(), 0, 0, peer.BarWidth, peer.BarHeight);
     bar.MarkerSet();
-    EXPECT_EQ(bar.MarkerIndex, 2);
-    const int mx = MarkerLeft(bar.ButtonLeft(2), bar.ButWidth);  // 23
+    EXPECT_EQ(peer.MarkerIndex, 2);
+    const int mx = MarkerLeft(bar.ButtonLeft(2), peer.ButWidth);  // 23
     EXPECT_TRUE(inRegion(mx + 11, 10)) << "the marker's stem shows through the hole";
     EXPECT_EQ(GetPixel(bar.WindowImage(), mx + 10, 10), kBlack) << "I-beam stem";
     EXPECT_EQ(GetPixel(bar.WindowImage(), mx + 8, 17), kBlack) << "the foot drawn up for a lower bar";
     EXPECT_EQ(GetPixel(bar.WindowImage(), mx + 2, 10), before.at(mx + 2, 10)) << "white leaves the bar";
     bar.MarkerRemove();
-    EXPECT_EQ(bar.MarkerIndex, -1);
+    EXPECT_EQ(peer.MarkerIndex, -1);
     EXPECT_FALSE(inRegion(mx + 11, 10));
-    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, bar.BarWidth, bar.BarHeight), before);
+    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, peer.BarWidth, peer.BarHeight), before);
     DeleteObject(region);
 }
 
 TEST_F(BarPictures, EndMarkerStandsBesideTheMainMenuSlot) {
     Build({{L"A", L""}});
-    const Picture before = Read(bar.WindowImage(), 0, 0, bar.BarWidth, bar.BarHeight);
-    bar.MarkerTarget = 2;  // past the main-menu slot
+    const Picture before = Read(bar.WindowImage(), 0, 0, peer.BarWidth, peer.BarHeight);
+    peer.MarkerTarget = 2;  // past the main-menu slot
     bar.MarkerSet();
-    const int mx = MarkerLeft(bar.ButtonLeft(2), bar.ButWidth);
-    EXPECT_EQ(GetPixel(bar.WindowImage(), mx + 1, bar.BarHeight - 2), kBlack) << "the triangle's foot";
+    const int mx = MarkerLeft(bar.ButtonLeft(2), peer.ButWidth);
+    EXPECT_EQ(GetPixel(bar.WindowImage(), mx + 1, peer.BarHeight - 2), kBlack) << "the triangle's foot";
     EXPECT_EQ(GetPixel(bar.WindowImage(), mx + 11, 7), kBlack) << "its tip";
     EXPECT_EQ(GetPixel(bar.WindowImage(), mx + 15, 7), before.at(mx + 15, 7));
     bar.MarkerRemove();
-    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, bar.BarWidth, bar.BarHeight), before);
+    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, peer.BarWidth, peer.BarHeight), before);
 }
 
 TEST_F(BarPictures, CachedImageIsTakenOnlyWhenItBelongsToTheSettingsFile) {
     const std::vector<Slot> slots = {{L"A", L"**24"}, {L"-", L""}, {L"B", L"**28"}};
     Build(slots);
-    const Picture drawn = Read(bar.hBar, 0, 0, bar.BarWidth, bar.BarHeight);
+    const Picture drawn = Read(peer.hBar, 0, 0, peer.BarWidth, peer.BarHeight);
     const std::wstring cache = BarCachePathOf(state.IniPath);
     ASSERT_TRUE(WriteBmp(state.IniPath, 1, 1, [](int, int) { return kBlack; }));  // any settings file
 
@@ -561,7 +563,7 @@ TEST_F(BarPictures, CachedImageIsTakenOnlyWhenItBelongsToTheSettingsFile) {
 
     // A cache file a pixel different from the drawn bar shows whether it was taken.
     auto plant = [&](FILETIME when, int width) {
-        ASSERT_TRUE(WriteBmp(cache, width, bar.BarHeight, [&](int x, int y) {
+        ASSERT_TRUE(WriteBmp(cache, width, peer.BarHeight, [&](int x, int y) {
             return x == 5 && y == 5 ? RGB(1, 2, 3) : (x < drawn.width ? drawn.at(x, y) : kBlack);
         }));
         ASSERT_TRUE(SetWriteTime(cache, when));
@@ -573,21 +575,21 @@ TEST_F(BarPictures, CachedImageIsTakenOnlyWhenItBelongsToTheSettingsFile) {
         int width;
         bool taken;
     } cases[] = {
-        {"written with the settings", Later(ini, 3), bar.BarWidth, true},
-        {"20 seconds older", Later(ini, -20), bar.BarWidth, false},
-        {"10 seconds newer", Later(ini, 10), bar.BarWidth, false},
-        {"another width", ini, bar.BarWidth + 1, false},
+        {"written with the settings", Later(ini, 3), peer.BarWidth, true},
+        {"20 seconds older", Later(ini, -20), peer.BarWidth, false},
+        {"10 seconds newer", Later(ini, 10), peer.BarWidth, false},
+        {"another width", ini, peer.BarWidth + 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         plant(c.when, c.width);
         Build(slots, true);
-        EXPECT_EQ(GetPixel(bar.hBar, 5, 5) == RGB(1, 2, 3), c.taken);
-        EXPECT_EQ(GetPixel(bar.hBar, 6, 5), drawn.at(6, 5));
+        EXPECT_EQ(GetPixel(peer.hBar, 5, 5) == RGB(1, 2, 3), c.taken);
+        EXPECT_EQ(GetPixel(peer.hBar, 6, 5), drawn.at(6, 5));
     }
     DeleteFileW(cache.c_str());
     Build(slots, true);
-    EXPECT_EQ(Read(bar.hBar, 0, 0, bar.BarWidth, bar.BarHeight), drawn) << "no cache: drawn";
+    EXPECT_EQ(Read(peer.hBar, 0, 0, peer.BarWidth, peer.BarHeight), drawn) << "no cache: drawn";
 }
 
 TEST_F(BarPictures, CacheIsNotWrittenWhileTheBarIsHiddenOrPressed) {
@@ -597,7 +599,7 @@ TEST_F(BarPictures, CacheIsNotWrittenWhileTheBarIsHiddenOrPressed) {
     bar.WriteCacheImages(cache);
     EXPECT_EQ(GetFileAttributesW(cache.c_str()), INVALID_FILE_ATTRIBUTES) << "pressed";
     bar.ButtonDrawUnPress();
-    bar.PressedIndex = -1;
+    peer.PressedIndex = -1;
     ShowWindow(window, SW_HIDE);
     bar.WriteCacheImages(cache);
     EXPECT_EQ(GetFileAttributesW(cache.c_str()), INVALID_FILE_ATTRIBUTES) << "hidden";
@@ -639,8 +641,8 @@ TEST_F(BarPictures, RebuildingReplacesSurfacesInsteadOfAddingThem) {
     for (int k = 0; k < 3; ++k) {
         bar.LoadAllResBMPs();
         Build({{L"A", L"**24"}, {L"-", L""}, {L"B", L"**2"}});
-        bar.HBarResize(bar.BarWidth + 22);
-        bar.MarkerTarget = 1;
+        bar.HBarResize(peer.BarWidth + 22);
+        peer.MarkerTarget = 1;
         bar.MarkerSet();
         bar.MarkerRemove();
     }
@@ -659,31 +661,31 @@ TEST_F(BarScrollingAtTheEdge, WideRowScrollsWhileThePointerRestsOnAnEdge) {
     Build(std::vector<Slot>(70, Slot{L"x", L"**9"}));
     bar.setBarPos();
     const int s = GetSystemMetrics(SM_CXSCREEN), room = s - (3 * GetSystemMetrics(SM_CXSIZE) + 4);
-    const int rightmost = bar.BarWidth - room;
-    ASSERT_EQ(bar.ScrollOffset, rightmost);
-    ASSERT_EQ(bar.BarRect.width, room);
+    const int rightmost = peer.BarWidth - room;
+    ASSERT_EQ(peer.ScrollOffset, rightmost);
+    ASSERT_EQ(peer.BarRect.width, room);
 
     // Left edge: scrolled to the row's start, the window widening to the whole screen.
     ASSERT_TRUE(SetCursorPos(0, 5));
     bar.BarMoveLeftRight();
-    EXPECT_EQ(bar.ScrollOffset, 0);
-    EXPECT_EQ(bar.BarRect.left, 0);
-    EXPECT_EQ(bar.BarRect.width, s);
+    EXPECT_EQ(peer.ScrollOffset, 0);
+    EXPECT_EQ(peer.BarRect.left, 0);
+    EXPECT_EQ(peer.BarRect.width, s);
     EXPECT_FALSE(state.BarBusy);
-    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, 100, bar.BarHeight), Read(bar.hBar, 0, 0, 100, bar.BarHeight));
+    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, 100, peer.BarHeight), Read(peer.hBar, 0, 0, 100, peer.BarHeight));
 
     // Right edge: back to the row's end, the right gap free again.
     ASSERT_TRUE(SetCursorPos(s - 1, 5));
     bar.BarMoveLeftRight();
-    EXPECT_EQ(bar.ScrollOffset, rightmost);
-    EXPECT_EQ(bar.BarRect.width, room);
-    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, 100, bar.BarHeight),
-              Read(bar.hBar, rightmost, 0, 100, bar.BarHeight));
+    EXPECT_EQ(peer.ScrollOffset, rightmost);
+    EXPECT_EQ(peer.BarRect.width, room);
+    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, 100, peer.BarHeight),
+              Read(peer.hBar, rightmost, 0, 100, peer.BarHeight));
 
     // Away from the edges nothing moves.
     ASSERT_TRUE(SetCursorPos(s / 2, 300));
     bar.BarMoveLeftRight();
-    EXPECT_EQ(bar.ScrollOffset, rightmost);
+    EXPECT_EQ(peer.ScrollOffset, rightmost);
 }
 
 }  // namespace
@@ -693,7 +695,7 @@ namespace {
 TEST_F(BarPictures, RemovingASlotClosesTheGapAndSavesTheListLater) {
     state.Opt.AutoRed = 1;
     Build({{L"A", L"**5"}, {L"B", L"**6"}, {L"-", L""}, {L"C", L"**7"}});
-    const int oldWidth = bar.BarWidth;
+    const int oldWidth = peer.BarWidth;
     const Picture separator = SlotPicture(2), c = SlotPicture(3), menu = SlotPicture(4);
     const Picture a = SlotPicture(0);
     state.SavePending = false;
@@ -702,13 +704,13 @@ TEST_F(BarPictures, RemovingASlotClosesTheGapAndSavesTheListLater) {
     ASSERT_EQ(state.Lists[kButtonList].Count(), 3);
     EXPECT_EQ(state.Lists[kButtonList].GetDesc(1), L"-");
     EXPECT_EQ(state.Lists[kButtonList].GetDesc(2), L"C");
-    EXPECT_EQ(bar.BarWidth, oldWidth - bar.ButWidth);
+    EXPECT_EQ(peer.BarWidth, oldWidth - peer.ButWidth);
     EXPECT_EQ(SlotPicture(0), a);
     EXPECT_EQ(SlotPicture(1), separator) << FirstDifference(SlotPicture(1), separator);
     EXPECT_EQ(SlotPicture(2), c) << FirstDifference(SlotPicture(2), c);
     EXPECT_EQ(SlotPicture(3), menu) << "the main-menu slot did not move up";
-    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, bar.BarWidth, bar.BarHeight),
-              Read(bar.hBar, 0, 0, bar.BarWidth, bar.BarHeight))
+    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, peer.BarWidth, peer.BarHeight),
+              Read(peer.hBar, 0, 0, peer.BarWidth, peer.BarHeight))
         << "the window does not show the new row";
     EXPECT_TRUE(state.SavePending) << "the removal was not marked for saving";
 
@@ -746,7 +748,7 @@ protected:
 
 TEST_F(BarEditing, AnAddedButtonGoesRightAfterTheClickedOneAndTheBarGrowsByItsSlot) {
     Build({{L"A", L"**5"}, {L"B", L"**6"}, {L"C", L"**7"}});
-    const int oldWidth = bar.BarWidth;
+    const int oldWidth = peer.BarWidth;
     state.SavePending = false;
     program.answer = MakeItem(L"D", L"**8");
 
@@ -760,11 +762,11 @@ TEST_F(BarEditing, AnAddedButtonGoesRightAfterTheClickedOneAndTheBarGrowsByItsSl
     EXPECT_TRUE(program.ran.empty()) << "a release while the editor was open ran a button";
     EXPECT_EQ(bar.EditingSlot(), -1);
     EXPECT_EQ(Descs(), (std::vector<std::wstring>{L"A", L"B", L"C", L"D"}));
-    EXPECT_EQ(bar.BarWidth, oldWidth + bar.ButWidth);
+    EXPECT_EQ(peer.BarWidth, oldWidth + peer.ButWidth);
     EXPECT_TRUE(state.SavePending) << "the new button was not marked for saving";
     const std::vector<Picture> shown = Slots();
-    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, bar.BarWidth, bar.BarHeight),
-              Read(bar.hBar, 0, 0, bar.BarWidth, bar.BarHeight))
+    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, peer.BarWidth, peer.BarHeight),
+              Read(peer.hBar, 0, 0, peer.BarWidth, peer.BarHeight))
         << "the window does not show the new row";
 
     // The same four buttons built from the list show the same row.
@@ -790,7 +792,7 @@ TEST_F(BarEditing, AnEditedButtonReplacesItsSlotAndTheRowShowsItsNewIcon) {
     Item edited;
     ASSERT_TRUE(state.Lists[kButtonList].GetItem(1, edited));
     EXPECT_EQ(edited.Icon, L"**9");
-    EXPECT_EQ(bar.PressedIndex, -1);
+    EXPECT_EQ(peer.PressedIndex, -1);
     const std::vector<Picture> shown = Slots();
 
     Build({{L"A", L"**5"}, {L"B2", L"**9"}, {L"C", L"**7"}});
@@ -803,7 +805,7 @@ TEST_F(BarEditing, AnEditedButtonReplacesItsSlotAndTheRowShowsItsNewIcon) {
 TEST_F(BarEditing, ACancelledEditorLeavesTheListAndTheRowAsTheyWere) {
     Build({{L"A", L"**5"}, {L"-", L""}, {L"C", L"**7"}});
     const std::vector<Picture> before = Slots();
-    const int width = bar.BarWidth;
+    const int width = peer.BarWidth;
     state.SavePending = false;
     program.answer.reset();
 
@@ -815,7 +817,7 @@ TEST_F(BarEditing, ACancelledEditorLeavesTheListAndTheRowAsTheyWere) {
     EXPECT_EQ(program.openedFor, 2);
 
     EXPECT_EQ(Descs(), (std::vector<std::wstring>{L"A", L"-", L"C"}));
-    EXPECT_EQ(bar.BarWidth, width);
+    EXPECT_EQ(peer.BarWidth, width);
     EXPECT_FALSE(state.SavePending);
     const std::vector<Picture> after = Slots();
     ASSERT_EQ(after.size(), before.size());
@@ -839,29 +841,29 @@ TEST_F(BarPictures, OnLargerScreensSlotsGrowWithTheirEdgesAndIconsKeepTheirMasks
     for (int dpi : {144, 192}) {
         SCOPED_TRACE(dpi);
         const auto s = [dpi](int px) { return MulDiv(px, dpi, 96); };
-        bar.Dpi = dpi;
+        peer.Dpi = dpi;
         bar.LoadAllResBMPs();
         Build({{L"A", L"half.bmp"}, {L"-", L""}, {L"B", L"**57"}});
-        ASSERT_EQ(bar.BarHeight, s(20));
+        ASSERT_EQ(peer.BarHeight, s(20));
         ASSERT_EQ(bar.ButtonLeft(1), s(22));
         ASSERT_EQ(bar.ButtonLeft(2), s(34));
-        ASSERT_EQ(bar.BarWidth, 3 * s(22) + s(12));
-        const int h = bar.BarHeight, mid = h / 2, w = s(22);
+        ASSERT_EQ(peer.BarWidth, 3 * s(22) + s(12));
+        const int h = peer.BarHeight, mid = h / 2, w = s(22);
         const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), shadow = GetSysColor(COLOR_BTNSHADOW);
         const COLORREF dark = GetSysColor(COLOR_3DDKSHADOW), face = GetSysColor(COLOR_BTNFACE);
         for (int i : {0, 2}) {
             const int left = bar.ButtonLeft(i);
-            EXPECT_EQ(GetPixel(bar.hBar, left, mid), light) << "left edge of slot " << i;
-            EXPECT_EQ(GetPixel(bar.hBar, left + w - 2, mid), shadow) << "inner right edge of slot " << i;
-            EXPECT_EQ(GetPixel(bar.hBar, left + w - 1, mid), dark) << "right edge of slot " << i;
-            EXPECT_EQ(GetPixel(bar.hBar, left + w - 3, h - 1), dark) << "bottom edge of slot " << i;
-            EXPECT_EQ(GetPixel(bar.hBar, left + w - 3, 0), light) << "top edge of slot " << i;
-            EXPECT_EQ(GetPixel(bar.hBar, left + 1, h - 3), face) << "face inside slot " << i;
+            EXPECT_EQ(GetPixel(peer.hBar, left, mid), light) << "left edge of slot " << i;
+            EXPECT_EQ(GetPixel(peer.hBar, left + w - 2, mid), shadow) << "inner right edge of slot " << i;
+            EXPECT_EQ(GetPixel(peer.hBar, left + w - 1, mid), dark) << "right edge of slot " << i;
+            EXPECT_EQ(GetPixel(peer.hBar, left + w - 3, h - 1), dark) << "bottom edge of slot " << i;
+            EXPECT_EQ(GetPixel(peer.hBar, left + w - 3, 0), light) << "top edge of slot " << i;
+            EXPECT_EQ(GetPixel(peer.hBar, left + 1, h - 3), face) << "face inside slot " << i;
         }
         // The separator: face with one groove of a shadow and a light column.
         int shadows = 0, lights = 0;
         for (int x = s(22); x < s(34); ++x) {
-            const COLORREF c = GetPixel(bar.hBar, x, mid);
+            const COLORREF c = GetPixel(peer.hBar, x, mid);
             shadows += c == shadow ? 1 : 0;
             lights += c == light ? 1 : 0;
             EXPECT_TRUE(c == shadow || c == light || c == face) << "separator column " << x;
@@ -871,26 +873,26 @@ TEST_F(BarPictures, OnLargerScreensSlotsGrowWithTheirEdgesAndIconsKeepTheirMasks
         // The icon file at its scaled size: red where its mask is black, the slot's face where
         // it is white, the orange never.
         const int size = s(16), x0 = s(2), y0 = s(2);
-        EXPECT_EQ(GetPixel(bar.hBar, x0 + size / 4, y0 + size / 2), red);
-        EXPECT_EQ(GetPixel(bar.hBar, x0 + 3 * size / 4, y0 + size / 2), face);
-        EXPECT_EQ(GetPixel(bar.hBar, x0 + size - 1, y0 + size - 1), face);
+        EXPECT_EQ(GetPixel(peer.hBar, x0 + size / 4, y0 + size / 2), red);
+        EXPECT_EQ(GetPixel(peer.hBar, x0 + 3 * size / 4, y0 + size / 2), face);
+        EXPECT_EQ(GetPixel(peer.hBar, x0 + size - 1, y0 + size - 1), face);
         for (int y = y0; y < y0 + size; ++y)
-            for (int x = x0; x < x0 + size; ++x) ASSERT_NE(GetPixel(bar.hBar, x, y), RGB(255, 128, 0));
+            for (int x = x0; x < x0 + size; ++x) ASSERT_NE(GetPixel(peer.hBar, x, y), RGB(255, 128, 0));
         // The built-in icon fills its scaled square and stays inside it.
         int drawn = 0;
         for (int y = y0; y < y0 + size; ++y)
             for (int x = bar.ButtonLeft(2) + x0; x < bar.ButtonLeft(2) + x0 + size; ++x)
-                drawn += GetPixel(bar.hBar, x, y) != face ? 1 : 0;
+                drawn += GetPixel(peer.hBar, x, y) != face ? 1 : 0;
         EXPECT_GT(drawn, size * size / 4);
         for (int y = y0; y < y0 + size; ++y)
-            EXPECT_EQ(GetPixel(bar.hBar, bar.ButtonLeft(2) + x0 + size, y), face)
+            EXPECT_EQ(GetPixel(peer.hBar, bar.ButtonLeft(2) + x0 + size, y), face)
                 << "right of the icon, row " << y;
     }
 }
 
 // At 192 DPI a built-in icon is the stored 32-pixel artwork, not its 16-pixel picture blown up.
 TEST_F(BarPictures, OnLargerScreensBuiltInIconsComeFromTheLargerArtwork) {
-    bar.Dpi = 192;
+    peer.Dpi = 192;
     bar.LoadAllResBMPs();
     Build({{L"B", L"**57"}});
     const BuiltInStrip art = LoadBuiltInStrip(L"II", 32), mask = LoadBuiltInStrip(L"IM", 32);
@@ -906,9 +908,9 @@ TEST_F(BarPictures, OnLargerScreensBuiltInIconsComeFromTheLargerArtwork) {
         for (int x = 0; x < 32; ++x) {
             if (GetPixel(mask.picture->dc(), cellX + x, y) != RGB(0, 0, 0)) continue;
             ++opaque;
-            const COLORREF drawn = GetPixel(bar.hBar, x0 + x, y0 + y);
+            const COLORREF drawn = GetPixel(peer.hBar, x0 + x, y0 + y);
             unlikeArt += differs(drawn, GetPixel(art.picture->dc(), cellX + x, y), 8) ? 1 : 0;
-            unlikeBlownUp += differs(drawn, GetPixel(bar.hIntIcons, 56 * 16 + x / 2, y / 2), 48) ? 1 : 0;
+            unlikeBlownUp += differs(drawn, GetPixel(peer.hIntIcons, 56 * 16 + x / 2, y / 2), 48) ? 1 : 0;
         }
     ASSERT_GT(opaque, 200);
     EXPECT_LT(unlikeArt, opaque / 50) << "the drawn icon is not the 32-pixel artwork";
@@ -918,42 +920,42 @@ TEST_F(BarPictures, OnLargerScreensBuiltInIconsComeFromTheLargerArtwork) {
 TEST_F(BarPictures, ADpiChangeRebuildsTheBarAtTheNewSizesAndBackWithoutLeakingSurfaces) {
     state.Opt.AutoRed = 1;  // placed at the top edge, only the line shows
     Build({{L"A", L"**24"}, {L"-", L""}, {L"B", L"**2"}});
-    ASSERT_EQ(bar.BarHeight, 20);
+    ASSERT_EQ(peer.BarHeight, 20);
     const std::size_t held = BmpDCs.Count();
-    const Picture at96 = Read(bar.hBar, 0, 0, bar.BarWidth, bar.BarHeight);
+    const Picture at96 = Read(peer.hBar, 0, 0, peer.BarWidth, peer.BarHeight);
 
     RECT suggested{0, 0, 100, 100};
     SendMessageW(window, 0x02E0, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
-    EXPECT_EQ(bar.Dpi, 192);
-    EXPECT_EQ(bar.BarHeight, 40);
-    EXPECT_EQ(bar.BarWidth, 3 * 44 + 24);
-    EXPECT_EQ(bar.BarRect.top, -40) << "reduced at the new height";
-    EXPECT_EQ(bar.BarRect.height, 42) << "with a line of two pixels";
-    EXPECT_EQ(GetPixel(bar.hBar, 43, 20), GetSysColor(COLOR_3DDKSHADOW)) << "A's right edge moved out";
+    EXPECT_EQ(peer.Dpi, 192);
+    EXPECT_EQ(peer.BarHeight, 40);
+    EXPECT_EQ(peer.BarWidth, 3 * 44 + 24);
+    EXPECT_EQ(peer.BarRect.top, -40) << "reduced at the new height";
+    EXPECT_EQ(peer.BarRect.height, 42) << "with a line of two pixels";
+    EXPECT_EQ(GetPixel(peer.hBar, 43, 20), GetSysColor(COLOR_3DDKSHADOW)) << "A's right edge moved out";
 
     SendMessageW(window, 0x02E0, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
-    EXPECT_EQ(bar.BarHeight, 20);
-    EXPECT_EQ(bar.BarRect.height, 21);
-    EXPECT_EQ(Read(bar.hBar, 0, 0, bar.BarWidth, bar.BarHeight), at96) << "exactly the 96-DPI bar again";
+    EXPECT_EQ(peer.BarHeight, 20);
+    EXPECT_EQ(peer.BarRect.height, 21);
+    EXPECT_EQ(Read(peer.hBar, 0, 0, peer.BarWidth, peer.BarHeight), at96) << "exactly the 96-DPI bar again";
     EXPECT_EQ(BmpDCs.Count(), held) << "the scaled pictures went with their DPI";
 }
 
 TEST_F(BarPictures, AfterADisplayChangeTheBarTakesItsScreensDpiAgain) {
     state.Opt.AutoRed = 1;  // placed at the top edge, only the line shows
     // Built for a screen of 144 DPI that this one no longer is.
-    bar.Dpi = 144;
+    peer.Dpi = 144;
     bar.LoadAllResBMPs();
     Build({{L"A", L"**24"}, {L"B", L"**2"}});
-    ASSERT_EQ(bar.BarHeight, 30);
+    ASSERT_EQ(peer.BarHeight, 30);
     const int screenDpi = WindowDpi(window);
     ASSERT_NE(screenDpi, 144);
 
     SendMessageW(window, WM_DISPLAYCHANGE, 32,
                  MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
     bar.timPos_Timer();  // the re-layout the display change asked for
-    EXPECT_EQ(bar.Dpi, screenDpi);
-    EXPECT_EQ(bar.BarHeight, MulDiv(20, screenDpi, 96));
-    EXPECT_EQ(bar.BarWidth, 3 * MulDiv(22, screenDpi, 96));
+    EXPECT_EQ(peer.Dpi, screenDpi);
+    EXPECT_EQ(peer.BarHeight, MulDiv(20, screenDpi, 96));
+    EXPECT_EQ(peer.BarWidth, 3 * MulDiv(22, screenDpi, 96));
 }
 
 }  // namespace
