@@ -38,6 +38,9 @@ std::wstring CurrentFolder() {
 }
 
 std::wstring ShellFindExecutable(const std::wstring& file, const std::wstring& folder) {
+    // The shell takes a path of at most MAX_PATH characters here and has faulted on longer ones;
+    // such a name cannot be a file, so it has no program either.
+    if (file.size() >= MAX_PATH || folder.size() >= MAX_PATH) return {};
     wchar_t result[MAX_PATH] = {};
     const auto code = reinterpret_cast<INT_PTR>(
         FindExecutableW(file.c_str(), folder.empty() ? nullptr : folder.c_str(), result));

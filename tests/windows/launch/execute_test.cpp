@@ -240,6 +240,26 @@ TEST_F(ExecuteTest, CommandLineNamingNothingTellsProgramNotFoundInBothLanguages)
     EXPECT_FALSE(ReadRecord(RecordFile()).has_value());
 }
 
+// A line far longer than any path reaches no system call that cannot take it: it is refused as
+// naming no program, whether or not it has blanks in it.
+TEST_F(ExecuteTest, CommandLineLongerThanAnyPathTellsProgramNotFound) {
+    state.IsEnglish = true;
+    for (const std::wstring& line0 : {std::wstring(40000, L'a'), L"C:\\" + std::wstring(1100, L'x') + L" /arg",
+                                      std::wstring(20000, L'a') + L" " + std::wstring(20000, L'b')}) {
+        SCOPED_TRACE(line0.size());
+        BoxWatcher boxes;
+        std::wstring line = line0;
+        std::wstring folder = m_folder.path();
+        std::int32_t style = 1;
+        EXPECT_FALSE(launcher.ExecuteCommand(LaunchOwner{}, line, folder, style, L""));
+        Pump(300);
+        auto texts = boxes.Texts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_TRUE(texts[0].starts_with(L"Program not found:\r\n")) << "the message does not say so";
+    }
+    EXPECT_FALSE(ReadRecord(RecordFile()).has_value());
+}
+
 // The bar's side of a failed start: how often the foreground was handed back, and whether one of
 // this process's message boxes was still open at that moment.
 int g_handBacks = 0;
