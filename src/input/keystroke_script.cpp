@@ -182,6 +182,10 @@ KeystrokeScript ParseKeystrokeScript(std::wstring_view input, const SpecialKeyTa
     StepBuilder build(script.steps);
     const std::wstring_view s = text;
     std::size_t i = 0;
+    // The next "}" after the brace being read, searched again only once the reading has passed
+    // it, so that a text of many "{" without "}" is read in one pass.
+    std::size_t nextClose = 0;
+    bool closeSearched = false;
     while (i < s.size()) {
         if (s[i] == L'{') {
             if (i + 1 < s.size() && s[i + 1] == L'{') {
@@ -189,7 +193,11 @@ KeystrokeScript ParseKeystrokeScript(std::wstring_view input, const SpecialKeyTa
                 i += 2;
                 continue;
             }
-            const std::size_t close = s.find(L'}', i + 1);
+            if (!closeSearched || (nextClose != std::wstring_view::npos && nextClose <= i)) {
+                nextClose = s.find(L'}', i + 1);
+                closeSearched = true;
+            }
+            const std::size_t close = nextClose;
             if (close != std::wstring_view::npos) {
                 build.Step(BraceStep(KeyNameUpper(s.substr(i + 1, close - i - 1)), keys));
                 i = close + 1;

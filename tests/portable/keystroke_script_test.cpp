@@ -167,6 +167,19 @@ TEST(KeystrokeScript, LongScriptsReadWhole) {
     EXPECT_EQ(ParseKeystrokeScript(open, kKeys).steps, (std::vector{T(std::wstring(150000, L'{'))}));
     std::wstring half = L"x" + std::wstring(150000, L'{') + L"y{";
     EXPECT_EQ(ParseKeystrokeScript(lone, kKeys).steps, (std::vector{T(half)}));
+
+    // Single braces, each followed by text and none closed: typed as they stand.
+    std::wstring unclosed;
+    for (int i = 0; i < 200000; ++i) unclosed += L"{a";
+    EXPECT_EQ(ParseKeystrokeScript(unclosed, kKeys).steps, (std::vector{T(unclosed)}));
+    // Closed at the very end: the first brace takes everything up to it as its name, the one
+    // "}" closes only that brace.
+    const std::wstring closedLate = unclosed + L"}b{c";
+    const auto late = ParseKeystrokeScript(closedLate, kKeys).steps;
+    ASSERT_EQ(late.size(), 2u);
+    EXPECT_EQ(late[0].kind, Kind::Key);
+    EXPECT_EQ(late[0].text.size(), unclosed.size() - 1);
+    EXPECT_EQ(late[1], T(L"b{c"));
 }
 
 TEST(SpecialKeyTable, ProgramNamesComeFirstThenTheKeyboardsOwn) {
