@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/icon_field.h"
+#include "core/item.h"
 #include "core/texts.h"
 
 namespace {
@@ -58,10 +59,15 @@ public:
     void Separator(int depth, std::uint32_t fixed) { Add(depth, kSeparator, kFixedCommand + fixed, kNoIcon); }
 
     // Every item of the list one level below depth's prefix; with item icons each item with an
-    // icon takes the next place on the strip, else all show the one icon given.
+    // icon takes the next place on the strip, else all show the one icon given. An item nested
+    // deeper than one level below the item before it (the first one: below nothing) would hang
+    // where no one can reach it, so it goes as deep as it can.
     void AddList(const clsItems& list, int depth, std::uint32_t base, std::int32_t& icon, bool withItemIcons) {
+        int previousDepth = -1;
         for (std::int32_t i = 0; i < list.Count(); ++i) {
             const Item& item = list.At(i);
+            const int itemDepth = std::min(MenuDepth(item.Desc), previousDepth + 1);
+            previousDepth = itemDepth;
             std::int32_t shown = icon;
             if (withItemIcons) {
                 if (TakesMenuIcon(item))
@@ -69,7 +75,7 @@ public:
                 else
                     shown = kNoIcon;
             }
-            Add(depth, item.Desc, base + static_cast<std::uint32_t>(i), shown);
+            Add(depth + itemDepth, MenuCaption(item.Desc), base + static_cast<std::uint32_t>(i), shown);
         }
     }
 

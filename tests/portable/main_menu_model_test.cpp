@@ -79,6 +79,36 @@ TEST_F(MainMenu, ClipboardListsComeFirstOneLevelDownWithTheirListIcon) {
     EXPECT_EQ(head, expected);
 }
 
+// An entry nested deeper than one level below the entry before it (the list's first entry: below
+// nothing) would hang where it cannot be reached: it goes as deep as the entries before allow.
+TEST_F(MainMenu, EntriesNestedBelowNothingComeUpToWhereTheyCanBeReached) {
+    struct Case {
+        std::vector<const wchar_t*> descs;
+        std::vector<const wchar_t*> shown;
+    };
+    const Case cases[] = {
+        {{L"--->Orphan", L"Parent", L"--->Child"}, {L"Orphan", L"Parent", L"--->Child"}},
+        {{L"--->--->Deep", L"--->Next"}, {L"Deep", L"--->Next"}},
+        {{L"A", L"--->--->Skips", L"--->B"}, {L"A", L"--->Skips", L"--->B"}},
+        {{L"A", L"--->B", L"--->--->C", L"D"}, {L"A", L"--->B", L"--->--->C", L"D"}},
+        {{L"--->-", L"X"}, {L"-", L"X"}},
+    };
+    for (const Case& c : cases) {
+        ItemLists fresh;
+        NameLists(fresh, true);
+        for (const wchar_t* desc : c.descs) fresh[kMainMenuList].AddItem(WithIcon(desc, L""));
+        const auto entries = MainMenuEntries(fresh, false, true);
+        std::vector<std::wstring> shown;
+        for (const MenuEntrySpec& e : entries)
+            if ((e.value & 0xFFFF0000u) == kMainMenuItemCommand) shown.push_back(e.text);
+        EXPECT_EQ(shown, std::vector<std::wstring>(c.shown.begin(), c.shown.end())) << c.descs.front();
+    }
+    // The clipboard lists nest below their own entry the same way.
+    lists[kClipboardList].AddItem(WithIcon(L"--->First", L""));
+    const auto entries = MainMenuEntries(lists, false, true);
+    EXPECT_EQ(entries[3].text, L"--->First");
+}
+
 TEST_F(MainMenu, ItemsShowTheIconsTheStripLoadsForThem) {
     clsItems& main = lists[kMainMenuList];
     main.AddItem(WithIcon(L"Editor", L"edit.bmp"));
