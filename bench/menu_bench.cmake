@@ -1,5 +1,6 @@
-# The menu benchmarks: the main menu of the real bar opening against a plain popup menu, and the
-# menu icons taken from their cache image against a plain load of that file, all under Wine.
+# The menu benchmarks: the main menu of the real bar opening against a plain popup menu, the
+# menu icons taken from their cache image against a plain load of that file, and the main menu
+# built with ten times the entries, all under Wine.
 if(WIN32)
   # The menu-open stopwatch, and the baseline program it presses on.
   add_executable(bench_menu_probe menu_open_probe.cpp)
@@ -20,9 +21,15 @@ if(WIN32)
   target_link_libraries(bench_menu_icons_probe PRIVATE qiko_menus)
   target_link_options(bench_menu_icons_probe PRIVATE -static -municode)
   set_target_properties(bench_menu_icons_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  # The menu-build stopwatch, with the menus library itself.
+  add_executable(bench_menu_build_probe menu_build_probe.cpp)
+  target_include_directories(bench_menu_build_probe PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(bench_menu_build_probe PRIVATE qiko_menus)
+  target_link_options(bench_menu_build_probe PRIVATE -static -municode)
+  set_target_properties(bench_menu_build_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 else()
   # QIKO_WINDOWS_BUILD_DIR: set by launch_bench.cmake, included first.
-  foreach(name menu_open menu_icons)
+  foreach(name menu_open menu_icons menu_build)
     add_executable(bench_${name} ${name}_bench.cpp)
     target_compile_definitions(bench_${name} PRIVATE
       QIKO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

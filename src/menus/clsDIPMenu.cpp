@@ -266,33 +266,35 @@ bool clsDIPMenu::CreateMenu(int dpi) {
         },
         S(kMenuMinLevelWidth));
 
+    // Without an owner to draw them the entries are plain text ones.
+    if (m_owner && !m_subclassed) m_subclassed = MenuOwnerHook::Attach(m_owner, this);
+    const bool ownerDrawn = m_owner && m_subclassed;
     // Until a popup hangs in the tree it is owned here, so a failure frees every one of them.
+    // Entries go in by position, each drawn by its owner from the start, and submenus hang by
+    // their parent's position: a search by identifier through the tree would make a large menu
+    // cost the square of its entries.
     std::vector<UniqueMenu> popups;
     for (std::size_t i = 0; i < plan.popups.size(); ++i) {
         popups.emplace_back(CreatePopupMenu());
         if (!popups.back()) return false;
     }
-    for (std::size_t i = 0; i < plan.popups.size(); ++i)
+    for (std::size_t i = 0; i < plan.popups.size(); ++i) {
+        int position = 0;
         for (int number : plan.popups[i].entries)
-            if (!InsertMenuEntry(popups[i].get(), static_cast<UINT>(number), -1, m_entries[number].caption,
-                                 Tag()))
+            if (!InsertMenuEntry(popups[i].get(), static_cast<UINT>(number), position++, m_entries[number].caption,
+                                 Tag(), ownerDrawn))
                 return false;
+    }
     std::vector<HMENU> handles;
     for (const UniqueMenu& popup : popups) handles.push_back(popup.get());
     for (std::size_t i = 1; i < plan.popups.size(); ++i) {
-        const int parent = plan.popups[i].parent;
-        const auto above = static_cast<std::size_t>(m_entries[parent].popup);
-        if (!AttachSubmenu(handles[above], handles[i], static_cast<UINT>(parent))) return false;
+        const MenuEntry& parent = m_entries[plan.popups[i].parent];
+        const auto above = static_cast<std::size_t>(parent.popup);
+        if (!AttachSubmenu(handles[above], handles[i], parent.position)) return false;
         popups[i].release();  // destroyed with the root from now on
     }
     m_root = std::move(popups[0]);
     m_popups = std::move(handles);
-
-    if (!m_owner) return true;  // no owner to draw them: plain text entries
-    if (!m_subclassed) m_subclassed = MenuOwnerHook::Attach(m_owner, this);
-    if (!m_subclassed) return true;
-    for (int number = 1; number <= m_entries.Count(); ++number)
-        if (m_entries[number].IsPlaced()) MakeOwnerDrawn(m_root.get(), static_cast<UINT>(number));
     return true;
 }
 
@@ -427,7 +429,7 @@ std::optional<LRESULT> clsDIPMenu::OnMenuChar(WPARAM wp, HMENU menu) noexcept {
 }
 
 std::optional<int> InsertMenuEntry(HMENU menu, UINT id, int position, const std::wstring& text,
-                                   ULONG_PTR data) {
+                                   ULONG_PTR data, bool ownerDrawn) {
     if (position < 0) position = GetMenuItemCount(menu);
     if (position < 0) return std::nullopt;
     MENUITEMINFOW info{};
@@ -444,25 +446,17 @@ std::optional<int> InsertMenuEntry(HMENU menu, UINT id, int position, const std:
         info.dwTypeData = caption.data();
         info.cch = static_cast<UINT>(caption.size());
     }
+    if (ownerDrawn) info.fType |= MFT_OWNERDRAW;
     if (!InsertMenuItemW(menu, static_cast<UINT>(position), TRUE, &info)) return std::nullopt;
     return position;
 }
 
-bool MakeOwnerDrawn(HMENU menu, UINT id) {
-    MENUITEMINFOW info{};
-    info.cbSize = sizeof(info);
-    info.fMask = MIIM_FTYPE;
-    if (!GetMenuItemInfoW(menu, id, FALSE, &info)) return false;
-    info.fType |= MFT_OWNERDRAW;
-    return SetMenuItemInfoW(menu, id, FALSE, &info) != FALSE;
-}
-
-bool AttachSubmenu(HMENU parent, HMENU submenu, UINT id) {
+bool AttachSubmenu(HMENU parent, HMENU submenu, int position) {
     MENUITEMINFOW info{};
     info.cbSize = sizeof(info);
     info.fMask = MIIM_SUBMENU;
     info.hSubMenu = submenu;
-    return SetMenuItemInfoW(parent, id, FALSE, &info) != FALSE;
+    return SetMenuItemInfoW(parent, static_cast<UINT>(position), TRUE, &info) != FALSE;
 }
 
 int TrackMenu(HMENU menu, HWND owner, UINT flags, int x, int y) {

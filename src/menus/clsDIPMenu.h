@@ -117,13 +117,11 @@ private:
 };
 
 // Inserts an entry at position (negative: at the end) with its caption kept as the item's text
-// ("" or "-" a separator); the position used, empty when the system refused.
+// ("" or "-" a separator), owner-drawn when asked (the text stays, for GetMenuStringW and screen
+// readers); the position used, empty when the system refused.
 std::optional<int> InsertMenuEntry(HMENU menu, UINT id, int position, const std::wstring& text,
-                                   ULONG_PTR data = 0);
-// Makes the entry with this identifier owner-drawn, in the menu or any of its submenus; its
-// text stays, for GetMenuStringW and screen readers.
-bool MakeOwnerDrawn(HMENU menu, UINT id);
-// The entry with this identifier becomes the parent of the submenu.
-bool AttachSubmenu(HMENU parent, HMENU submenu, UINT id);
+                                   ULONG_PTR data = 0, bool ownerDrawn = false);
+// The entry at this position of the parent becomes the parent of the submenu.
+bool AttachSubmenu(HMENU parent, HMENU submenu, int position);
 // TrackPopupMenuEx at (x, y), at the pointer when either is negative; what it answers.
 int TrackMenu(HMENU menu, HWND owner, UINT flags, int x, int y);
