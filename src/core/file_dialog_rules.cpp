@@ -1,6 +1,6 @@
 #include "core/file_dialog_rules.h"
 
-#include <cwctype>
+#include "core/text_rules.h"
 
 std::wstring DialogFilter(std::wstring_view bars) {
     std::wstring filter(bars);
@@ -25,7 +25,7 @@ std::wstring WithIniExtension(std::wstring_view path) {
 
 bool SameFilePath(std::wstring_view a, std::wstring_view b) {
     if (a.size() != b.size()) return false;
-    const auto fold = [](wchar_t c) { return c == L'/' ? L'\\' : static_cast<wchar_t>(std::towlower(c)); };
+    const auto fold = [](wchar_t c) { return c == L'/' ? L'\\' : LowerChar(c); };
     for (std::size_t i = 0; i < a.size(); ++i)
         if (fold(a[i]) != fold(b[i])) return false;
     return true;

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cwctype>
 
 #include "core/dpi_scale.h"
 #include "core/item.h"
+#include "core/text_rules.h"
 
 namespace {
-
-wchar_t LowerChar(wchar_t c) { return static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(c))); }
 
 // Rounds halves to even, as the measures of the icon column always have.
 int RoundHalfEven(double value) {
