@@ -20,13 +20,6 @@ int RoundHalfEven(double value) {
 
 }  // namespace
 
-int CountPrefix(std::wstring_view text, std::wstring_view prefix) {
-    if (prefix.empty()) return 0;
-    int count = 0;
-    while (text.substr(static_cast<std::size_t>(count) * prefix.size(), prefix.size()) == prefix) ++count;
-    return count;
-}
-
 wchar_t MenuMnemonic(std::wstring_view caption) {
     const std::size_t amp = caption.find(L'&');
     if (amp == std::wstring_view::npos || amp + 1 >= caption.size()) return 0;
@@ -40,8 +33,8 @@ MenuIconPlace MenuIconPosition(int iconIndex) {
 
 int MenuEntryList::Add(std::wstring_view text, std::uint32_t value, int iconIndex) {
     MenuEntry entry;
-    entry.depth = CountPrefix(text, kDepthPrefix);
-    std::wstring_view caption = text.substr(static_cast<std::size_t>(entry.depth) * kDepthPrefix.size());
+    entry.depth = MenuDepth(text);
+    std::wstring_view caption = MenuCaption(text);
     if (caption == kSeparatorDesc) caption = {};
     entry.caption = std::wstring(caption);
     entry.value = value;
