@@ -1,6 +1,7 @@
 #include "core/file_dialog_rules.h"
 
 #include "core/text_rules.h"
+#include "core/texts.h"
 
 std::wstring DialogFilter(std::wstring_view bars) {
     std::wstring filter(bars);
@@ -9,6 +10,10 @@ std::wstring DialogFilter(std::wstring_view bars) {
     filter.push_back(L'\0');
     filter.push_back(L'\0');
     return filter;
+}
+
+std::wstring IniFilter(bool english) {
+    return std::wstring(Text(TextId::IniFilesFilterName, english)) + L" (*.ini)|*.ini";
 }
 
 std::wstring WithIniExtension(std::wstring_view path) {
