@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/frm_options_ids.h"
-#include "app/help_page.h"
+#include "launch/help_page.h"
 #include "app/program.h"
 #include "app/startup_shortcut.h"
 #include "bar/bar_height.h"
