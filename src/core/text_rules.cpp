@@ -120,7 +120,8 @@ std::wstring NumberToText(std::int16_t number) {
 std::wstring NumberedName(std::wstring_view templ, int number) {
     const auto dot = templ.rfind(L'.');
     const std::wstring_view stem = dot == std::wstring_view::npos ? templ : templ.substr(0, dot);
-    const std::wstring_view extension = dot == std::wstring_view::npos ? std::wstring_view() : templ.substr(dot + 1);
+    const std::wstring_view extension =
+        dot == std::wstring_view::npos ? std::wstring_view() : templ.substr(dot + 1);
     std::wstring name(stem);
     name += std::to_wstring(number);
     name += L'.';

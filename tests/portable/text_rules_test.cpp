@@ -26,20 +26,22 @@ TEST(BeginsOrEndsWith, BeginningOrEndCaseSensitiveAndEmptyPartAlwaysMatches) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(BeginsOrEndsWith(c.text, c.part), c.expected)
-            << testing::PrintToString(std::wstring(c.text)) << " / " << testing::PrintToString(std::wstring(c.part));
+            << testing::PrintToString(std::wstring(c.text)) << " / "
+            << testing::PrintToString(std::wstring(c.part));
 }
 
 TEST(StringHelpers, LetterCaseMapsLatin1TheSameEverywhere) {
     struct Case {
         wchar_t upper, lower;
-    } pairs[] = {{L'A', L'a'}, {L'Z', L'z'}, {0xC4, 0xE4} /* Ä ä */, {0xD6, 0xF6}, {0xDC, 0xFC}, {0xC0, 0xE0}, {0xDE, 0xFE},
-                 {0x178, 0xFF} /* Ÿ ÿ */};
+    } pairs[] = {{L'A', L'a'}, {L'Z', L'z'}, {0xC4, 0xE4} /* Ä ä */, {0xD6, 0xF6},
+                 {0xDC, 0xFC}, {0xC0, 0xE0}, {0xDE, 0xFE},           {0x178, 0xFF} /* Ÿ ÿ */};
     for (const Case& c : pairs) {
         EXPECT_EQ(LowerChar(c.upper), c.lower) << static_cast<int>(c.upper);
         EXPECT_EQ(UpperChar(c.lower), c.upper) << static_cast<int>(c.lower);
     }
     // Neither sign nor sharp s has a partner of one character; digits and marks stay.
-    for (wchar_t same : {static_cast<wchar_t>(0xD7), static_cast<wchar_t>(0xF7), static_cast<wchar_t>(0xDF), L'1', L'&'}) {
+    for (wchar_t same :
+         {static_cast<wchar_t>(0xD7), static_cast<wchar_t>(0xF7), static_cast<wchar_t>(0xDF), L'1', L'&'}) {
         EXPECT_EQ(LowerChar(same), same) << static_cast<int>(same);
         EXPECT_EQ(UpperChar(same), same) << static_cast<int>(same);
     }
