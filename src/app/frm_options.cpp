@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/frm_options_ids.h"
-#include "app/help_page.h"
+#include "launch/help_page.h"
 #include "app/program.h"
 #include "app/startup_shortcut.h"
 #include "bar/bar_height.h"
@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr UINT_PTR kHotkeyTestTimer = 1;
-constexpr UINT kHotkeyTestMs = 300;
 constexpr int kOptionsHelpTopic = 154;
 
 constexpr ControlCaption kEnglishCaptions[] = {
@@ -82,25 +80,6 @@ std::wstring TimeLimitCaption(bool english, bool isNT) {
                 : L"Autostart &\u00DCbergehen, wenn Windows schon l\u00E4nger als 3 min l\u00E4uft";
 }
 
-// The placeholder of the hotkey field hands the focus it gets (by Tab or its label's mnemonic)
-// to the field inside it.
-LRESULT CALLBACK PlaceholderProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-    const auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
-    if (msg == WM_SETFOCUS) {
-        if (HWND field = GetWindow(wnd, GW_CHILD)) {
-            SetFocus(field);
-            return 0;
-        }
-    }
-    return previous ? CallWindowProcW(previous, wnd, msg, wp, lp) : DefWindowProcW(wnd, msg, wp, lp);
-}
-
-void HandFocusOn(HWND placeholder) {
-    const LONG_PTR previous =
-        SetWindowLongPtrW(placeholder, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PlaceholderProc));
-    SetWindowLongPtrW(placeholder, GWLP_USERDATA, previous);
-}
-
 // The window is owned, directly or further up, by owner.
 bool IsOwnedBy(HWND wnd, HWND owner) {
     for (HWND w = wnd; w; w = GetWindow(w, GW_OWNER))
@@ -129,7 +108,7 @@ bool frmOptions::Show() {
 
 bool frmOptions::OnInitDialog() {
     Form_Load();
-    SetTimer(Window(), kHotkeyTestTimer, kHotkeyTestMs, nullptr);
+    m_hotkey.StartConflictCheck();
     return true;
 }
 
@@ -139,8 +118,8 @@ void frmOptions::Form_Load() {
     m_program.WithdrawHotkeys();
     m_showAItemsAtOpen = state.Opt.ShowAItems;
     m_monitors = EnumerateMonitors();
-    HWND placeholder = Item(IDC_OPT_HOTKEY);
-    if (m_hotkey.CreateHotKeyWindow(Window(), placeholder)) HandFocusOn(placeholder);
+    m_hotkey.Create(Window(), IDC_OPT_HOTKEY, IDC_OPT_HOTKEY_USED,
+                    [this](std::int32_t value) { return HotkeyConflictOf(value); });
     SetLanguage();
     const bool inStartup = IsInStartupFolder(state.ExePath, state.Sys.IsNT);
     // The height choices name 96-DPI pixels; the bar's own height is scaled to its screen.
@@ -279,10 +258,7 @@ void frmOptions::cmdHotkeyList_Click(HotkeyListOrder order) {
     SetCursor(previous);
 }
 
-void frmOptions::timHKTest_Timer() {
-    const std::int32_t value = m_hotkey.GetHotkey();
-    if (value == m_lastShownHotkey) return;
-    m_lastShownHotkey = value;
+std::wstring frmOptions::HotkeyConflictOf(std::int32_t value) const {
     const ProgramState& state = m_program.state;
     HotkeyConflictQuery query;
     query.hotkey = value;
@@ -290,8 +266,7 @@ void frmOptions::timHKTest_Timer() {
     query.list = &state.Lists[kButtonList];
     query.itemIndex = -1;
     query.heldElsewhere = HotkeyHeldElsewhere(m_bar.Window(), value);
-    SetText(IDC_OPT_HOTKEY_USED,
-            HotkeyConflictText(query, state.Lists, state.Opt.MnuHotkey, state.IsEnglish));
+    return HotkeyConflictText(query, state.Lists, state.Opt.MnuHotkey, state.IsEnglish);
 }
 
 void frmOptions::cmdHelp_Click() const {
@@ -366,9 +341,7 @@ void frmOptions::OnCommand(int id, int code, HWND) {
 INT_PTR frmOptions::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
     switch (msg) {
         case WM_TIMER:
-            if (wp != kHotkeyTestTimer) return 0;
-            handled = true;
-            timHKTest_Timer();
+            if (m_hotkey.OnTimer(wp)) handled = true;
             return 0;
         case WM_ACTIVATE:
             Form_Activate(wp, lp);
@@ -377,8 +350,7 @@ INT_PTR frmOptions::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
             m_program.foreground.Remember();
             return 0;
         case WM_DESTROY:
-            KillTimer(Window(), kHotkeyTestTimer);
-            m_hotkey.DestroyControl();
+            m_hotkey.Destroy();
             return 0;
         default:
             return 0;

@@ -3,10 +3,11 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/frm_options_rules.h"
-#include "input/hotkey_dlg.h"
+#include "input/hotkey_field.h"
 #include "input/hotkey_list.h"
 #include "win/modal_dialog.h"
 
@@ -36,16 +37,16 @@ private:
     void cboLineColor_Click();
     void CheckColorDepth() const;
     void cmdHotkeyList_Click(HotkeyListOrder order);
-    void timHKTest_Timer();
+    // What the hotkey field's label says for the hotkey it shows.
+    std::wstring HotkeyConflictOf(std::int32_t value) const;
     void cmdHelp_Click() const;
     void cmdOK_Click();
     void Form_Activate(WPARAM wp, LPARAM lp);
 
     Program& m_program;
     frmButtons& m_bar;
-    clsHotkeyDlg m_hotkey;
+    HotkeyField m_hotkey;
     bool m_showAItemsAtOpen = false;
-    std::int32_t m_lastShownHotkey = 0;
     bool m_closing = false;  // OK or Cancel: the activation leaves with the dialog
     std::vector<MonitorFacts> m_monitors;    // the screens as the dialog opened
     std::vector<ScreenEntry> m_screenEntries;  // the screen list's entries, in its order

@@ -4,7 +4,7 @@
 #include "app/commands.h"
 #include "app/frm_about.h"
 #include "app/frm_options.h"
-#include "app/help_page.h"
+#include "launch/help_page.h"
 #include "app/program.h"
 #include "app/settings_transfer.h"
 #include "bar/frm_buttons.h"

@@ -3,6 +3,7 @@
 #include "app/program.h"
 #include "app/program_switches.h"
 #include "win/message_box.h"
+#include "win/ole_session.h"
 #include "win/system_version.h"
 #include "bar/frm_buttons_mouse.h"
 #include "bar/frm_buttons.h"
@@ -189,6 +190,9 @@ int ProgramMain(HINSTANCE instance) {
     ReplaceRunningInstance();
 
     if (!frmButtons::RegisterClasses(instance)) return 1;
+    // OLE lasts from before the bar's windows until after them, so whatever on them needs it
+    // (the shell's objects, drag and drop) finds it.
+    OleSession ole;
     frmButtons bar(program.commands, state);
     for (int attempt = 0; !bar.Create(instance); ++attempt) {
         if (attempt >= 1200) {

@@ -2,17 +2,16 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cwctype>
+
+#include "core/text_rules.h"
 
 namespace {
-
-wchar_t Lower(wchar_t c) { return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c))); }
 
 std::size_t FindNoCase(std::wstring_view text, std::wstring_view what) {
     if (what.size() > text.size()) return std::wstring_view::npos;
     for (std::size_t i = 0; i + what.size() <= text.size(); ++i) {
         std::size_t k = 0;
-        while (k < what.size() && Lower(text[i + k]) == Lower(what[k])) ++k;
+        while (k < what.size() && LowerChar(text[i + k]) == LowerChar(what[k])) ++k;
         if (k == what.size()) return i;
     }
     return std::wstring_view::npos;
@@ -53,10 +52,7 @@ bool IsAbsoluteIniValue(std::wstring_view value) {
 }
 
 std::wstring IniFileName(std::wstring_view value) {
-    std::size_t b = value.find_first_not_of(L' ');
-    if (b == std::wstring_view::npos) return std::wstring(value);
-    std::size_t e = value.find_last_not_of(L' ');
-    std::wstring_view trimmed = value.substr(b, e - b + 1);
+    const std::wstring trimmed = TrimBlanks(value);
     if (trimmed.size() >= 2 && trimmed.front() == L'"' && trimmed.back() == L'"')
         return std::wstring(trimmed.substr(1, trimmed.size() - 2));
     return std::wstring(value);

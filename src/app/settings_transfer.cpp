@@ -9,14 +9,6 @@
 #include "win/file_dialog.h"
 #include "win/message_box.h"
 
-namespace {
-
-std::wstring IniFilter(bool english) {
-    return std::wstring(Text(TextId::IniFilesFilterName, english)) + L" (*.ini)|*.ini";
-}
-
-}  // namespace
-
 void ExportSettings(Program& program, frmButtons& bar) {
     const ProgramState& state = program.state;
     const std::wstring filter = IniFilter(state.IsEnglish);

@@ -12,7 +12,6 @@ list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/shell_hook.cpp
   ${CMAKE_CURRENT_LIST_DIR}/idle_wait.cpp
   ${CMAKE_CURRENT_LIST_DIR}/autostart.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/help_page.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frm_options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup_shortcut.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frm_about.cpp

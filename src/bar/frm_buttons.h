@@ -158,8 +158,6 @@ public:
     // --- pictures (frm_buttons_pictures.cpp) ---
     // Separators: the SepColor choice, with a light grey for transparent ones.
     COLORREF SeparatorColor() const;
-    // The folder of item icon pictures: "Icons" in the program folder.
-    std::wstring IconFolder() const;
     // Records the colour depth and makes the working surfaces and templates anew.
     void CreateBitmapHDCs();
     // Draws the template strip in the current colours.

@@ -6,11 +6,11 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <cwctype>
 #include <utility>
 #include <vector>
 
 #include "win/process_settings.h"
+#include "win/process_match.h"
 #include "bar/bar_height.h"
 #include "bar/frm_buttons_pictures.h"
 #include "win/clsBmpDC.h"
@@ -58,10 +58,8 @@ bool frmButtons::BelongsToNtvdm(HWND wnd) const {
     if (!process) return false;
     wchar_t name[MAX_PATH];
     DWORD size = MAX_PATH;
-    if (!QueryFullProcessImageNameW(process.get(), 0, name, &size) || size < 9) return false;
-    std::wstring tail(name + size - 9, name + size);
-    for (wchar_t& c : tail) c = static_cast<wchar_t>(std::towupper(c));
-    return tail == L"NTVDM.EXE";
+    if (!QueryFullProcessImageNameW(process.get(), 0, name, &size)) return false;
+    return IsVdmHostName(std::wstring_view(name, size));
 }
 
 namespace {

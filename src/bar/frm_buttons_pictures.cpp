@@ -98,10 +98,6 @@ COLORREF frmButtons::SeparatorColor() const {
     return m_state.Opt.SepColor == 4 ? RGB(190, 191, 192) : MappedColor(m_state.Opt.SepColor);
 }
 
-std::wstring frmButtons::IconFolder() const {
-    return m_state.AppPath + L"\\Icons";
-}
-
 void frmButtons::CreateBitmapHDCs() {
     BitmapDepth = GetColorDepth();
     SettleMetrics();
@@ -300,14 +296,13 @@ void frmButtons::Blt_hIntIcons2hBar(std::int32_t i, std::int32_t cell) {
 void frmButtons::DrawBarIcons() {
     const clsItems& buttons = Buttons();
     const std::int32_t count = buttons.Count();
-    const std::wstring folder = IconFolder() + L"\\";
-    if (!DrawPictureFile(count, folder + L"QikoMainMenu.bmp")) DrawBuiltInIcon(count, kMainMenuIconNumber);
+    if (!DrawPictureFile(count, IconFilePath(m_state.AppPath, L"QikoMainMenu.bmp"))) DrawBuiltInIcon(count, kMainMenuIconNumber);
     for (std::int32_t i = 0; i < count; ++i) {
         const Item& item = buttons.At(i);
         if (IsBarSeparatorText(item.Desc)) continue;
         const IconRef ref = ParseIconField(item.Icon);
         if (ref.kind == IconRef::Kind::File)
-            DrawPictureFile(i, folder + ref.file);
+            DrawPictureFile(i, IconFilePath(m_state.AppPath, ref.file));
         else if (ref.kind == IconRef::Kind::BuiltIn)
             DrawBuiltInIcon(i, ref.number);
     }

@@ -1,6 +1,7 @@
 #include "core/file_dialog_rules.h"
 
-#include <cwctype>
+#include "core/text_rules.h"
+#include "core/texts.h"
 
 std::wstring DialogFilter(std::wstring_view bars) {
     std::wstring filter(bars);
@@ -9,6 +10,10 @@ std::wstring DialogFilter(std::wstring_view bars) {
     filter.push_back(L'\0');
     filter.push_back(L'\0');
     return filter;
+}
+
+std::wstring IniFilter(bool english) {
+    return std::wstring(Text(TextId::IniFilesFilterName, english)) + L" (*.ini)|*.ini";
 }
 
 std::wstring WithIniExtension(std::wstring_view path) {
@@ -25,7 +30,7 @@ std::wstring WithIniExtension(std::wstring_view path) {
 
 bool SameFilePath(std::wstring_view a, std::wstring_view b) {
     if (a.size() != b.size()) return false;
-    const auto fold = [](wchar_t c) { return c == L'/' ? L'\\' : static_cast<wchar_t>(std::towlower(c)); };
+    const auto fold = [](wchar_t c) { return c == L'/' ? L'\\' : LowerChar(c); };
     for (std::size_t i = 0; i < a.size(); ++i)
         if (fold(a[i]) != fold(b[i])) return false;
     return true;

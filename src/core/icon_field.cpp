@@ -21,6 +21,23 @@ IconRef ParseIconField(std::wstring_view field) {
     return ref;
 }
 
+std::wstring BuiltInIconField(std::int32_t number) {
+    return L"**" + std::to_wstring(number);
+}
+
+std::wstring IconFolderOf(std::wstring_view appPath) {
+    std::wstring folder(appPath);
+    folder += L"\\Icons";
+    return folder;
+}
+
+std::wstring IconFilePath(std::wstring_view appPath, std::wstring_view file) {
+    std::wstring path = IconFolderOf(appPath);
+    path += L'\\';
+    path += file;
+    return path;
+}
+
 std::optional<CellPos> BuiltInIconCell(std::int32_t number, std::int32_t cell) {
     if (number < 1 || number > kBuiltInIconCount || cell < 1) return std::nullopt;
     const std::int32_t place = number - 1;

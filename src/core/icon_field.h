@@ -20,6 +20,13 @@ struct IconRef {
 // "" and "**" followed by anything but a decimal number ask for nothing; "**N" for built-in
 // icon N; anything else names a file.
 IconRef ParseIconField(std::wstring_view field);
+// The field that asks for built-in icon N: "**N".
+std::wstring BuiltInIconField(std::int32_t number);
+
+// The folder beside the program that holds the icon files items name: "<appPath>\Icons".
+std::wstring IconFolderOf(std::wstring_view appPath);
+// An icon file's path inside that folder.
+std::wstring IconFilePath(std::wstring_view appPath, std::wstring_view file);
 
 // The top-left of built-in icon N (1 ... 200) in the icon strip: two rows of 100, of cells
 // `cell` pixels square (the larger strips hold the same icons at the same places).

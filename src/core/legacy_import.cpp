@@ -3,18 +3,12 @@
 #include <climits>
 
 #include "core/numbers.h"
+#include "core/text_rules.h"
 
 namespace {
 
 constexpr std::wstring_view kFieldMark = L"| ";
 constexpr std::wstring_view kLineBreakMark = L"//*CrLf*//";
-
-std::wstring TrimBlanks(std::wstring_view text) {
-    const auto first = text.find_first_not_of(L' ');
-    if (first == std::wstring_view::npos) return {};
-    const auto last = text.find_last_not_of(L' ');
-    return std::wstring(text.substr(first, last - first + 1));
-}
 
 // The fields of one entry, taken in order up to the next "| ", trimmed; a field the entry
 // lacks is empty (the same walk as the command-line rules' NextToken).

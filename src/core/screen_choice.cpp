@@ -1,16 +1,16 @@
 #include "core/screen_choice.h"
 
 #include <algorithm>
-#include <cwctype>
 
 #include "core/numbers.h"
+#include "core/text_rules.h"
 
 namespace {
 
 bool SameName(std::wstring_view a, std::wstring_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::towupper(a[i]) != std::towupper(b[i])) return false;
+        if (UpperChar(a[i]) != UpperChar(b[i])) return false;
     return true;
 }
 

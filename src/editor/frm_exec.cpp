@@ -87,7 +87,7 @@ INT_PTR frmExec::OnMessage(UINT msg, WPARAM wp, LPARAM, bool& handled) {
 void frmExec::cmdOK_Click() {
     // The text as typed, arguments and all: its folder part is the working folder.
     std::wstring commandLine = GetText(IDC_EXEC_PATH);
-    std::wstring workingFolder = GetParentFolder(commandLine);
+    std::wstring workingFolder = GetParentFolderOnSystem(commandLine);
     std::int32_t style = 1;
     const LaunchOwner owner{Window(), {}};
     if (m_launcher.ExecuteCommand(owner, commandLine, workingFolder, style, L"")) {

@@ -4,6 +4,7 @@
 
 #include "core/item.h"
 #include "core/numbers.h"
+#include "core/text_rules.h"
 #include "core/texts.h"
 #include "input/virtual_keys.h"
 
@@ -103,13 +104,6 @@ constexpr std::array<OwnName, 33> kOwnNames{{
     {kVkRMenu, L"Right Alt", L"Alt Gr"},
 }};
 
-std::wstring TrimmedAtNul(std::wstring text) {
-    if (const auto nul = text.find(L'\0'); nul != std::wstring::npos) text.resize(nul);
-    const auto first = text.find_first_not_of(L' ');
-    if (first == std::wstring::npos) return {};
-    return text.substr(first, text.find_last_not_of(L' ') - first + 1);
-}
-
 }  // namespace
 
 std::wstring OwnKeyName(std::uint8_t vk, bool english) {
@@ -126,7 +120,7 @@ std::wstring KeyName(std::uint8_t vk, const KeyNameSource& system, bool english)
         static constexpr std::wstring_view kKeypad = L"0123456789*+,-,/";
         std::wstring name;
         if (vk == kVkDecimal) {
-            name = TrimmedAtNul(system.DecimalSeparator());
+            name = TrimNul(system.DecimalSeparator());
             if (name.empty()) name = english ? L"." : L",";
         } else {
             name = std::wstring(1, kKeypad[vk - kVkNumpad0]);

@@ -133,9 +133,9 @@ bool Launcher::ExecuteCommand(const LaunchOwner& owner, std::wstring& commandLin
     } else {
         // A folder of blanks is no folder; with a backslash added it would name the drive's root.
         workingFolder = TrimBlanks(workingFolder);
-        SplitCommandLine(commandLine, workingFolder, file, arguments, m_state.AppPath);
+        SplitCommandLineOnSystem(commandLine, workingFolder, file, arguments, m_state.AppPath);
         if (TrimBlanks(file).empty()) {
-            std::wstring text = IsRunnable(commandLine, L"", m_state.AppPath)
+            std::wstring text = IsRunnableOnSystem(commandLine, L"", m_state.AppPath)
                                     ? GetErrorText(kNoAssociationCode, english)
                                     : std::wstring(Text(TextId::ProgramNotFound, english)) + L"\r\n" + commandLine;
             PrepareFailureBox(owner);
@@ -186,7 +186,7 @@ void Launcher::ExecuteItem(const LaunchOwner& owner, int list, int index, bool n
     const std::wstring& programFolder = m_state.AppPath;
     std::wstring file, arguments;
     item.WrkDir = TrimBlanks(item.WrkDir);
-    SplitCommandLine(item.Path, item.WrkDir, file, arguments, programFolder);
+    SplitCommandLineOnSystem(item.Path, item.WrkDir, file, arguments, programFolder);
     if (item.Activate == 1 && !newInstance) {
         const ProgramLookup found = FindExecutableFor(file, item.WrkDir, programFolder);
         TakeShortcutFields(found, item);

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/text_rules.h"
+
 // What the command-line and path rules need to ask of the file system and the shell. The Win32
 // side answers from the real system; tests answer from a table.
 class PathSystem {
@@ -20,49 +22,6 @@ public:
     // The file's name (no folder) as stored on disk; empty when it is not found.
     virtual std::wstring StoredFileName(const std::wstring& path) = 0;
 };
-
-// ---- text rules
-
-// Cuts before the first NUL, then trims blanks at both ends.
-std::wstring TrimNul(std::wstring_view text);
-// Blanks off both ends.
-std::wstring TrimBlanks(std::wstring_view text);
-std::wstring ToUpperText(std::wstring_view text);
-std::wstring ToLowerText(std::wstring_view text);
-
-// 1-based position of the last occurrence of part, 0 when none.
-std::size_t FindLast(std::wstring_view text, std::wstring_view part);
-// Part occurs in text and text begins or ends with it; an empty part always matches.
-bool StartsOrEndsWith(std::wstring_view text, std::wstring_view part);
-// Replaces every occurrence, left to right; an empty find changes nothing.
-void ReplaceAll(std::wstring& text, std::wstring_view find, std::wstring_view replacement);
-// At least one lower-case and one upper-case letter.
-bool IsMixedCase(std::wstring_view text);
-void RemoveAmpersands(std::wstring& text);
-std::wstring RepeatText(std::wstring_view text, int count);
-// From the 1-based position to the next delimiter (or the end), trimmed; the position moves
-// behind the delimiter and becomes 0 when it was 0 or lies beyond the end of a non-empty text.
-std::wstring NextToken(std::size_t& position, std::wstring_view text, std::wstring_view delimiter);
-// False only for "0".
-bool TextToBool(std::wstring_view text);
-// Case-insensitive containment.
-bool ContainsText(std::wstring_view text, std::wstring_view part);
-// Decimal text of the absolute value of a 16-bit number.
-std::wstring NumberToText(std::int16_t number);
-
-// Numbered file names: tmp$$$.bmp gives tmp$$$1.bmp, tmp$$$2.bmp, ... after being set.
-class NumberedNames {
-public:
-    // Remembers the template and starts counting again.
-    void SetTemplate(std::wstring_view templ);
-    std::wstring Next();
-
-private:
-    std::wstring m_stem, m_extension;
-    int m_counter = 0;
-};
-// The program's one numbering: with a template it starts again, every call gives the next name.
-std::wstring NextNumberedName(std::wstring_view templ = {});
 
 // ---- path text rules (no file system)
 

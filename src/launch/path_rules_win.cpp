@@ -86,39 +86,40 @@ std::wstring WinPathSystem::StoredFileName(const std::wstring& path) {
     return data.cFileName;
 }
 
-std::wstring ExpandVariables(std::wstring_view text, const std::wstring& programFolder) {
+std::wstring ExpandVariablesOnSystem(std::wstring_view text, const std::wstring& programFolder) {
     WinPathSystem sys(programFolder);
     return ExpandVariables(text, programFolder, sys);
 }
 
-bool FileExists(const std::wstring& path, const std::wstring& folder) {
+bool FileExistsOnSystem(const std::wstring& path, const std::wstring& folder) {
     WinPathSystem sys;
     return FileExists(path, folder, sys);
 }
 
-bool IsRunnable(const std::wstring& path, const std::wstring& folder, const std::wstring& programFolder) {
+bool IsRunnableOnSystem(const std::wstring& path, const std::wstring& folder,
+                        const std::wstring& programFolder) {
     WinPathSystem sys(programFolder);
     return IsRunnable(path, folder, sys);
 }
 
-bool SplitCommandLine(std::wstring& commandLine, std::wstring& workingFolder, std::wstring& file,
-                      std::wstring& arguments, const std::wstring& programFolder) {
+bool SplitCommandLineOnSystem(std::wstring& commandLine, std::wstring& workingFolder, std::wstring& file,
+                              std::wstring& arguments, const std::wstring& programFolder) {
     WinPathSystem sys(programFolder);
     return SplitCommandLine(commandLine, workingFolder, file, arguments, programFolder, sys);
 }
 
-std::wstring GetParentFolder(const std::wstring& path) {
+std::wstring GetParentFolderOnSystem(const std::wstring& path) {
     WinPathSystem sys;
     return GetParentFolder(path, sys);
 }
 
-std::wstring MakeDescription(const std::wstring& commandLine, const std::wstring& programFolder) {
+std::wstring MakeDescriptionOnSystem(const std::wstring& commandLine, const std::wstring& programFolder) {
     WinPathSystem sys(programFolder);
     return MakeDescription(commandLine, sys);
 }
 
-std::wstring FindIconSource(const std::wstring& path, const std::wstring& folder,
-                            const std::wstring& programFolder) {
+std::wstring FindIconSourceOnSystem(const std::wstring& path, const std::wstring& folder,
+                                    const std::wstring& programFolder) {
     WinPathSystem sys(programFolder);
     return FindIconSource(path, folder, sys);
 }
@@ -261,7 +262,7 @@ bool WriteTextFile(const std::wstring& text, const std::wstring& path, bool engl
 }
 
 bool EnsureFileExists(const std::wstring& path) {
-    if (FileExists(path, L"")) return true;
+    if (FileExistsOnSystem(path, L"")) return true;
     UniqueFile file(
         CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     return static_cast<bool>(file);
@@ -276,7 +277,7 @@ bool DeleteFileChecked(const std::wstring& path) {
 }
 
 bool FilesEqual(const std::wstring& a, const std::wstring& b) {
-    if (!FileExists(a, L"") || !FileExists(b, L"")) return false;
+    if (!FileExistsOnSystem(a, L"") || !FileExistsOnSystem(b, L"")) return false;
     std::string first, second;
     DWORD error = 0;
     if (!ReadFileBytes(a, first, UINT64_MAX, &error) || !ReadFileBytes(b, second, UINT64_MAX, &error))

@@ -24,15 +24,16 @@ private:
 };
 
 // The path rules on the real system, for the program in programFolder.
-std::wstring ExpandVariables(std::wstring_view text, const std::wstring& programFolder);
-bool FileExists(const std::wstring& path, const std::wstring& folder);
-bool IsRunnable(const std::wstring& path, const std::wstring& folder, const std::wstring& programFolder);
-bool SplitCommandLine(std::wstring& commandLine, std::wstring& workingFolder, std::wstring& file,
-                      std::wstring& arguments, const std::wstring& programFolder);
-std::wstring GetParentFolder(const std::wstring& path);
-std::wstring MakeDescription(const std::wstring& commandLine, const std::wstring& programFolder);
-std::wstring FindIconSource(const std::wstring& path, const std::wstring& folder,
-                            const std::wstring& programFolder);
+std::wstring ExpandVariablesOnSystem(std::wstring_view text, const std::wstring& programFolder);
+bool FileExistsOnSystem(const std::wstring& path, const std::wstring& folder);
+bool IsRunnableOnSystem(const std::wstring& path, const std::wstring& folder,
+                        const std::wstring& programFolder);
+bool SplitCommandLineOnSystem(std::wstring& commandLine, std::wstring& workingFolder, std::wstring& file,
+                              std::wstring& arguments, const std::wstring& programFolder);
+std::wstring GetParentFolderOnSystem(const std::wstring& path);
+std::wstring MakeDescriptionOnSystem(const std::wstring& commandLine, const std::wstring& programFolder);
+std::wstring FindIconSourceOnSystem(const std::wstring& path, const std::wstring& folder,
+                                    const std::wstring& programFolder);
 
 // What the search for a file's program found.
 struct ProgramLookup {

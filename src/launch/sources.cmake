@@ -5,4 +5,5 @@ list(APPEND QIKO_PORTABLE_SOURCES
 list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/path_rules_win.cpp
   ${CMAKE_CURRENT_LIST_DIR}/execute.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/help_page.cpp
 )

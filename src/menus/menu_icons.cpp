@@ -256,12 +256,11 @@ bool MenuIcons::Rebuild(const ItemLists& lists, bool showAItems, const std::wstr
     PatBlt(m_mask, 0, restTop, width, height - restTop, WHITENESS);
     if (fromCache) m_itemIcons = MenuCacheIconCount(size.width, size.height);
     if (!fromCache) {
-        const std::wstring folder = appPath + L"\\Icons\\";
         for (const MenuIconSource& source : sources) {
             if (source.builtIn > 0)
                 slots.CopyBuiltinIcon(source.index, source.builtIn, strips);
             else
-                slots.CopyFileIcon(source.index, folder + source.file);
+                slots.CopyFileIcon(source.index, IconFilePath(appPath, source.file));
         }
         m_itemIcons = expected;
     }

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cwctype>
 
 #include "core/dpi_scale.h"
 #include "core/item.h"
+#include "core/text_rules.h"
 
 namespace {
-
-wchar_t LowerChar(wchar_t c) { return static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(c))); }
 
 // Rounds halves to even, as the measures of the icon column always have.
 int RoundHalfEven(double value) {
@@ -21,13 +19,6 @@ int RoundHalfEven(double value) {
 }
 
 }  // namespace
-
-int CountPrefix(std::wstring_view text, std::wstring_view prefix) {
-    if (prefix.empty()) return 0;
-    int count = 0;
-    while (text.substr(static_cast<std::size_t>(count) * prefix.size(), prefix.size()) == prefix) ++count;
-    return count;
-}
 
 wchar_t MenuMnemonic(std::wstring_view caption) {
     const std::size_t amp = caption.find(L'&');
@@ -42,8 +33,8 @@ MenuIconPlace MenuIconPosition(int iconIndex) {
 
 int MenuEntryList::Add(std::wstring_view text, std::uint32_t value, int iconIndex) {
     MenuEntry entry;
-    entry.depth = CountPrefix(text, kDepthPrefix);
-    std::wstring_view caption = text.substr(static_cast<std::size_t>(entry.depth) * kDepthPrefix.size());
+    entry.depth = MenuDepth(text);
+    std::wstring_view caption = MenuCaption(text);
     if (caption == kSeparatorDesc) caption = {};
     entry.caption = std::wstring(caption);
     entry.value = value;

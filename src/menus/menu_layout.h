@@ -19,10 +19,6 @@ inline constexpr int kMenuWidthExtra = 36;
 inline constexpr int kMenuIconSize = 16;
 inline constexpr int kMenuIconsPerRow = 100;
 
-// 0 when text does not begin with prefix, else how many copies of it follow one another from
-// its first character; an empty prefix counts 0.
-int CountPrefix(std::wstring_view text, std::wstring_view prefix);
-
 // The lower-cased character after the first "&", 0 when there is none.
 wchar_t MenuMnemonic(std::wstring_view caption);
 

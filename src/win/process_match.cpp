@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/text_rules.h"
+
 namespace {
 
 wchar_t AsciiUpper(wchar_t c) {
@@ -14,10 +16,6 @@ bool EndsWithNoCase(std::wstring_view text, std::wstring_view upperSuffix) {
     text.remove_prefix(text.size() - upperSuffix.size());
     return std::equal(text.begin(), text.end(), upperSuffix.begin(),
                       [](wchar_t a, wchar_t b) { return AsciiUpper(a) == b; });
-}
-
-bool BeginsOrEndsWith(std::wstring_view text, std::wstring_view part) {
-    return text.starts_with(part) || text.ends_with(part);
 }
 
 }  // namespace

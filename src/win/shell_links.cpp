@@ -5,45 +5,14 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include <utility>
 
+#include "win/com_ptr.h"
 #include "win/win_handles.h"
 
 namespace {
 
-// Move-only owner of one COM interface pointer.
-template <typename T>
-class ComPtr {
-public:
-    ComPtr() noexcept = default;
-    ~ComPtr() { reset(); }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    ComPtr(ComPtr&& other) noexcept : m_p(std::exchange(other.m_p, nullptr)) {}
-    ComPtr& operator=(ComPtr&& other) noexcept {
-        if (this != &other) {
-            reset();
-            m_p = std::exchange(other.m_p, nullptr);
-        }
-        return *this;
-    }
-    T* get() const noexcept { return m_p; }
-    T* operator->() const noexcept { return m_p; }
-    explicit operator bool() const noexcept { return m_p != nullptr; }
-    void reset() noexcept {
-        if (m_p) std::exchange(m_p, nullptr)->Release();
-    }
-    void** put() noexcept {
-        reset();
-        return reinterpret_cast<void**>(&m_p);
-    }
-
-private:
-    T* m_p = nullptr;
-};
-
 // Makes sure the calling thread has the component library for one operation. The bar's thread
-// has it already (drag and drop needs it); then this only counts up and down again.
+// has it already (its OleSession); then this only counts up and down again.
 class ComScope {
 public:
     ComScope() noexcept {

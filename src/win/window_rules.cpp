@@ -1,33 +1,23 @@
 #include "win/window_rules.h"
 
 #include <algorithm>
-#include <cwctype>
 
 #include "core/options.h"
+#include "core/text_rules.h"
 
 namespace {
-
-std::wstring Lower(std::wstring_view text) {
-    std::wstring out(text);
-    for (wchar_t& c : out) c = static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(c)));
-    return out;
-}
 
 bool Contains(std::wstring_view text, std::wstring_view part) {
     return text.find(part) != std::wstring_view::npos;
 }
 
 bool ContainsNoCase(std::wstring_view text, std::wstring_view lowerPart) {
-    return Contains(Lower(text), lowerPart);
+    return Contains(ToLowerText(text), lowerPart);
 }
 
 // Menus (#32768), the desktop (#32769), dialogs (#32770) and the other system classes.
 bool IsSystemClass(std::wstring_view className) {
     return className.starts_with(L"#327");
-}
-
-bool BeginsOrEndsWith(std::wstring_view text, std::wstring_view part) {
-    return text.starts_with(part) || text.ends_with(part);
 }
 
 // The first and the last four characters; the whole text when it is shorter.
@@ -73,7 +63,7 @@ bool CoversScreen(const PixelRect& window, const PixelRect& screen) {
 }
 
 bool IsSpecialWindow(const WindowFacts& w) {
-    std::wstring lower = Lower(w.className);
+    std::wstring lower = ToLowerText(w.className);
     return Contains(lower, L"tooltip") || IsSystemClass(w.className) ||
            (Contains(lower, L"viewer") && (w.style & kWsCaption) == 0) || Contains(w.className, L"DDWnd") ||
            w.className == L"FakeDesktopWClass" || w.className == L"WindowsScreenSaverClass" ||

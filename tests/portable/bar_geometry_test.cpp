@@ -401,6 +401,8 @@ TEST(IconField, NamesABuiltInIconAFileOrNothing) {
         {L"**", K::None, 0, L""},
         {L"**57", K::BuiltIn, 57, L""},
         {L"**101", K::BuiltIn, 101, L""},
+        {L"**05", K::BuiltIn, 5, L""},
+        {L"**003", K::BuiltIn, 3, L""},
         {L"**x", K::None, 0, L""},
         {L"**5a", K::None, 0, L""},
         {L"**-1", K::None, 0, L""},
@@ -414,6 +416,17 @@ TEST(IconField, NamesABuiltInIconAFileOrNothing) {
         EXPECT_EQ(ref.number, c.number);
         EXPECT_EQ(ref.file, c.file);
     }
+}
+
+TEST(IconField, BuiltInFieldsReadBackAndFilesLieInTheIconFolder) {
+    for (std::int32_t n : {1, 5, 57, 200}) {
+        const IconRef ref = ParseIconField(BuiltInIconField(n));
+        EXPECT_EQ(ref.kind, IconRef::Kind::BuiltIn) << n;
+        EXPECT_EQ(ref.number, n);
+    }
+    EXPECT_EQ(BuiltInIconField(5), L"**5");
+    EXPECT_EQ(IconFolderOf(L"C:\\Qiko"), L"C:\\Qiko\\Icons");
+    EXPECT_EQ(IconFilePath(L"C:\\Qiko", L"mail.bmp"), L"C:\\Qiko\\Icons\\mail.bmp");
 }
 
 TEST(IconField, BuiltInIconsLieInTwoRowsOfAHundred) {

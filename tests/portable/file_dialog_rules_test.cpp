@@ -10,6 +10,13 @@ TEST(DialogFilter, BarsBecomeNulsWithTwoAtTheEnd) {
     EXPECT_EQ(DialogFilter(L"A|*.a|B|*.b"), L"A\0*.a\0B\0*.b\0\0"s);
 }
 
+TEST(DialogFilter, SettingsFilesFilterInBothLanguages) {
+    using namespace std::string_literals;
+    EXPECT_EQ(IniFilter(true), L"INI Files (*.ini)|*.ini");
+    EXPECT_EQ(IniFilter(false), L"INI-Dateien (*.ini)|*.ini");
+    EXPECT_EQ(DialogFilter(IniFilter(true)), L"INI Files (*.ini)\0*.ini\0\0"s);
+}
+
 TEST(ExportName, GetsTheIniExtensionOnlyWhenItHasNone) {
     struct Case {
         const wchar_t* chosen;

@@ -147,15 +147,6 @@ TEST(MenuEntries, ReadDepthCaptionSeparatorAndIconFromTheText) {
     EXPECT_EQ(list[3].value, 0u);
 }
 
-TEST(MenuEntries, CountPrefixCountsOnlyLeadingCopies) {
-    EXPECT_EQ(CountPrefix(L"--->--->A", L"--->"), 2);
-    EXPECT_EQ(CountPrefix(L"--->--->", L"--->"), 2);
-    EXPECT_EQ(CountPrefix(L"A--->", L"--->"), 0);
-    EXPECT_EQ(CountPrefix(L"", L"--->"), 0);
-    EXPECT_EQ(CountPrefix(L"abab", L""), 0);
-    EXPECT_EQ(CountPrefix(L"xxxy", L"x"), 3);
-}
-
 TEST(MenuEntries, MnemonicIsTheLowerCasedCharacterAfterTheFirstAmpersand) {
     const std::pair<std::wstring, wchar_t> cases[] = {
         {L"&Execute", L'e'}, {L"E&xit", L'x'}, {L"Ex&port &Settings", L'p'},

@@ -344,6 +344,8 @@ TEST(CollectByTitle, BeginningOrEndInZOrderUpToTheCapacity) {
     EXPECT_EQ(CollectByTitle(kWindows, L"Editor", 2), (std::vector<std::uintptr_t>{1, 2}));
     EXPECT_TRUE(CollectByTitle(kWindows, L"Editor", 0).empty());
     EXPECT_TRUE(CollectByTitle(kWindows, L"Editor Win", 20).empty());
+    // Unlike FindByTitle, an empty title takes every window.
+    EXPECT_EQ(CollectByTitle(kWindows, L"", 20), (std::vector<std::uintptr_t>{1, 2, 3, 4, 5, 6}));
 }
 
 TEST(FindNewByTitle, SkipsTheWindowsOfTheSnapshot) {

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include "input/hotkey_dlg.h"
+#include "input/hotkey_field.h"
 #include "input/hotkeys.h"
 #include "input/paste.h"
 #include "input/system_key_names.h"
@@ -239,6 +240,74 @@ TEST(HotkeyDlg, TheEntryControlSpeaksTheStoredLayoutAndTakesAPlainKeyAsCtrlShift
     SendKeyEvent('B', static_cast<std::uint8_t>(KeyScanCode('B')), KEYEVENTF_KEYUP);
     Pump(200);
     EXPECT_EQ(field.GetHotkey(), MakeHotkey('B', kModControl | kModShift));
+}
+
+std::wstring WindowText(HWND wnd) {
+    wchar_t text[256] = {};
+    GetWindowTextW(wnd, text, 256);
+    return text;
+}
+
+TEST(HotkeyField, PlaceholderHandsOnTheFocusAndTheLabelFollowsTheFieldOnItsTimer) {
+    constexpr int kPlaceholderId = 101, kLabelId = 102;
+    constexpr UINT_PTR kTimerId = 7;
+    InputTarget unused(L"Qiko hotkey field helper");  // keeps a second program on the desktop
+    UniqueWindow dialog = MakeWindowOfClass(L"STATIC", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    HWND placeholder =
+        CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 10, 150, 22, dialog.get(),
+                        reinterpret_cast<HMENU>(kPlaceholderId), instance, nullptr);
+    HWND label = CreateWindowExW(0, L"STATIC", L"as the dialog made it", WS_CHILD | WS_VISIBLE, 10, 40, 250,
+                                 22, dialog.get(), reinterpret_cast<HMENU>(kLabelId), instance, nullptr);
+    ASSERT_TRUE(placeholder && label);
+
+    std::vector<std::int32_t> asked;
+    HotkeyField field(kTimerId);
+    ASSERT_TRUE(field.Create(dialog.get(), kPlaceholderId, kLabelId, [&asked](std::int32_t value) {
+        asked.push_back(value);
+        return L"used: " + std::to_wstring(value);
+    }));
+    ASSERT_NE(field.Window(), nullptr);
+    EXPECT_EQ(GetParent(field.Window()), placeholder);
+
+    // Tab or the label's mnemonic give the focus to the placeholder; the control gets it.
+    for (int i = 0; i < 50 && GetForegroundWindow() != dialog.get(); ++i) {
+        SetForegroundWindow(dialog.get());
+        Pump(20);
+    }
+    SetFocus(placeholder);
+    EXPECT_EQ(GetFocus(), field.Window());
+
+    // Ticks: another timer is not the field's; an empty field leaves the label as it is; a
+    // hotkey is named once, however many ticks see it; emptied again, the label says so.
+    EXPECT_FALSE(field.OnTimer(kTimerId + 1));
+    EXPECT_TRUE(field.OnTimer(kTimerId));
+    EXPECT_EQ(WindowText(label), L"as the dialog made it");
+    field.SetHotkey(0x641);
+    EXPECT_TRUE(field.OnTimer(kTimerId));
+    EXPECT_TRUE(field.OnTimer(kTimerId));
+    EXPECT_EQ(WindowText(label), L"used: 1601");
+    field.SetHotkey(0);
+    EXPECT_TRUE(field.OnTimer(kTimerId));
+    EXPECT_EQ(asked, (std::vector<std::int32_t>{0x641, 0}));
+    EXPECT_EQ(WindowText(label), L"used: 0");
+
+    // The check runs on the dialog's own timer once started.
+    field.StartConflictCheck();
+    field.SetHotkey(0x642);
+    const DWORD end = GetTickCount() + 5000;
+    while (WindowText(label) != L"used: 1602" && static_cast<LONG>(end - GetTickCount()) > 0) {
+        MSG msg;
+        if (PeekMessageW(&msg, dialog.get(), WM_TIMER, WM_TIMER, PM_REMOVE))
+            field.OnTimer(msg.wParam);
+        else
+            Sleep(10);
+    }
+    EXPECT_EQ(WindowText(label), L"used: 1602");
+
+    field.Destroy();
+    EXPECT_EQ(field.Window(), nullptr);
+    EXPECT_EQ(field.GetHotkey(), 0);
 }
 
 }  // namespace

@@ -191,7 +191,7 @@ struct SplitResult {
 
 SplitResult Split(std::wstring line, std::wstring folder = L"", const std::wstring& programFolder = L"") {
     SplitResult r;
-    r.ok = SplitCommandLine(line, folder, r.file, r.args, programFolder);
+    r.ok = SplitCommandLineOnSystem(line, folder, r.file, r.args, programFolder);
     r.line = line;
     r.folder = folder;
     return r;
@@ -233,8 +233,8 @@ TEST_F(CommandLines, UnicodeFolderNamesSurvive) {
     EXPECT_TRUE(r.ok) << Narrow(r.line);
     EXPECT_EQ(r.file, app);
     EXPECT_EQ(r.args, L"--name=\u0416");
-    EXPECT_TRUE(FileExists(app, L""));
-    EXPECT_EQ(GetParentFolder(app), scratch / L"\u00dcbung \u65e5\u672c \u0416\\");
+    EXPECT_TRUE(FileExistsOnSystem(app, L""));
+    EXPECT_EQ(GetParentFolderOnSystem(app), scratch / L"\u00dcbung \u65e5\u672c \u0416\\");
 }
 
 TEST_F(CommandLines, EnvironmentAndProgramFolderReferencesExpand) {
@@ -252,12 +252,12 @@ TEST_F(CommandLines, EnvironmentAndProgramFolderReferencesExpand) {
     EXPECT_TRUE(own.ok);
     EXPECT_EQ(own.file, app);
     const std::wstring drive = scratch.root().substr(0, 1);
-    EXPECT_EQ(ExpandVariables(L"%QIKOROOT%data", programFolder), drive + L":\\data");
+    EXPECT_EQ(ExpandVariablesOnSystem(L"%QIKOROOT%data", programFolder), drive + L":\\data");
 
     const std::wstring longValue(400, L'v');
     ASSERT_TRUE(SetEnvironmentVariableW(L"QIKO_TEST_DIR", longValue.c_str()));
-    EXPECT_EQ(ExpandVariables(L"<%QIKO_TEST_DIR%>", programFolder), L"<" + longValue + L">");
-    EXPECT_EQ(ExpandVariables(L"%QIKO_UNDEFINED_NAME%x", programFolder), L"%QIKO_UNDEFINED_NAME%x");
+    EXPECT_EQ(ExpandVariablesOnSystem(L"<%QIKO_TEST_DIR%>", programFolder), L"<" + longValue + L">");
+    EXPECT_EQ(ExpandVariablesOnSystem(L"%QIKO_UNDEFINED_NAME%x", programFolder), L"%QIKO_UNDEFINED_NAME%x");
 }
 
 TEST_F(CommandLines, RelativeProgramIsFoundInTheWorkingFolder) {
@@ -268,15 +268,15 @@ TEST_F(CommandLines, RelativeProgramIsFoundInTheWorkingFolder) {
     EXPECT_EQ(r.folder, work + L"\\");
     EXPECT_EQ(r.file, L"local tool.exe");
     EXPECT_EQ(r.args, L"-v file.txt");
-    EXPECT_TRUE(FileExists(L"local tool.exe", work));
-    EXPECT_FALSE(FileExists(L"local tool.exe", L""));
+    EXPECT_TRUE(FileExistsOnSystem(L"local tool.exe", work));
+    EXPECT_FALSE(FileExistsOnSystem(L"local tool.exe", L""));
 }
 
 TEST_F(CommandLines, MissingProgramGivesNoFile) {
     auto r = Split(scratch / L"No Such\\thing.exe -a");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.file, L"");
-    EXPECT_FALSE(IsRunnable(scratch / L"No Such\\thing.exe", L"", programFolder));
+    EXPECT_FALSE(IsRunnableOnSystem(scratch / L"No Such\\thing.exe", L"", programFolder));
 }
 
 TEST_F(CommandLines, DocumentsResolveThroughTheirExtensionAssociation) {
@@ -286,7 +286,7 @@ TEST_F(CommandLines, DocumentsResolveThroughTheirExtensionAssociation) {
 
     const std::wstring program = FindExecutableFor(doc, L"", programFolder).program;
     EXPECT_TRUE(SameFile(program, viewer)) << Narrow(program);
-    EXPECT_TRUE(IsRunnable(L"letter.qikotest", scratch / L"My Docs\\", programFolder));
+    EXPECT_TRUE(IsRunnableOnSystem(L"letter.qikotest", scratch / L"My Docs\\", programFolder));
 
     auto r = Split(doc + L" /print");
     EXPECT_TRUE(r.ok);
@@ -295,11 +295,11 @@ TEST_F(CommandLines, DocumentsResolveThroughTheirExtensionAssociation) {
 
     // The description names the program the document opens with only when the disk spells it
     // in mixed case; here it comes from the document's own name.
-    EXPECT_EQ(MakeDescription(doc, programFolder), L"Letter");
+    EXPECT_EQ(MakeDescriptionOnSystem(doc, programFolder), L"Letter");
 
     // Not a program file, so it gives no icon source of its own.
-    EXPECT_EQ(FindIconSource(L"letter.qikotest", scratch / L"My Docs", programFolder), doc);
-    EXPECT_EQ(FindIconSource(L"missing.qikotest", scratch / L"My Docs", programFolder), L"");
+    EXPECT_EQ(FindIconSourceOnSystem(L"letter.qikotest", scratch / L"My Docs", programFolder), doc);
+    EXPECT_EQ(FindIconSourceOnSystem(L"missing.qikotest", scratch / L"My Docs", programFolder), L"");
 }
 
 TEST_F(CommandLines, BareSystemToolsResolveAgainstTheWindowsFolder) {
@@ -351,9 +351,9 @@ TEST_F(CommandLines, ShortcutWithoutProgramGivesItsTargetAndFillsTheItem) {
 TEST_F(CommandLines, MakeDescriptionPrefersTheMixedCaseNameOnDisk) {
     scratch.File(L"Tools Dir\\ToolName.exe");
     scratch.File(L"Tools Dir\\UPPER.EXE");
-    EXPECT_EQ(MakeDescription(scratch / L"tools dir\\toolname.exe -x", programFolder), L"ToolName");
-    EXPECT_EQ(MakeDescription(scratch / L"tools dir\\upper.exe", programFolder), L"Upper");
-    EXPECT_EQ(MakeDescription(L"C:", programFolder), L"C:");
+    EXPECT_EQ(MakeDescriptionOnSystem(scratch / L"tools dir\\toolname.exe -x", programFolder), L"ToolName");
+    EXPECT_EQ(MakeDescriptionOnSystem(scratch / L"tools dir\\upper.exe", programFolder), L"Upper");
+    EXPECT_EQ(MakeDescriptionOnSystem(L"C:", programFolder), L"C:");
 }
 
 TEST(PathHelpers, FoldersDrivesAndShortNames) {
@@ -364,9 +364,9 @@ TEST(PathHelpers, FoldersDrivesAndShortNames) {
     EXPECT_FALSE(IsFolder(L""));
     EXPECT_FALSE(IsFolder(scratch / L"missing"));
 
-    EXPECT_EQ(GetParentFolder(file), scratch / L"Long Folder Name\\");
-    EXPECT_EQ(GetParentFolder(scratch / L"Long Folder Name"), scratch / L"Long Folder Name");
-    EXPECT_EQ(GetParentFolder(scratch / L"missing\\x.txt"), L"");
+    EXPECT_EQ(GetParentFolderOnSystem(file), scratch / L"Long Folder Name\\");
+    EXPECT_EQ(GetParentFolderOnSystem(scratch / L"Long Folder Name"), scratch / L"Long Folder Name");
+    EXPECT_EQ(GetParentFolderOnSystem(scratch / L"missing\\x.txt"), L"");
 
     EXPECT_EQ(DriveTypeOf(L"C:"), static_cast<UINT>(DRIVE_FIXED));
     EXPECT_EQ(DriveTypeOf(L" C:\\ "), static_cast<UINT>(DRIVE_FIXED));
@@ -457,7 +457,7 @@ TEST(FileHelpers, EqualityExistenceCopyAndDelete) {
 
     const std::wstring fresh = scratch / L"new \u00e4.txt";
     EXPECT_TRUE(EnsureFileExists(fresh));
-    EXPECT_TRUE(FileExists(fresh, L""));
+    EXPECT_TRUE(FileExistsOnSystem(fresh, L""));
     EXPECT_TRUE(EnsureFileExists(a));
     EXPECT_TRUE(FilesEqual(a, b)) << "an existing file is left as it is";
     EXPECT_FALSE(EnsureFileExists(scratch / L"missing\\x.txt"));
@@ -467,7 +467,7 @@ TEST(FileHelpers, EqualityExistenceCopyAndDelete) {
     EXPECT_TRUE(FilesEqual(c, copy));
     EXPECT_FALSE(CopyFileChecked(scratch / L"missing.bin", copy));
     EXPECT_TRUE(DeleteFileChecked(copy));
-    EXPECT_FALSE(FileExists(copy, L""));
+    EXPECT_FALSE(FileExistsOnSystem(copy, L""));
     EXPECT_FALSE(DeleteFileChecked(copy));
 
     EXPECT_GT(FreeDiskSpaceKB(L"C:\\"), 0u);

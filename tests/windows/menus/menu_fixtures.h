@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/dib_file.h"
+#include "core/icon_field.h"
 #include "core/item.h"
 #include "core/lists.h"
 #include "menus/menu_icons.h"
@@ -112,7 +113,7 @@ public:
         RemoveDirectoryW(m_path.c_str());
     }
     const std::wstring& Path() const { return m_path; }
-    std::wstring Icons() const { return m_path + L"\\Icons"; }
+    std::wstring Icons() const { return IconFolderOf(m_path); }
     std::wstring Settings() const { return m_path + L"\\qiko.ini"; }
 
     // width x 16 pixels: the left square in `image`; a 32-pixel picture's right square is its

@@ -1,4 +1,4 @@
-#include "app/help_page.h"
+#include "launch/help_page.h"
 
 #include <shellapi.h>
 
