@@ -1,5 +1,6 @@
 #include "win/modal_dialog.h"
 
+#include "win/callback_guard.h"
 
 namespace {
 
@@ -21,19 +22,31 @@ INT_PTR CALLBACK ModalDialog::Proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noe
         self = reinterpret_cast<ModalDialog*>(lp);
         SetWindowLongPtrW(wnd, DWLP_USER, lp);
         self->m_wnd = wnd;
-        return self->OnInitDialog() ? TRUE : FALSE;
     }
     if (!self) return FALSE;
-    if (msg == WM_COMMAND) {
-        self->OnCommand(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
-        return TRUE;
-    }
-    bool handled = false;
-    const INT_PTR result = self->OnMessage(msg, wp, lp, handled);
+    // A handler that failed leaves the dialog in no state worth showing: it closes, and Run
+    // tells the caller so.
+    const INT_PTR answer = Guarded(
+        [wnd]() -> INT_PTR {
+            EndDialog(wnd, kFailed);
+            return FALSE;
+        },
+        [&]() -> INT_PTR { return self->Dispatch(msg, wp, lp); });
     if (msg == WM_NCDESTROY) {
         SetWindowLongPtrW(wnd, DWLP_USER, 0);
         self->m_wnd = nullptr;
     }
+    return answer;
+}
+
+INT_PTR ModalDialog::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_INITDIALOG) return OnInitDialog() ? TRUE : FALSE;
+    if (msg == WM_COMMAND) {
+        OnCommand(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
+        return TRUE;
+    }
+    bool handled = false;
+    const INT_PTR result = OnMessage(msg, wp, lp, handled);
     if (!handled) return FALSE;
     // Messages with a result of their own return it directly; the rest through DWLP_MSGRESULT.
     switch (msg) {
@@ -50,7 +63,7 @@ INT_PTR CALLBACK ModalDialog::Proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noe
         case WM_QUERYDRAGICON:
             return result;
         default:
-            SetWindowLongPtrW(wnd, DWLP_MSGRESULT, result);
+            SetWindowLongPtrW(m_wnd, DWLP_MSGRESULT, result);
             return TRUE;
     }
 }

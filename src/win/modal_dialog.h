@@ -1,6 +1,7 @@
 #pragma once
 // A modal dialog from a dialog resource, bound to its object; the dialogs of the program derive
-// from it and handle only the messages they care about.
+// from it and handle only the messages they care about. A handler may throw: the dialog then
+// closes with kFailed, and the exception goes no further.
 #include <windows.h>
 
 #include <span>
@@ -20,8 +21,12 @@ public:
     ModalDialog(const ModalDialog&) = delete;
     ModalDialog& operator=(const ModalDialog&) = delete;
 
+    // Run's result when the dialog could not be made, or a handler of it threw: the dialog is
+    // closed and the caller carries on as after a cancel.
+    static constexpr INT_PTR kFailed = -1;
+
     // Shows the dialog of the template resource owned by owner until End is called; returns
-    // End's result, or -1 when the dialog could not be made.
+    // End's result, or kFailed.
     INT_PTR Run(HINSTANCE instance, int templateId, HWND owner);
     HWND Window() const noexcept { return m_wnd; }
 
@@ -54,6 +59,8 @@ protected:
 private:
     HWND m_wnd = nullptr;
     static INT_PTR CALLBACK Proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;
+    // What Proc answers the system; may throw when a handler does.
+    INT_PTR Dispatch(UINT msg, WPARAM wp, LPARAM lp);
 };
 
 // Selects an edit control's whole text when it gets the focus by keyboard; a click into it

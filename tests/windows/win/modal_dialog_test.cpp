@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "test_dialog_ids.h"
@@ -117,6 +119,59 @@ TEST(ModalDialog, AMissingTemplateIsAFailureNotACrash) {
     StepDialog dialog;
     EXPECT_EQ(dialog.Run(GetModuleHandleW(nullptr), 12345, nullptr), -1);
     EXPECT_FALSE(dialog.initSeen);
+}
+
+// A handler that throws: where it throws, and whether the command that reaches it is posted
+// from the first step.
+class ThrowingDialog : public StepDialog {
+public:
+    enum class Where { InitDialog, Command, Message };
+    explicit ThrowingDialog(Where where) : m_where(where) {}
+    static constexpr int kThrowCommand = 950;
+
+protected:
+    bool OnInitDialog() override {
+        if (m_where == Where::InitDialog) throw std::runtime_error("init");
+        return StepDialog::OnInitDialog();
+    }
+    void OnCommand(int id, int code, HWND control) override {
+        if (m_where == Where::Command && id == kThrowCommand) throw std::runtime_error("command");
+        StepDialog::OnCommand(id, code, control);
+    }
+    INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override {
+        if (m_where == Where::Message && msg == WM_APP) throw std::bad_alloc();
+        return StepDialog::OnMessage(msg, wp, lp, handled);
+    }
+
+private:
+    Where m_where;
+};
+
+TEST(ModalDialog, AHandlerThatThrowsEndsTheDialogWithTheFailureResultAndTheProcessGoesOn) {
+    struct Case {
+        ThrowingDialog::Where where;
+        const char* name;
+    };
+    for (const Case& c : {Case{ThrowingDialog::Where::InitDialog, "OnInitDialog"},
+                          Case{ThrowingDialog::Where::Command, "OnCommand"},
+                          Case{ThrowingDialog::Where::Message, "OnMessage"}}) {
+        SCOPED_TRACE(c.name);
+        ThrowingDialog dialog(c.where);
+        bool stepsRan = false;
+        dialog.steps = [&](StepDialog& d) -> INT_PTR {
+            stepsRan = true;
+            PostMessageW(d.Window(), WM_COMMAND, MAKEWPARAM(ThrowingDialog::kThrowCommand, BN_CLICKED), 0);
+            PostMessageW(d.Window(), WM_APP, 0, 0);
+            return 0;  // stays open: only the throw can end it
+        };
+        EXPECT_EQ(dialog.Run(GetModuleHandleW(nullptr), IDD_TEST_DIALOG, nullptr), ModalDialog::kFailed);
+        EXPECT_EQ(dialog.Window(), nullptr) << "the window is gone and let go of";
+        EXPECT_EQ(stepsRan, c.where != ThrowingDialog::Where::InitDialog);
+    }
+    // A dialog opened after the failures comes up and ends as usual.
+    StepDialog after;
+    after.steps = [](StepDialog&) -> INT_PTR { return IDOK; };
+    EXPECT_EQ(after.Run(GetModuleHandleW(nullptr), IDD_TEST_DIALOG, nullptr), IDOK);
 }
 
 TEST(SelectAllOnFocus, SelectsTheWholeTextOfTheFocusedEditOnly) {
