@@ -40,14 +40,12 @@ private:
     void cmdHelp_Click() const;
     void cmdOK_Click();
     void ApplyToBar();
-    void Form_Activate(WPARAM wp, LPARAM lp);
 
     Program& m_program;
     frmButtons& m_bar;
     clsHotkeyDlg m_hotkey;
     bool m_showAItemsAtOpen = false;
     std::int32_t m_lastShownHotkey = 0;
-    bool m_closing = false;  // OK or Cancel: the activation leaves with the dialog
     std::vector<MonitorFacts> m_monitors;    // the screens as the dialog opened
     std::vector<ScreenEntry> m_screenEntries;  // the screen list's entries, in its order
 };

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "test_dialog_ids.h"
+#include "win/foreground.h"
 #include "win/modal_dialog.h"
+#include "window_test_support.h"
 
 namespace {
 
@@ -172,6 +174,59 @@ TEST(ModalDialog, AHandlerThatThrowsEndsTheDialogWithTheFailureResultAndTheProce
     StepDialog after;
     after.steps = [](StepDialog&) -> INT_PTR { return IDOK; };
     EXPECT_EQ(after.Run(GetModuleHandleW(nullptr), IDD_TEST_DIALOG, nullptr), IDOK);
+}
+
+// Pumps this thread's messages until done holds, at most five seconds.
+bool PumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 250 && !done(); ++i) Pump(20);
+    return done();
+}
+
+TEST(ModalDialogForeground, TheDialogTakesTheFrontAndClosingHandsItToTheUsersProgramAsThePolicySays) {
+    HelperProcess user(Token() + L" user program");
+    ASSERT_NE(user.window(), nullptr);
+    // The program's own window owns the dialog: the system activates it when the dialog goes.
+    TestWindow bar = MakeWindow({.title = L"bar"});
+    using Closing = ForegroundPolicy::Closing;
+    struct Case {
+        bool takeAtActivation;
+        Closing closing;
+        INT_PTR result;
+        bool userInFrontAfter;
+    };
+    const Case cases[] = {
+        {false, Closing::Restore, IDCANCEL, true},
+        {true, Closing::Restore, IDOK, true},
+        {false, Closing::RestoreUnlessOk, IDCANCEL, true},
+        {false, Closing::RestoreUnlessOk, IDOK, false},
+        {true, Closing::HandBackUnlessTaken, IDOK, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at activation " << c.takeAtActivation << ", closing "
+                                        << static_cast<int>(c.closing) << ", result " << c.result);
+        PutInFront(user.window());
+        ForegroundHistory history;
+        history.SetLast(user.window());
+        StepDialog dialog;
+        bool dialogInFront = false;
+        dialog.steps = [&](StepDialog& d) -> INT_PTR {
+            dialogInFront = PumpUntil([&] { return GetForegroundWindow() == d.Window(); });
+            return c.result;
+        };
+        const ForegroundPolicy policy{.history = &history,
+                                      .foregroundLock = true,
+                                      .takeAtActivation = c.takeAtActivation,
+                                      .closing = c.closing};
+        ASSERT_EQ(dialog.Run(GetModuleHandleW(nullptr), IDD_TEST_DIALOG, bar.get(), policy), c.result);
+        EXPECT_TRUE(dialogInFront);
+        if (c.userInFrontAfter) {
+            EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == user.window(); }))
+                << "the user's program did not get the front back";
+        } else {
+            Pump(200);
+            EXPECT_EQ(GetForegroundWindow(), bar.get()) << "what OK started would take the front";
+        }
+    }
 }
 
 TEST(SelectAllOnFocus, SelectsTheWholeTextOfTheFocusedEditOnly) {
