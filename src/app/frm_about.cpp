@@ -57,7 +57,9 @@ void ListenToRightButton(HWND label) {
 void frmAbout::Show(HINSTANCE instance, HWND owner) {
     m_instance = instance;
     Run(instance, IDD_FRM_ABOUT, owner,
-        {.history = &m_foreground, .foregroundLock = m_state.Sys.ForegroundLock, .bringToTopIfCovered = true});
+        {.history = &m_foreground,
+         .foregroundLock = m_state.Sys.ForegroundLock,
+         .bringToTopIfCovered = true});
 }
 
 bool frmAbout::OnInitDialog() {

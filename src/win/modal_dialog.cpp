@@ -117,7 +117,8 @@ void ModalDialog::FollowActivation(WPARAM wp, LPARAM lp) {
     }
     // A box of the dialog's own keeps the front; closing, Run hands it back.
     HWND next = reinterpret_cast<HWND>(lp);
-    if (policy.handBackToOtherOwnWindows && !m_closing && next && IsOwnWindow(next) && !IsOwnedBy(next, m_wnd))
+    if (policy.handBackToOtherOwnWindows && !m_closing && next && IsOwnWindow(next) &&
+        !IsOwnedBy(next, m_wnd))
         SetForegroundIfResponsive(policy.history->Last(), policy.foregroundLock);
 }
 
@@ -130,7 +131,8 @@ void ModalDialog::TakeForeground() {
 void ModalDialog::HandForegroundBack() {
     m_closing = true;
     // Once hidden, nothing of the program would be in front and the system might refuse.
-    if (m_foreground.history) SetForegroundIfResponsive(m_foreground.history->Last(), m_foreground.foregroundLock);
+    if (m_foreground.history)
+        SetForegroundIfResponsive(m_foreground.history->Last(), m_foreground.foregroundLock);
 }
 
 void ModalDialog::HandBackAfterClose(INT_PTR result) {
