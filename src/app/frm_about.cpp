@@ -14,8 +14,6 @@
 
 namespace {
 
-// Posted, so that the foreground is asked for once the activation itself is over.
-constexpr UINT kActivateMessage = WM_APP + 1;
 // From a link label: the right button went down over it (wParam: its id).
 constexpr UINT kLinkMouseDownMessage = WM_APP + 2;
 
@@ -58,12 +56,14 @@ void ListenToRightButton(HWND label) {
 
 void frmAbout::Show(HINSTANCE instance, HWND owner) {
     m_instance = instance;
-    Run(instance, IDD_FRM_ABOUT, owner);
+    Run(instance, IDD_FRM_ABOUT, owner,
+        {.history = &m_foreground,
+         .foregroundLock = m_state.Sys.ForegroundLock,
+         .bringToTopIfCovered = true});
 }
 
 bool frmAbout::OnInitDialog() {
     Form_Load();
-    PostMessageW(Window(), kActivateMessage, 0, 0);
     return true;
 }
 
@@ -85,11 +85,6 @@ void frmAbout::Form_Load() {
     ListenToRightButton(Item(IDC_ABOUT_WEB));
     m_rememberedForeground = m_foreground.Last();
     m_foreground.SetLast(nullptr);
-}
-
-void frmAbout::Form_Activate() {
-    if (GetForegroundWindow() != Window()) SetForegroundIfResponsive(Window(), m_state.Sys.ForegroundLock);
-    BringToTopIfCovered(Window());
 }
 
 void frmAbout::Form_Unload() {
@@ -120,19 +115,9 @@ void frmAbout::OnCommand(int id, int code, HWND control) {
 
 INT_PTR frmAbout::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
     switch (msg) {
-        case kActivateMessage:
-            handled = true;
-            Form_Activate();
-            return 0;
         case kLinkMouseDownMessage:
             handled = true;
             Label1_MouseDown(static_cast<int>(wp));
-            return 0;
-        case WM_ACTIVATE:
-            if (LOWORD(wp) != WA_INACTIVE) PostMessageW(Window(), kActivateMessage, 0, 0);
-            return 0;
-        case WM_MOUSEMOVE:
-            m_foreground.Remember();
             return 0;
         case WM_SETCURSOR:
             handled = OnSetCursor(reinterpret_cast<HWND>(wp));

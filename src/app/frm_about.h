@@ -24,7 +24,6 @@ protected:
 
 private:
     void Form_Load();
-    void Form_Activate();
     void Form_Unload();
     void Label1_Click(int labelId);
     void Label1_MouseDown(int labelId);

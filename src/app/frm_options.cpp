@@ -80,13 +80,6 @@ std::wstring TimeLimitCaption(bool english, bool isNT) {
                 : L"Autostart &\u00DCbergehen, wenn Windows schon l\u00E4nger als 3 min l\u00E4uft";
 }
 
-// The window is owned, directly or further up, by owner.
-bool IsOwnedBy(HWND wnd, HWND owner) {
-    for (HWND w = wnd; w; w = GetWindow(w, GW_OWNER))
-        if (w == owner) return true;
-    return false;
-}
-
 }  // namespace
 
 bool ShowOptionsDialog(Program& program, frmButtons& bar) {
@@ -95,14 +88,16 @@ bool ShowOptionsDialog(Program& program, frmButtons& bar) {
 }
 
 bool frmOptions::Show() {
-    const INT_PTR result = Run(GetModuleHandleW(nullptr), IDD_FRM_OPTIONS, m_bar.Window());
+    // The front is taken at each activation and handed back while the dialog stays open, too,
+    // when the bar or a menu takes the activation.
+    const INT_PTR result = Run(GetModuleHandleW(nullptr), IDD_FRM_OPTIONS, m_bar.Window(),
+                               {.history = &m_program.foreground,
+                                .foregroundLock = m_program.state.Sys.ForegroundLock,
+                                .takeAtActivation = true,
+                                .handBackToOtherOwnWindows = true,
+                                .closing = ForegroundPolicy::Closing::HandBackUnlessTaken});
     // Closing, whichever way: the hotkeys again, with a new main-menu hotkey after OK.
     m_program.RegisterHotkeys();
-    // Handed back once the dialog is gone, not while the system is still moving the activation
-    // from it: the user's program, unless the user has gone to another program meanwhile.
-    HWND current = GetForegroundWindow();
-    if (!current || IsOwnWindow(current) || IsDesktopWindow(current))
-        SetForegroundIfResponsive(m_program.foreground.Last(), m_program.state.Sys.ForegroundLock);
     return result == IDOK;
 }
 
@@ -276,10 +271,7 @@ void frmOptions::cmdHelp_Click() const {
 }
 
 void frmOptions::cmdOK_Click() {
-    m_closing = true;
-    // While the program still holds the front it may hand it on; once hidden, nothing of it
-    // would be in front and the system might refuse.
-    SetForegroundIfResponsive(m_program.foreground.Last(), m_program.state.Sys.ForegroundLock);
+    HandForegroundBack();
     ShowWindow(Window(), SW_HIDE);
     ProgramState& state = m_program.state;
     const OptionsControls controls = ReadControls();
@@ -292,27 +284,12 @@ void frmOptions::cmdOK_Click() {
     End(IDOK);
 }
 
-void frmOptions::Form_Activate(WPARAM wp, LPARAM lp) {
-    const bool lock = m_program.state.Sys.ForegroundLock;
-    if (LOWORD(wp) != WA_INACTIVE) {
-        SetForegroundIfResponsive(Window(), lock);
-        return;
-    }
-    // Another window of the program takes the activation while the dialog stays open: the
-    // user's program gets the front back. A box of the dialog's own keeps it; closing, Show
-    // hands it back.
-    HWND next = reinterpret_cast<HWND>(lp);
-    if (!m_closing && next && IsOwnWindow(next) && !IsOwnedBy(next, Window()))
-        SetForegroundIfResponsive(m_program.foreground.Last(), lock);
-}
-
 void frmOptions::OnCommand(int id, int code, HWND) {
     switch (id) {
         case IDOK:
             cmdOK_Click();
             break;
         case IDCANCEL:
-            m_closing = true;
             End(IDCANCEL);
             break;
         case IDC_OPT_HELP:
@@ -338,16 +315,10 @@ void frmOptions::OnCommand(int id, int code, HWND) {
     }
 }
 
-INT_PTR frmOptions::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
+INT_PTR frmOptions::OnMessage(UINT msg, WPARAM wp, LPARAM, bool& handled) {
     switch (msg) {
         case WM_TIMER:
             if (m_hotkey.OnTimer(wp)) handled = true;
-            return 0;
-        case WM_ACTIVATE:
-            Form_Activate(wp, lp);
-            return 0;
-        case WM_MOUSEMOVE:
-            m_program.foreground.Remember();
             return 0;
         case WM_DESTROY:
             m_hotkey.Destroy();

@@ -41,13 +41,11 @@ private:
     std::wstring HotkeyConflictOf(std::int32_t value) const;
     void cmdHelp_Click() const;
     void cmdOK_Click();
-    void Form_Activate(WPARAM wp, LPARAM lp);
 
     Program& m_program;
     frmButtons& m_bar;
     HotkeyField m_hotkey;
     bool m_showAItemsAtOpen = false;
-    bool m_closing = false;  // OK or Cancel: the activation leaves with the dialog
     std::vector<MonitorFacts> m_monitors;    // the screens as the dialog opened
     std::vector<ScreenEntry> m_screenEntries;  // the screen list's entries, in its order
 };

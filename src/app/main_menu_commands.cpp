@@ -122,8 +122,7 @@ void Commands::ExecPopupMain_Main(std::uint32_t k) {
     switch (k) {
         case kExecuteCommand: {
             frmExec dialog(state, m_program.foreground, m_program.launcher);
-            // A started program takes the front itself; otherwise the user's program gets it back.
-            if (!dialog.Show(GetModuleHandleW(nullptr), bar)) m_program.foreground.Restore();
+            dialog.Show(GetModuleHandleW(nullptr), bar);
             break;
         }
         case kOptionsCommand:
@@ -141,7 +140,6 @@ void Commands::ExecPopupMain_Main(std::uint32_t k) {
         case kInfoCommand: {
             frmAbout dialog(state, m_program.foreground);
             dialog.Show(GetModuleHandleW(nullptr), bar);
-            m_program.foreground.Restore();
             break;
         }
         case kExitCommand:

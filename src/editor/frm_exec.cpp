@@ -12,9 +12,6 @@
 
 namespace {
 
-// Posted, so that the foreground is asked for once the activation itself is over.
-constexpr UINT kActivateMessage = WM_APP + 1;
-
 constexpr std::array<ControlCaption, 3> kEnglishCaptions{{
     {0, L"Execute"},
     {IDCANCEL, L"Cancel"},
@@ -24,12 +21,15 @@ constexpr std::array<ControlCaption, 3> kEnglishCaptions{{
 }  // namespace
 
 bool frmExec::Show(HINSTANCE instance, HWND owner) {
-    return Run(instance, IDD_FRM_EXEC, owner) == IDOK;
+    // A started program takes the front itself; otherwise the user's program gets it back.
+    return Run(instance, IDD_FRM_EXEC, owner,
+               {.history = &m_foreground,
+                .foregroundLock = m_state.Sys.ForegroundLock,
+                .closing = ForegroundPolicy::Closing::RestoreUnlessOk}) == IDOK;
 }
 
 bool frmExec::OnInitDialog() {
     Form_Load();
-    PostMessageW(Window(), kActivateMessage, 0, 0);
     return true;
 }
 
@@ -43,10 +43,6 @@ void frmExec::Form_Load() {
     }
     CenterForm(Window());
     if (m_state.IsEnglish) SetCaptions(kEnglishCaptions);
-}
-
-void frmExec::Form_Activate() {
-    if (GetForegroundWindow() != Window()) SetForegroundIfResponsive(Window(), m_state.Sys.ForegroundLock);
 }
 
 void frmExec::OnCommand(int id, int code, HWND control) {
@@ -64,24 +60,6 @@ void frmExec::OnCommand(int id, int code, HWND control) {
             ModalDialog::OnCommand(id, code, control);
             break;
     }
-}
-
-INT_PTR frmExec::OnMessage(UINT msg, WPARAM wp, LPARAM, bool& handled) {
-    switch (msg) {
-        case kActivateMessage:
-            Form_Activate();
-            handled = true;
-            break;
-        case WM_ACTIVATE:
-            if (LOWORD(wp) != WA_INACTIVE) PostMessageW(Window(), kActivateMessage, 0, 0);
-            break;
-        case WM_MOUSEMOVE:
-            m_foreground.Remember();
-            break;
-        default:
-            break;
-    }
-    return 0;
 }
 
 void frmExec::cmdOK_Click() {

@@ -21,11 +21,9 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnCommand(int id, int code, HWND control) override;
-    INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
 
 private:
     void Form_Load();
-    void Form_Activate();
     void cmdOK_Click();
     void cmdSearch_Click();
     void SelectWholeText();

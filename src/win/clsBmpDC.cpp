@@ -79,6 +79,12 @@ std::size_t clsBmpDC::DibLineBytes(HDC dc) const noexcept {
     return surface ? surface->lineBytes : 0;
 }
 
+void SurfaceHandle::reset() noexcept {
+    if (m_table && m_dc) m_table->DeleteBDC(m_dc);
+    m_table = nullptr;
+    m_dc = nullptr;
+}
+
 void clsBmpDC::NewBarSurface(HDC& surface, int width, int height) noexcept {
     if (surface) DeleteBDC(surface);
     surface = CreateBDC(width, height);
@@ -87,7 +93,8 @@ void clsBmpDC::NewBarSurface(HDC& surface, int width, int height) noexcept {
 void clsBmpDC::BltMasked(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
                          int sourceY, HDC mask, int maskX, int maskY) noexcept {
     if (!target || !source || !mask) return;
-    HDC temp = CreateBDC(width, height);
+    const SurfaceHandle owner = NewSurface(width, height);
+    HDC temp = owner.get();
     // Without the temporary surface the target would be left with the mask's holes punched black.
     if (!temp) return;
     // A monochrome mask's set bits become white here.
@@ -97,7 +104,6 @@ void clsBmpDC::BltMasked(HDC target, int x, int y, int width, int height, HDC so
     BitBlt(temp, 0, 0, width, height, source, sourceX, sourceY, SRCAND);
     BitBlt(target, x, y, width, height, mask, maskX, maskY, SRCAND);
     BitBlt(target, x, y, width, height, temp, 0, 0, SRCPAINT);
-    DeleteBDC(temp);
 }
 
 constinit clsBmpDC BmpDCs;

@@ -8,9 +8,43 @@
 
 #include "win/win_handles.h"
 
+class clsBmpDC;
+
+// Owns one surface of a table and frees it there when it goes; move-only. The table outlives
+// every owner of its surfaces.
+class SurfaceHandle {
+public:
+    SurfaceHandle() noexcept = default;
+    // Takes dc, a surface of table (or null).
+    SurfaceHandle(clsBmpDC& table, HDC dc) noexcept : m_table(dc ? &table : nullptr), m_dc(dc) {}
+    ~SurfaceHandle() { reset(); }
+    SurfaceHandle(const SurfaceHandle&) = delete;
+    SurfaceHandle& operator=(const SurfaceHandle&) = delete;
+    SurfaceHandle(SurfaceHandle&& other) noexcept
+        : m_table(std::exchange(other.m_table, nullptr)), m_dc(std::exchange(other.m_dc, nullptr)) {}
+    SurfaceHandle& operator=(SurfaceHandle&& other) noexcept {
+        if (this != &other) {
+            reset();
+            m_table = std::exchange(other.m_table, nullptr);
+            m_dc = std::exchange(other.m_dc, nullptr);
+        }
+        return *this;
+    }
+
+    HDC get() const noexcept { return m_dc; }
+    explicit operator bool() const noexcept { return m_dc != nullptr; }
+    // Frees the surface now; the owner is empty afterwards.
+    void reset() noexcept;
+
+private:
+    clsBmpDC* m_table = nullptr;
+    HDC m_dc = nullptr;
+};
+
 // Off-screen drawing surfaces: memory DCs compatible with the screen, each with its own bitmap
 // selected (one compatible with the screen, or a DIB section of a depth of its own). Holders keep
-// only the DC; the table owns both and is the only place that makes and frees them.
+// only the DC, or a SurfaceHandle that frees it; the table owns both and is the only place that
+// makes and frees them.
 // User-interface thread only.
 class clsBmpDC {
 public:
@@ -34,6 +68,11 @@ public:
     // faster than a compatible bitmap of the same size, and its pixels can be written directly
     // (DibBits). Freed like any other surface.
     HDC CreateDibBDC(int width, int height, DibFormat format = DibFormat::Bgrx32) noexcept;
+    // The same surfaces with an owner that frees them; empty when they cannot be made.
+    SurfaceHandle NewSurface(int width, int height) noexcept { return {*this, CreateBDC(width, height)}; }
+    SurfaceHandle NewDibSurface(int width, int height, DibFormat format = DibFormat::Bgrx32) noexcept {
+        return {*this, CreateDibBDC(width, height, format)};
+    }
     // The first byte of a DIB surface's top line, and the bytes from one line to the next; null
     // and 0 for any other DC. GDI may still be drawing on it: call GdiFlush before touching the
     // pixels after GDI drew there.

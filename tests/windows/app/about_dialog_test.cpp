@@ -1,5 +1,5 @@
-// The about box in-process with its real resource: the link labels' cursors and the foreground
-// it hands back.
+// The about box in-process with its real resource: the link labels' cursors, the surfaces it
+// leaves and the foreground it hands back.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "app/frm_about.h"
 #include "app/frm_about_ids.h"
 #include "core/program_state.h"
+#include "win/clsBmpDC.h"
 #include "win/foreground.h"
 #include "win/win_handles.h"
 
@@ -113,6 +114,26 @@ TEST(AboutBox, TheUsersWindowComesFirstAgainWhenTheBoxCloses) {
     ForegroundHistory empty;
     ShowAbout(state, empty, [](HWND) {});
     EXPECT_EQ(empty.Last(), nullptr);
+}
+
+TEST(AboutBox, LeavesTheSurfaceTableAsItFoundItWhenItCloses) {
+    ProgramState state;
+    ForegroundHistory history;
+    // A surface of the bar's kind already held: the box must neither free nor add any.
+    const SurfaceHandle held = BmpDCs.NewSurface(22, 21);
+    ASSERT_TRUE(held);
+    const std::size_t before = BmpDCs.Count();
+    bool seen = false;
+    ShowAbout(state, history, [&](HWND box) {
+        seen = true;
+        // Drawn with its link colours and asked for its cursors, as the pointer over it does.
+        RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        SendMessageW(box, WM_SETCURSOR, reinterpret_cast<WPARAM>(GetDlgItem(box, IDC_ABOUT_WEB)),
+                     MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    });
+    ASSERT_TRUE(seen) << "the box did not open";
+    EXPECT_EQ(BmpDCs.Count(), before);
+    EXPECT_TRUE(BmpDCs.Holds(held.get()));
 }
 
 }  // namespace

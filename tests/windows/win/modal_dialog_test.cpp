@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "test_dialog_ids.h"
+#include "win/foreground.h"
 #include "win/modal_dialog.h"
+#include "window_test_support.h"
 
 namespace {
 
@@ -117,6 +121,112 @@ TEST(ModalDialog, AMissingTemplateIsAFailureNotACrash) {
     StepDialog dialog;
     EXPECT_EQ(dialog.Run(GetModuleHandleW(nullptr), 12345, nullptr), -1);
     EXPECT_FALSE(dialog.initSeen);
+}
+
+// A handler that throws: where it throws, and whether the command that reaches it is posted
+// from the first step.
+class ThrowingDialog : public StepDialog {
+public:
+    enum class Where { InitDialog, Command, Message };
+    explicit ThrowingDialog(Where where) : m_where(where) {}
+    static constexpr int kThrowCommand = 950;
+
+protected:
+    bool OnInitDialog() override {
+        if (m_where == Where::InitDialog) throw std::runtime_error("init");
+        return StepDialog::OnInitDialog();
+    }
+    void OnCommand(int id, int code, HWND control) override {
+        if (m_where == Where::Command && id == kThrowCommand) throw std::runtime_error("command");
+        StepDialog::OnCommand(id, code, control);
+    }
+    INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override {
+        if (m_where == Where::Message && msg == WM_APP) throw std::bad_alloc();
+        return StepDialog::OnMessage(msg, wp, lp, handled);
+    }
+
+private:
+    Where m_where;
+};
+
+TEST(ModalDialog, AHandlerThatThrowsEndsTheDialogWithTheFailureResultAndTheProcessGoesOn) {
+    struct Case {
+        ThrowingDialog::Where where;
+        const char* name;
+    };
+    for (const Case& c : {Case{ThrowingDialog::Where::InitDialog, "OnInitDialog"},
+                          Case{ThrowingDialog::Where::Command, "OnCommand"},
+                          Case{ThrowingDialog::Where::Message, "OnMessage"}}) {
+        SCOPED_TRACE(c.name);
+        ThrowingDialog dialog(c.where);
+        bool stepsRan = false;
+        dialog.steps = [&](StepDialog& d) -> INT_PTR {
+            stepsRan = true;
+            PostMessageW(d.Window(), WM_COMMAND, MAKEWPARAM(ThrowingDialog::kThrowCommand, BN_CLICKED), 0);
+            PostMessageW(d.Window(), WM_APP, 0, 0);
+            return 0;  // stays open: only the throw can end it
+        };
+        EXPECT_EQ(dialog.Run(GetModuleHandleW(nullptr), IDD_TEST_DIALOG, nullptr), ModalDialog::kFailed);
+        EXPECT_EQ(dialog.Window(), nullptr) << "the window is gone and let go of";
+        EXPECT_EQ(stepsRan, c.where != ThrowingDialog::Where::InitDialog);
+    }
+    // A dialog opened after the failures comes up and ends as usual.
+    StepDialog after;
+    after.steps = [](StepDialog&) -> INT_PTR { return IDOK; };
+    EXPECT_EQ(after.Run(GetModuleHandleW(nullptr), IDD_TEST_DIALOG, nullptr), IDOK);
+}
+
+// Pumps this thread's messages until done holds, at most five seconds.
+bool PumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 250 && !done(); ++i) Pump(20);
+    return done();
+}
+
+TEST(ModalDialogForeground, TheDialogTakesTheFrontAndClosingHandsItToTheUsersProgramAsThePolicySays) {
+    HelperProcess user(Token() + L" user program");
+    ASSERT_NE(user.window(), nullptr);
+    // The program's own window owns the dialog: the system activates it when the dialog goes.
+    TestWindow bar = MakeWindow({.title = L"bar"});
+    using Closing = ForegroundPolicy::Closing;
+    struct Case {
+        bool takeAtActivation;
+        Closing closing;
+        INT_PTR result;
+        bool userInFrontAfter;
+    };
+    const Case cases[] = {
+        {false, Closing::Restore, IDCANCEL, true},
+        {true, Closing::Restore, IDOK, true},
+        {false, Closing::RestoreUnlessOk, IDCANCEL, true},
+        {false, Closing::RestoreUnlessOk, IDOK, false},
+        {true, Closing::HandBackUnlessTaken, IDOK, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at activation " << c.takeAtActivation << ", closing "
+                                        << static_cast<int>(c.closing) << ", result " << c.result);
+        PutInFront(user.window());
+        ForegroundHistory history;
+        history.SetLast(user.window());
+        StepDialog dialog;
+        bool dialogInFront = false;
+        dialog.steps = [&](StepDialog& d) -> INT_PTR {
+            dialogInFront = PumpUntil([&] { return GetForegroundWindow() == d.Window(); });
+            return c.result;
+        };
+        const ForegroundPolicy policy{.history = &history,
+                                      .foregroundLock = true,
+                                      .takeAtActivation = c.takeAtActivation,
+                                      .closing = c.closing};
+        ASSERT_EQ(dialog.Run(GetModuleHandleW(nullptr), IDD_TEST_DIALOG, bar.get(), policy), c.result);
+        EXPECT_TRUE(dialogInFront);
+        if (c.userInFrontAfter) {
+            EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == user.window(); }))
+                << "the user's program did not get the front back";
+        } else {
+            Pump(200);
+            EXPECT_EQ(GetForegroundWindow(), bar.get()) << "what OK started would take the front";
+        }
+    }
 }
 
 TEST(SelectAllOnFocus, SelectsTheWholeTextOfTheFocusedEditOnly) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "win/gdi_draw.h"
@@ -176,6 +177,68 @@ TEST(SurfaceTable, ADestroyedTableFreesEverySurfaceItHeld) {
     }
     for (HDC dc : dcs) EXPECT_EQ(GetObjectType(dc), 0u);
     EXPECT_EQ(ProcessGdiObjects(), before);
+}
+
+TEST(SurfaceHandle, FreesItsSurfaceThroughTheTableWhenItGoesAndMovesWithoutFreeingTwice) {
+    WarmUpGdi();
+    const DWORD before = ProcessGdiObjects();
+    clsBmpDC table;
+    HDC first = nullptr, second = nullptr;
+    {
+        SurfaceHandle a = table.NewSurface(22, 21);
+        ASSERT_TRUE(a);
+        first = a.get();
+        EXPECT_TRUE(table.Holds(first));
+        EXPECT_EQ(BitmapOf(first).bmWidth, 22);
+
+        SurfaceHandle moved = std::move(a);
+        EXPECT_FALSE(a);
+        EXPECT_EQ(moved.get(), first);
+        EXPECT_EQ(table.Count(), 1u);
+
+        SurfaceHandle dib = table.NewDibSurface(4, 4, clsBmpDC::DibFormat::Bgr24);
+        ASSERT_TRUE(dib);
+        second = dib.get();
+        EXPECT_NE(table.DibBits(second), nullptr);
+        EXPECT_EQ(table.Count(), 2u);
+
+        // Taking another surface frees the one held before.
+        dib = std::move(moved);
+        EXPECT_FALSE(table.Holds(second));
+        EXPECT_EQ(GetObjectType(second), 0u);
+        EXPECT_EQ(dib.get(), first);
+        EXPECT_EQ(table.Count(), 1u);
+    }
+    EXPECT_EQ(GetObjectType(first), 0u);
+    EXPECT_EQ(table.Count(), 0u);
+    EXPECT_EQ(ProcessGdiObjects(), before);
+}
+
+TEST(SurfaceHandle, ResetFreesAtOnceAndASurfaceThatCannotBeMadeGivesAnEmptyOwner) {
+    clsBmpDC table;
+    SurfaceHandle held = table.NewSurface(5, 5);
+    ASSERT_TRUE(held);
+    held.reset();
+    EXPECT_FALSE(held);
+    EXPECT_EQ(table.Count(), 0u);
+    held.reset();  // empty: nothing more to free
+
+    SurfaceHandle none = table.NewSurface(0, 21);
+    SurfaceHandle noDib = table.NewDibSurface(22, -1);
+    EXPECT_FALSE(none);
+    EXPECT_FALSE(noDib);
+    EXPECT_EQ(table.Count(), 0u);
+
+    // An owner of a surface of another table frees it there, not in its own.
+    clsBmpDC other;
+    HDC kept = table.CreateBDC(3, 3);
+    {
+        SurfaceHandle theirs = other.NewSurface(3, 3);
+        ASSERT_TRUE(theirs);
+        EXPECT_EQ(other.Count(), 1u);
+    }
+    EXPECT_EQ(other.Count(), 0u);
+    EXPECT_TRUE(table.Holds(kept));
 }
 
 TEST(SurfaceTable, ASizeThatCannotBeMadeGivesNullAndHoldsNothing) {
