@@ -1,0 +1,56 @@
+#pragma once
+// The icon files of items: pictures stored in the "Icons" folder beside the program, one
+// 32 x 16 bitmap per icon (the icon at the left, its mask at the right, white = transparent),
+// and beside each one taken from a program or file a larger companion with its alpha channel,
+// which the bar and the menus draw from when their cells are larger than 16 pixels.
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/dpi_scale.h"
+
+// An icon picture as it is stored.
+struct IconPicture {
+    // 16 x 16 colours (0x00RRGGBB, rows top first) and mask (true: transparent); both empty for
+    // no picture.
+    std::vector<std::uint32_t> colours;
+    std::vector<bool> transparent;
+    // The 32 x 32 picture with its alpha (premultiplied); empty when the source gave none.
+    ArgbPicture large;
+
+    bool Empty() const noexcept { return colours.empty(); }
+    bool operator==(const IconPicture& other) const;
+};
+
+// The picture of a 32 x 16 strip surface: the icon's square at (0, 0), its mask's at (16, 0).
+IconPicture IconPictureFromStrip(HDC strip);
+// Draws the picture's 16-pixel icon and mask into a 32 x 16 strip surface at (0, 0).
+bool DrawIconPicture(HDC strip, const IconPicture& picture);
+
+// The icon the shell shows for the file (program, document, folder, shortcut), at 16 pixels with
+// its mask and at 32 with its alpha; nothing when the shell gives none.
+std::optional<IconPicture> ReadFileIcon(const std::wstring& path, const std::wstring& folder,
+                                        const std::wstring& programFolder);
+// Icon number `index` of a file holding several (a program, a library, an .icl or .ico file).
+std::optional<IconPicture> ReadFileIconAt(const std::wstring& path, int index);
+
+// The file name (no folder, ending in ".bmp") under which the icon for the file the command line
+// names is stored: the program's name, or the name of the program that opens a document.
+std::wstring IconFileNameFor(const std::wstring& path, const std::wstring& programFolder);
+
+// Stores the picture in the icon folder of appPath and gives the item's icon field for it: an
+// identical icon file already there is reused, otherwise the picture gets the name for the
+// command line's file (numbered when that name is taken by another picture: notepad1.bmp, ...),
+// with its companion beside it when it has a large picture. "**003" when the picture is empty or
+// cannot be stored. iconIndex tells apart the icons of one file with several (0: its first).
+std::wstring StoreIconFile(const IconPicture& picture, const std::wstring& commandLine, const std::wstring& appPath,
+                           int iconIndex = 0);
+
+// The companion's file name for an icon file name ("notepad.bmp" gives the larger picture's
+// name), which no older version lists among the icon files.
+std::wstring IconCompanionName(const std::wstring& iconFile);
+// The larger picture stored beside an icon file; nothing when there is none or it is damaged.
+std::optional<ArgbPicture> ReadIconCompanion(const std::wstring& appPath, const std::wstring& iconFile);
