@@ -32,6 +32,14 @@ enum SmallIcon : std::int32_t {
 
 constexpr std::wstring_view kSeparator = L"-";
 
+// A command value holds an item's index in its low word: later items cannot be told apart from
+// other commands, so no entry is made for them (and they take no place on the icon strip).
+constexpr std::int32_t kLastAddressableIndex = 0xFFFF;
+
+std::int32_t AddressableCount(const clsItems& list) {
+    return std::min(list.Count(), kLastAddressableIndex + 1);
+}
+
 std::wstring_view TrimmedBlanks(std::wstring_view s) {
     const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
     while (!s.empty() && blank(s.front())) s.remove_prefix(1);
@@ -64,7 +72,7 @@ public:
     // where no one can reach it, so it goes as deep as it can.
     void AddList(const clsItems& list, int depth, std::uint32_t base, std::int32_t& icon, bool withItemIcons) {
         int previousDepth = -1;
-        for (std::int32_t i = 0; i < list.Count(); ++i) {
+        for (std::int32_t i = 0; i < AddressableCount(list); ++i) {
             const Item& item = list.At(i);
             const int itemDepth = std::min(MenuDepth(item.Desc), previousDepth + 1);
             previousDepth = itemDepth;
@@ -167,7 +175,7 @@ std::vector<MenuIconSource> MenuIconSources(const ItemLists& lists, bool showAIt
     std::vector<MenuIconSource> sources;
     std::int32_t index = kFirstItemIcon;
     const auto addList = [&](const clsItems& list) {
-        for (std::int32_t i = 0; i < list.Count(); ++i) {
+        for (std::int32_t i = 0; i < AddressableCount(list); ++i) {
             const IconRef ref = ParseIconField(TrimmedBlanks(list.At(i).Icon));
             if (ref.kind == IconRef::Kind::None) continue;
             MenuIconSource source;

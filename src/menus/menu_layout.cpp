@@ -49,7 +49,7 @@ const MenuEntry& MenuEntryList::operator[](int number) const {
 }
 
 MenuPlan PlanMenu(MenuEntryList& entries, const std::function<int(std::wstring_view)>& measure,
-                  int minLevelWidth) {
+                  int minLevelWidth, int maxPopupEntries) {
     MenuPlan plan;
     plan.popups.push_back({});
     plan.popups.back().width = minLevelWidth;
@@ -62,11 +62,17 @@ MenuPlan PlanMenu(MenuEntryList& entries, const std::function<int(std::wstring_v
         open.pop_back();
     };
 
+    // Entries deeper than this hang below an entry left out of a full popup.
+    int leftOutBelow = -1;
     for (int number = 1; number <= entries.Count(); ++number) {
         MenuEntry& entry = entries.At(number);
         entry.width = 0;
         entry.popup = -1;
         entry.position = -1;
+        if (leftOutBelow >= 0) {
+            if (entry.depth > leftOutBelow) continue;
+            leftOutBelow = -1;
+        }
         const int current = static_cast<int>(open.size()) - 1;
         if (entry.depth > current) {
             const auto& above = plan.popups[static_cast<std::size_t>(open.back())].entries;
@@ -82,6 +88,10 @@ MenuPlan PlanMenu(MenuEntryList& entries, const std::function<int(std::wstring_v
             while (static_cast<int>(open.size()) - 1 > entry.depth) closeLevel();
         }
         MenuPlan::Popup& popup = plan.popups[static_cast<std::size_t>(open.back())];
+        if (static_cast<int>(popup.entries.size()) >= maxPopupEntries) {
+            leftOutBelow = entry.depth;
+            continue;
+        }
         entry.popup = open.back();
         entry.position = static_cast<int>(popup.entries.size());
         popup.entries.push_back(number);

@@ -11,6 +11,11 @@
 
 // Deepest nesting a menu list may use; deeper entries are placed in no menu.
 inline constexpr int kMenuMaxDepth = 12;
+// Most entries one menu holds: far more than any screen shows in the menu's two columns, and few
+// enough that building a menu stays linear in its list (the system inserts each entry by copying
+// the menu's entries so far). Later entries of that level, and what hangs below them, are placed
+// in no menu.
+inline constexpr int kMenuMaxPopupEntries = 1000;
 // The narrowest caption column of any menu level.
 inline constexpr int kMenuMinLevelWidth = 70;
 // Icon column and margins added to a level's caption width when an entry is measured.
@@ -78,11 +83,13 @@ struct MenuPlan {
 
 // Walks the entries level by level: an entry one level deeper than the one before opens a
 // popup below it, a shallower one closes the deeper levels. Entries that skip a level, sit
-// deeper than kMenuMaxDepth or would open a popup below nothing are placed nowhere. Sets every
+// deeper than kMenuMaxDepth, would open a popup below nothing or come after a popup holds
+// maxPopupEntries are placed nowhere, and so is what hangs below an entry placed nowhere for
+// a full popup. Sets every
 // entry's width, popup and position; measure gives a caption's width without its "&".
 // minLevelWidth is the narrowest level (kMenuMinLevelWidth at 96 DPI).
 MenuPlan PlanMenu(MenuEntryList& entries, const std::function<int(std::wstring_view)>& measure,
-                  int minLevelWidth = kMenuMinLevelWidth);
+                  int minLevelWidth = kMenuMinLevelWidth, int maxPopupEntries = kMenuMaxPopupEntries);
 
 // Height of a separator entry: item height / 2.5, rounded (halves to even).
 int SeparatorHeight(int itemHeight);

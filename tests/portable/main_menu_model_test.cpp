@@ -170,6 +170,39 @@ TEST(ButtonMenu, ThreeEntriesInBothLanguages) {
     EXPECT_EQ(german[2].text, L"Button entfernen");
 }
 
+// Every entry made for an item runs that item: its value decodes to its own list and index. Items
+// past what a value's low word can address get no entry rather than one that runs another command.
+TEST_F(MainMenu, EveryItemEntryDecodesToItsOwnItemAndNoneIsMadeBeyondWhatAValueAddresses) {
+    constexpr int kItems = 0x10000 + 5;
+    for (int i = 0; i < kItems; ++i) {
+        const bool child = i % 100 != 0;
+        lists[kMainMenuList].AddItem(WithIcon(child ? L"--->c" : L"p", i % 3 == 0 ? L"**5" : L""));
+    }
+    lists[kAutostartList].AddItem(WithIcon(L"Started", L"**7"));
+    const auto entries = MainMenuEntries(lists, true, true);
+    int itemEntries = 0;
+    bool lastAddressable = false;
+    int foreign = 0;
+    for (const MenuEntrySpec& e : entries) {
+        const MenuCommand command = DecodeMenuValue(e.value);
+        // The clipboard lists are empty: an entry for one of their commands came from an item.
+        if (command.kind == kClipboardItemCommand || command.kind == kClipboard2ItemCommand) ++foreign;
+        if (command.kind != kMainMenuItemCommand) continue;
+        ++itemEntries;
+        EXPECT_EQ(e.value, kMainMenuItemCommand + command.index) << "the value carries more than its index";
+        lastAddressable = lastAddressable || command.index == 0xFFFF;
+    }
+    EXPECT_EQ(itemEntries, 0x10000);
+    EXPECT_EQ(foreign, 0) << "items past the low word run clipboard commands";
+    EXPECT_TRUE(lastAddressable) << "the 65,536th item has no entry";
+    // The autostart item after them still shows its own icon: the strip counted the same items.
+    const auto sources = MenuIconSources(lists, true);
+    ASSERT_FALSE(sources.empty());
+    EXPECT_EQ(sources.back().builtIn, 7);
+    for (const MenuEntrySpec& e : entries)
+        if (DecodeMenuValue(e.value).kind == kAutostartItemCommand) EXPECT_EQ(e.icon, sources.back().index);
+}
+
 TEST(MenuValue, DecodesKindAndIndex) {
     struct Case {
         std::uint32_t value;

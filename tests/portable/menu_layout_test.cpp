@@ -41,9 +41,9 @@ std::string Render(const MenuPlan& plan, const MenuEntryList& list, int popup) {
     return out;
 }
 
-std::string PlanText(const std::vector<std::wstring>& texts) {
+std::string PlanText(const std::vector<std::wstring>& texts, int maxPopupEntries = kMenuMaxPopupEntries) {
     MenuEntryList list = ListOf(texts);
-    const MenuPlan plan = PlanMenu(list, Measure);
+    const MenuPlan plan = PlanMenu(list, Measure, kMenuMinLevelWidth, maxPopupEntries);
     std::string out = Render(plan, list, 0);
     std::string nowhere;
     for (int n = 1; n <= list.Count(); ++n)
@@ -81,6 +81,37 @@ TEST(MenuPlanning, NestsEntriesByTheirDepthAndGivesEachLevelItsWidestCaption) {
         SCOPED_TRACE(name);
         EXPECT_EQ(PlanText(c.texts), c.plan);
     }
+}
+
+// A menu holds so many entries and no more; what comes later at its level, with everything below
+// it, is placed nowhere, while the levels above and beside go on.
+TEST(MenuPlanning, AFullMenuTakesNoFurtherEntriesNorWhatHangsBelowThem) {
+    struct Case {
+        std::vector<std::wstring> texts;
+        std::string plan;
+    };
+    const Case cases[] = {
+        {{L"A", L"B", L"C", L"D"}, "A:70 B:70 C:70 | nowhere: D"},
+        // The entry left out takes its submenu with it; the next root entry is left out too.
+        {{L"A", L"B", L"C", L"D", L"--->E", L"--->--->F", L"G"}, "A:70 B:70 C:70 | nowhere: D E F G"},
+        // A full submenu: the root goes on after it.
+        {{L"A", L"--->B", L"--->C", L"--->D", L"--->E", L"--->--->F", L"G"},
+         "A:70 {B:70 C:70 D:70} G:70 | nowhere: E F"},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        for (const auto& t : c.texts) name += Narrow(t) + "|";
+        SCOPED_TRACE(name);
+        EXPECT_EQ(PlanText(c.texts, 3), c.plan);
+    }
+    // The real limit: entries up to it are placed.
+    std::vector<std::wstring> many(kMenuMaxPopupEntries + 1, L"x");
+    many.push_back(L"--->child");
+    MenuEntryList list = ListOf(many);
+    PlanMenu(list, Measure);
+    EXPECT_TRUE(list[kMenuMaxPopupEntries].IsPlaced());
+    EXPECT_FALSE(list[kMenuMaxPopupEntries + 1].IsPlaced());
+    EXPECT_FALSE(list[kMenuMaxPopupEntries + 2].IsPlaced());
 }
 
 TEST(MenuPlanning, PlacesTwelveLevelsButNotAThirteenth) {

@@ -263,6 +263,46 @@ TEST_F(ItemMenusShown, KeysChooseFixedCommandsItemsAndButtonCommands) {
     }
 }
 
+// The 65,536th main-menu item, whose entry number lies past a 16-bit identifier, is chosen like any
+// other: the keys walk to it through its submenu and its command comes back.
+TEST_F(ItemMenusShown, TheSixtyFiveThousandFiveHundredThirtySixthItemIsChosenByItsKeys) {
+    constexpr int kParents = 66, kChildren = 999;
+    lists[kMainMenuList].Clear();
+    lists[kClipboardList].Clear();
+    lists[kAutostartList].Clear();
+    for (int p = 0; p < kParents; ++p) {
+        lists[kMainMenuList].AddItem(IconItem((L"Parent " + std::to_wstring(p)).c_str(), L""));
+        for (int c = 0; c < kChildren; ++c)
+            lists[kMainMenuList].AddItem(IconItem((L"--->Child " + std::to_wstring(c)).c_str(), L""));
+    }
+    Build();
+    // Item 65535 is child 534 of parent 65 (item 65000).
+    constexpr int kTarget = 0xFFFF, kParent = kTarget / (kChildren + 1), kChild = kTarget % (kChildren + 1) - 1;
+    std::vector<std::pair<UINT, WPARAM>> keys;
+    // Execute, then past the separator to the parents.
+    for (int i = 0; i < 2 + kParent; ++i) keys.push_back({WM_KEYDOWN, VK_DOWN});
+    keys.push_back({WM_KEYDOWN, VK_RIGHT});  // opens the submenu on its first child
+    for (int i = 0; i < kChild; ++i) keys.push_back({WM_KEYDOWN, VK_DOWN});
+    keys.push_back({WM_KEYDOWN, VK_RETURN});
+
+    std::atomic<bool> done{false};
+    const HWND target = owner.get();
+    std::thread driver([&] {
+        Sleep(400);
+        for (const auto& [msg, key] : keys) PostMessageW(target, msg, key, 0);
+        for (int i = 0; i < 300 && !done; ++i) Sleep(100);
+        for (int i = 0; i < 3 && !done; ++i) {
+            PostMessageW(target, WM_KEYDOWN, VK_ESCAPE, 0);
+            Sleep(200);
+        }
+    });
+    const std::uint32_t chosen = menus.ShowMainMenu(100, 100, TPM_LEFTALIGN | TPM_TOPALIGN);
+    done = true;
+    driver.join();
+    EXPECT_EQ(chosen, kMainMenuItemCommand + kTarget);
+    EXPECT_GT(menus.MainMenu().Entries().Count(), 0xFFFF) << "the entry numbers did not pass 16 bits";
+}
+
 TEST_F(ItemMenusShown, OpenMainMenuShowsTheItemIconsOnTheScreen) {
     // QIKO_MENU_HOLD_MS keeps the menu open longer, for a look at the screen.
     const char* hold = std::getenv("QIKO_MENU_HOLD_MS");
