@@ -14,8 +14,14 @@ bool Commands::Created(frmButtons& bar) {
     return RunStartSequence(m_program, bar);
 }
 
+void Commands::CloseRequested(bool busy) {
+    m_program.EndHotkeys();
+    frmButtons* bar = m_program.Bar();
+    if (busy && bar) CloseOtherWindows(bar->Window());
+}
+
 void Commands::Closing() {
-    m_program.WithdrawHotkeys();
+    m_program.EndHotkeys();
     if (frmButtons* bar = m_program.Bar()) RunShutdown(m_program, *bar);
 }
 

@@ -16,6 +16,7 @@ public:
 
     // Hands the bar to the program, then runs the start sequence.
     bool Created(frmButtons& bar) override;
+    void CloseRequested(bool busy) override;
     void Closing() override;
     void Hotkey(WPARAM id, LPARAM lp) override;
     void Activated() override;

@@ -28,11 +28,28 @@ void Program::RebuildMenus(bool useCache) {
 }
 
 void Program::RegisterHotkeys() {
-    if (!m_bar) return;
-    RegisterAllHotkeys(hotkeys, m_bar->Window(), state.Lists, state.Opt.MnuHotkey);
+    if (!m_bar || m_hotkeysEnded) return;
+    m_hotkeysWithdrawn = false;
+    m_refusedHotkeys = RegisterAllHotkeys(hotkeys, m_bar->Window(), state.Lists, state.Opt.MnuHotkey);
 }
 
-void Program::WithdrawHotkeys() { hotkeys.ClearHotkeys(); }
+void Program::WithdrawHotkeys() {
+    hotkeys.ClearHotkeys();
+    m_refusedHotkeys.clear();
+    m_hotkeysWithdrawn = true;
+}
+
+void Program::EndHotkeys() {
+    WithdrawHotkeys();
+    m_hotkeysEnded = true;
+}
+
+void Program::RetryRefusedHotkeys() {
+    if (!m_bar || m_hotkeysEnded || m_hotkeysWithdrawn) return;
+    // The identifiers stay listed when refused, so registering them again changes no other entry.
+    std::erase_if(m_refusedHotkeys,
+                  [this](const HotkeyEntry& entry) { return hotkeys.ChangeHotkey(entry.id, entry.value); });
+}
 
 void Program::ListsChanged(ListMask mask) {
     if (!m_bar) return;

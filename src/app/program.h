@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "app/autostart.h"
 #include "app/commands.h"
 #include "app/idle_wait.h"
@@ -45,10 +47,16 @@ public:
     // The menu icon strip, then the main menu, anew from the lists; with useCache the strip may
     // come from the cache image. A strip loaded from the icon files asks for a save.
     void RebuildMenus(bool useCache);
-    // Every item's and the main menu's hotkey, registered anew at the bar.
+    // Every item's and the main menu's hotkey, registered anew at the bar (not once the program
+    // ends).
     void RegisterHotkeys();
     // Withdraws every hotkey (while a dialog may take a hotkey as input).
     void WithdrawHotkeys();
+    // Withdraws every hotkey for good: the program ends, and a newer bar may take them.
+    void EndHotkeys();
+    // Tries again the registrations the system refused (another bar still held them), unless
+    // the hotkeys are withdrawn meanwhile.
+    void RetryRefusedHotkeys();
     // The lists of the mask were changed: the bar and the menus built from them anew, the
     // hotkeys registered again (their identifiers follow the buttons' count) and the settings
     // saved a second later.
@@ -65,4 +73,7 @@ public:
 private:
     frmButtons* m_bar = nullptr;
     LaunchOwner m_launchOwner;
+    std::vector<HotkeyEntry> m_refusedHotkeys;
+    bool m_hotkeysWithdrawn = false;
+    bool m_hotkeysEnded = false;
 };

@@ -15,6 +15,8 @@
 #include "core/texts.h"
 #include "win/win_handles.h"
 #include "win/process_settings.h"
+#include "win/callback_guard.h"
+#include "win/clsCallBackTimer.h"
 
 namespace {
 
@@ -93,20 +95,75 @@ StartTurn TakeStartTurn(const std::wstring& iniPath) {
     return StartTurn(lock.release());
 }
 
-void ReplaceRunningInstance() {
+// A bar that was asked to close but had not ended in time.
+struct RunningBar {
+    HWND window = nullptr;
+    UniqueKernelHandle process;  // may be empty when it could not be opened
+};
+
+RunningBar ReplaceRunningInstance() {
     HWND running = FindWindowW(kBarClassName, kBarTitle);
-    if (!running) return;
+    if (!running) return {};
+    DWORD id = 0;
+    GetWindowThreadProcessId(running, &id);
+    RunningBar old{running, UniqueKernelHandle(id ? OpenProcess(SYNCHRONIZE, FALSE, id) : nullptr)};
     DWORD_PTR result = 0;
     if (!SendMessageTimeoutW(running, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerLimitMs, &result)) {
-        // Hung or stopped: it closes once it runs again.
+        // Hung, stopped or busy: it closes once it runs again.
         PostMessageW(running, WM_CLOSE, kCloseFromNewInstance, 0);
-        return;
+        return old;
     }
-    // Sent, not posted: the old bar has saved and run its autoclose list before this returns.
+    // Sent, not posted: the old bar has saved and run its autoclose list before this returns,
+    // unless the request found it inside a menu or a dialog; it then ends once that has
+    // returned, and its process tells when.
     if (SendMessageTimeoutW(running, WM_CLOSE, kCloseFromNewInstance, 0, SMTO_NORMAL, kShutdownLimitMs,
-                            &result))
-        Sleep(500);
+                            &result)) {
+        if (old.process) {
+            if (WaitForSingleObject(old.process.get(), kShutdownLimitMs) == WAIT_OBJECT_0) return {};
+        } else {
+            Sleep(500);
+            if (!IsWindow(running)) return {};
+        }
+    }
+    return old;
 }
+
+// Polls a bar left running beside this one. Its hotkeys are gone with it, and this bar
+// registers again what the system refused it meanwhile.
+class RunningBarWatch {
+public:
+    RunningBarWatch(Program& program, RunningBar old) : m_program(program), m_old(std::move(old)) {
+        if (m_old.window) CallBackTimers.CreateTimer(kPollMs, Tick, this);
+    }
+    ~RunningBarWatch() {
+        if (CallBackTimers.Context(Tick) == this) CallBackTimers.DeleteTimer(Tick);
+    }
+    RunningBarWatch(const RunningBarWatch&) = delete;
+    RunningBarWatch& operator=(const RunningBarWatch&) = delete;
+
+private:
+    static constexpr UINT kPollMs = 250;
+
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) noexcept {
+        Guarded([] {
+            if (auto* watch = static_cast<RunningBarWatch*>(CallBackTimers.Context(Tick)))
+                watch->Poll();
+            else
+                CallBackTimers.DeleteTimer(Tick);
+        });
+    }
+
+    void Poll() {
+        const bool ended = !IsWindow(m_old.window) ||
+                           (m_old.process && WaitForSingleObject(m_old.process.get(), 0) == WAIT_OBJECT_0);
+        // It withdraws its hotkeys as soon as it handles the close, perhaps long before it ends.
+        m_program.RetryRefusedHotkeys();
+        if (ended) CallBackTimers.DeleteTimer(Tick);
+    }
+
+    Program& m_program;
+    RunningBar m_old;
+};
 
 StartClock ReadStartClock() {
     StartClock start;
@@ -187,7 +244,7 @@ int ProgramMain(HINSTANCE instance) {
     DeleteFileW((state.AppPath + L"\\qiko.log").c_str());
 
     StartTurn turn = TakeStartTurn(state.IniPath);  // held until this bar exists
-    ReplaceRunningInstance();
+    RunningBar left = ReplaceRunningInstance();
 
     if (!frmButtons::RegisterClasses(instance)) return 1;
     // OLE lasts from before the bar's windows until after them, so whatever on them needs it
@@ -202,5 +259,6 @@ int ProgramMain(HINSTANCE instance) {
         Sleep(500);
     }
     turn.reset();
+    const RunningBarWatch watch(program, std::move(left));
     return MessageLoop();
 }

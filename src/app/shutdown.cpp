@@ -19,6 +19,10 @@ BOOL CALLBACK CloseOtherWindow(HWND wnd, LPARAM lp) noexcept {
 
 }  // namespace
 
+void CloseOtherWindows(HWND bar) {
+    EnumThreadWindows(GetCurrentThreadId(), CloseOtherWindow, reinterpret_cast<LPARAM>(bar));
+}
+
 void RunShutdown(Program& program, frmButtons& bar) {
     ProgramState& state = program.state;
     if (state.Exiting) return;
@@ -38,7 +42,7 @@ void RunShutdown(Program& program, frmButtons& bar) {
             DispatchMessageW(&msg);
         }
     }
-    EnumThreadWindows(GetCurrentThreadId(), CloseOtherWindow, reinterpret_cast<LPARAM>(bar.Window()));
+    CloseOtherWindows(bar.Window());
     program.menus.DestroyAll();
     program.shellHook.Remove();
 }

@@ -27,6 +27,11 @@ class BarHost {
 public:
     // The bar window is being created: the start sequence; false stops the creation.
     virtual bool Created(frmButtons& bar) = 0;
+    // The bar was asked to close: the hotkeys are withdrawn at once, so that a newer bar can
+    // take them. busy: the request came while the bar runs a loop of its own (a menu, a dialog,
+    // a paste waiting for its target); the program's dialogs are asked to close, and Closing
+    // follows once that loop has returned.
+    virtual void CloseRequested(bool busy) = 0;
     // The bar window closes (a close request or the end of the session): the shutdown.
     virtual void Closing() = 0;
     // A WM_HOTKEY at the bar window.

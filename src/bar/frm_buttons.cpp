@@ -68,8 +68,17 @@ LRESULT CALLBACK frmButtons::WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) n
         self->m_picTmp = nullptr;
         return DefWindowProcW(wnd, msg, wp, lp);
     }
-    return Guarded([&] { return DefWindowProcW(wnd, msg, wp, lp); },
-                   [&] { return self->HandleMessage(msg, wp, lp); });
+    return self->Dispatch([&] { return DefWindowProcW(wnd, msg, wp, lp); },
+                          [&] { return self->HandleMessage(msg, wp, lp); });
+}
+
+template <class Fallback, class Handler>
+LRESULT frmButtons::Dispatch(Fallback&& fallback, Handler&& handler) noexcept {
+    ++m_dispatchDepth;
+    const LRESULT result = Guarded(std::forward<Fallback>(fallback), std::forward<Handler>(handler));
+    --m_dispatchDepth;
+    if (m_dispatchDepth == 0 && m_closePending) Guarded([this] { CloseNow(); });
+    return result;
 }
 
 LRESULT frmButtons::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -225,9 +234,25 @@ LRESULT frmButtons::OnPaint() {
 
 LRESULT frmButtons::OnClose(WPARAM wp) {
     if (wp == kCloseFromNewInstance) m_state.ClosedManually = true;
-    m_host.Closing();
-    DestroyWindow(m_wnd);
+    if (m_closePending) return 0;
+    const bool busy = m_dispatchDepth > 1;
+    m_host.CloseRequested(busy);
+    if (busy) {
+        // Asked from inside a loop of the bar's own (a menu, a dialog, a paste): the loop is
+        // ended, and the window stays until it has returned, so that no code after it runs on
+        // in a destroyed bar and no loop of it swallows the quit message.
+        m_closePending = true;
+        EndMenu();
+        return 0;
+    }
+    CloseNow();
     return 0;
+}
+
+void frmButtons::CloseNow() {
+    m_closePending = false;
+    m_host.Closing();
+    if (m_wnd) DestroyWindow(m_wnd);
 }
 
 LRESULT frmButtons::OnEndSession(WPARAM wp) {
@@ -253,7 +278,7 @@ LRESULT CALLBACK frmButtons::NotifyWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM
     frmButtons* bar = BindAtCreation(wnd, msg, lp);
     if (msg == WM_NCDESTROY) SetWindowLongPtrW(wnd, GWLP_USERDATA, 0);
     if (msg != WM_MOUSEMOVE || !bar) return DefWindowProcW(wnd, msg, wp, lp);
-    return Guarded(LRESULT{0}, [&] {
+    return bar->Dispatch(LRESULT{0}, [&] {
         bar->OnWindowNotification(reinterpret_cast<HWND>(lp), true);
         return LRESULT{0};
     });

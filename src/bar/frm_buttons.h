@@ -397,6 +397,12 @@ private:
     LRESULT OnMouse(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT OnPaint();
     LRESULT OnClose(WPARAM wp);
+    // The shutdown and the end of the window.
+    void CloseNow();
+    // Runs one message of the bar's windows; the last one in progress carries out a close that
+    // was asked for while it ran.
+    template <class Fallback, class Handler>
+    LRESULT Dispatch(Fallback&& fallback, Handler&& handler) noexcept;
     LRESULT OnEndSession(WPARAM wp);
     LRESULT OnDestroy();
     LRESULT OnShellHook(WPARAM wp, LPARAM lp);
@@ -456,6 +462,10 @@ private:
     BarHost& m_host;
     ProgramState& m_state;
     HWND m_wnd = nullptr;
+    // Messages of the bar's windows in progress: more than one means a loop of its own runs.
+    int m_dispatchDepth = 0;
+    // A close came during such a loop; it is carried out once the loop has returned.
+    bool m_closePending = false;
     HWND m_picTmp = nullptr;
     // The number the shell sends its notifications with before XP; the same for every caller.
     UINT m_shellHookMsg = 0;

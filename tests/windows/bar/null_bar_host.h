@@ -15,6 +15,7 @@ class NullBarHost : public BarHost {
 public:
     virtual ~NullBarHost() = default;
     bool Created(frmButtons&) override { return true; }
+    void CloseRequested(bool) override {}
     void Closing() override {}
     void Hotkey(WPARAM, LPARAM) override {}
     void Activated() override {}

@@ -156,6 +156,24 @@ TEST_F(QikoDialogs, TheRunDialogRunsTheTypedCommandLineOnceFromItsFolder) {
     EXPECT_EQ(Runs(L"first.exe") + Runs(L"second.exe") + Runs(L"menu.exe"), 0);
 }
 
+// A dialog runs a loop of its own: a newer start closes it, and the old process ends.
+TEST_F(QikoDialogs, ASecondStartClosesAnOpenDialogAndTheFirstProcessEnds) {
+    UniqueWindow user = MakeUserWindow(100, 400, 300, 200);
+    ASSERT_NE(StartWith(MenuSettings(kEnglish)), nullptr);
+    HWND dialog = OpenRunDialog();
+    ASSERT_NE(dialog, nullptr) << "no run dialog";
+
+    auto second = QikoProcess::Start(*folder);
+    ASSERT_TRUE(second);
+    ASSERT_NE(second->WaitForBar(), nullptr);
+    EXPECT_TRUE(qiko->WaitForExit(5000)) << "the first process stayed";
+    EXPECT_EQ(qiko->ExitCode(), 0u);
+    EXPECT_FALSE(IsWindow(dialog)) << "the run dialog stayed";
+    EXPECT_FALSE(FindMessageBox(second->Id()));
+    EXPECT_EQ(CountBarWindows(), 1);
+    EXPECT_TRUE(second->CloseBar());
+}
+
 TEST_F(QikoDialogs, TheRunDialogStaysOpenWithTheTextSelectedWhenNothingRuns) {
     UniqueWindow user = MakeUserWindow(100, 400, 300, 200);
     ASSERT_NE(StartWith(MenuSettings(kEnglish)), nullptr);

@@ -138,6 +138,44 @@ TEST_F(QikoLifetime, SecondStartWaitsForTheFirstsSaveAndAutoclose) {
     }
 }
 
+// The main menu runs a loop of its own: the close request ends the menu, and the old process
+// saves, runs its autoclose list and ends as after a close from the idle bar.
+TEST_F(QikoLifetime, SecondStartWhileTheMainMenuIsOpenEndsTheMenuAndTheFirstProcess) {
+    const std::string given = SettingsWith("closer.exe") + "; written by hand\r\n";
+    auto folder = MakeFolder({true, given});
+    ASSERT_TRUE(folder);
+    ASSERT_TRUE(
+        CopyFileW(WindowsPath(QIKO_RECORDER_EXE).c_str(), folder->File(L"closer.exe").c_str(), FALSE));
+    PointerOnBar();  // on the main-menu slot, where the position timer does not save
+    auto first = QikoProcess::Start(*folder);
+    ASSERT_TRUE(first);
+    HWND firstBar = first->WaitForShownBar();
+    ASSERT_NE(firstBar, nullptr);
+    Sleep(kTimerRunsMs);
+    ASSERT_EQ(folder->ReadBytes(L"qiko.ini"), given) << "saved while the pointer was on the bar";
+    POINT slot{};
+    ASSERT_TRUE(GetCursorPos(&slot));
+    ASSERT_TRUE(Click(slot.x, slot.y, MouseButton::Right));
+    ASSERT_TRUE(WaitUntil([] { return !OpenMenus().empty(); }, 3000)) << "the main menu did not open";
+
+    auto second = QikoProcess::Start(*folder);
+    ASSERT_TRUE(second);
+    HWND secondBar = second->WaitForBar();
+    ASSERT_NE(secondBar, nullptr);
+    EXPECT_TRUE(first->WaitForExit(5000)) << "the first process stayed after its bar was asked to close";
+    EXPECT_EQ(first->ExitCode(), 0u);
+    EXPECT_FALSE(IsWindow(firstBar));
+    const auto saved = folder->ReadBytes(L"qiko.ini");
+    EXPECT_NE(saved, given) << "the first bar did not save";
+    ExpectIntactSettings(saved);
+    EXPECT_TRUE(WaitUntil([&] { return folder->Exists(L"closer.exe.rec"); }, 5000)) << "no autoclose";
+    EXPECT_TRUE(OpenMenus().empty()) << "the first bar's menu stayed";
+
+    ASSERT_EQ(second->WaitForShownBar(), secondBar);
+    EXPECT_EQ(CountBarWindows(), 1);
+    EXPECT_TRUE(second->CloseBar());
+}
+
 TEST_F(QikoLifetime, StartsAtOneMomentLeaveOneBarAndAnIntactFile) {
     auto folder = MakeFolder({true, SettingsWith()});
     ASSERT_TRUE(folder);

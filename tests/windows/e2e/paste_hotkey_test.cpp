@@ -343,6 +343,35 @@ TEST_F(QikoPaste, AButtonsHotkeyRunsItsProgramAndTheMainMenuHotkeyOpensTheMenu) 
     EXPECT_TRUE(qiko->Running());
 }
 
+// A start while the bar types a script waits half a second for it, then starts beside it; the
+// old bar holds every hotkey until its script is done and it ends. From then on the new bar's
+// hotkeys are the ones that work.
+TEST_F(QikoPaste, ASecondStartDuringATypedScriptLeavesABarWhoseHotkeysWork) {
+    ASSERT_TRUE(StartBoth(Settings(ClipSection("&Slow", {L"a{DELAY=8000}b"}, 2, HotkeyValue(VK_F9, kHkCtrlShift)),
+                                   "0", HotkeyValue(VK_F5, kHkCtrlShift))));
+    ASSERT_TRUE(target->ClickInto(1));
+    // The script has typed its first letter and waits.
+    ASSERT_TRUE(PressHotkeyHeldUntil({VK_CONTROL, VK_SHIFT}, VK_F9, [&] { return target->Text(1) == L"a"; }))
+        << "the script did not start: " << ::testing::PrintToString(target->Text(1));
+
+    SetEnvironmentVariableW(L"QIKO_RECORDER_RUNS", L"1");
+    auto second = QikoProcess::Start(*folder);
+    SetEnvironmentVariableW(L"QIKO_RECORDER_RUNS", nullptr);
+    ASSERT_TRUE(second);
+    HWND secondBar = second->WaitForShownBar();
+    ASSERT_NE(secondBar, nullptr);
+    ASSERT_TRUE(qiko->WaitForExit(20000)) << "the old bar did not end after its script";
+    EXPECT_EQ(target->Text(1), L"ab") << "the old bar's script was cut short";
+    EXPECT_EQ(CountBarWindows(), 1);
+
+    ASSERT_TRUE(target->ClickInto(1));
+    EXPECT_TRUE(PressHotkeyHeldUntil({VK_CONTROL, VK_SHIFT}, VK_F5, [&] { return Runs(L"second.exe") == 1; }))
+        << "the new bar's button hotkey does nothing";
+    EXPECT_TRUE(PressHotkeyHeldUntil({VK_CONTROL, VK_SHIFT}, VK_F9, [&] { return target->Text(1) == L"aba"; }))
+        << "the new bar's clipboard hotkey does nothing: " << ::testing::PrintToString(target->Text(1));
+    EXPECT_TRUE(second->CloseBar(20000));
+}
+
 // The hotkey window of this test: it holds a hotkey before the bar starts.
 UniqueWindow MakeHotkeyHolder() {
     return UniqueWindow(CreateWindowExW(0, L"STATIC", L"e2e hotkey holder", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
