@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 class Program;
 class frmButtons;
@@ -10,3 +11,6 @@ void ExportSettings(Program& program, frmButtons& bar);
 // every item and option by its content; the active settings file is written a second later.
 // The active file itself and a file that holds no settings are refused with a message.
 void ImportSettings(Program& program, frmButtons& bar);
+// ImportSettings from the point the user has chosen path on: the refusals, the question and the
+// import. Its messages belong to the program's bar, when there is one.
+void ImportSettingsFile(Program& program, const std::wstring& path);
