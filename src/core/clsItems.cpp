@@ -291,7 +291,9 @@ void AppendItemTextTo(Writer& out, const Item& item, std::wstring_view sectionNa
         // A lone CR or LF would split the file's line without a "Text=" key and lose
         // the rest of that line, so every kind of line break starts a new "Text=" line.
         out.Put(L"Text="sv);
+        // Never more than the reader takes back.
         std::wstring_view text = item.Path;
+        text = text.substr(0, KeptClipboardTextLength(text));
         for (;;) {
             std::size_t br = FindLineBreak(text);
             if (br == std::wstring_view::npos) break;
@@ -536,17 +538,73 @@ const char* ItemTextParser::FeedWrittenLines(const char* p, const char* end, boo
     return next;
 }
 
+namespace {
+
+// How much of one line fits in room characters, never ending between the halves of a character.
+template <class Char>
+std::size_t FittingLength(std::basic_string_view<Char> line, std::size_t room) {
+    if (line.size() <= room) return line.size();
+    std::size_t n = room;
+    // ASCII bytes hold no halves; a wide text is checked on every platform, so the rule is one.
+    if constexpr (sizeof(Char) > 1) {
+        if (n == 0) return 0;
+        const auto last = static_cast<std::uint32_t>(line[n - 1]);
+        const auto next = static_cast<std::uint32_t>(line[n]);
+        if (last >= 0xD800 && last <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) --n;
+    }
+    return n;
+}
+
+}  // namespace
+
+std::size_t KeptClipboardTextLength(std::wstring_view text) {
+    // A character counts at most twice (a lone CR or LF reads back as CR LF): most texts fit at a glance.
+    if (text.size() <= kMaxClipboardText / 2) return text.size();
+    std::size_t used = 0;  // as read back
+    std::size_t begin = 0;  // where the line begins
+    std::size_t keptEnd = 0;  // where the last line that fits ends
+    for (;;) {
+        const std::size_t br = FindLineBreak(text.substr(begin));
+        const std::size_t length = br == std::wstring_view::npos ? text.size() - begin : br;
+        const std::size_t needed = (begin == 0 ? 0 : kCrLf.size()) + length;
+        if (used + needed > kMaxClipboardText) {
+            if (begin > 0) return keptEnd;
+            return FittingLength(text.substr(0, length), kMaxClipboardText);
+        }
+        used += needed;
+        if (br == std::wstring_view::npos) return text.size();
+        keptEnd = begin + br;
+        const bool pair = text[keptEnd] == L'\r' && keptEnd + 1 < text.size() && text[keptEnd + 1] == L'\n';
+        begin = keptEnd + (pair ? 2 : 1);
+    }
+}
+
+CutText CutClipboardText(std::wstring_view text) {
+    const std::size_t kept = KeptClipboardTextLength(text);
+    return {std::wstring(text.substr(0, kept)), kept < text.size()};
+}
+
 template <class Char>
 void ItemTextParser::AppendText(std::basic_string_view<Char> value) {
+    // What does not fit is dropped as KeptClipboardTextLength drops it: the lines after the
+    // first that does not fit go with it.
+    if (m_set & kTextCut) return;
     // The stored text is built in the path, which it replaces.
     std::wstring& text = m_item->Path;
     if (!(m_set & kTextSet)) {
-        if (value.size() > kMaxClipboardText) return;
-        AssignValue(text, value);
         m_set |= kTextSet;
+        if (value.size() > kMaxClipboardText) {
+            AssignValue(text, value.substr(0, FittingLength(value, kMaxClipboardText)));
+            m_set |= kTextCut;
+            return;
+        }
+        AssignValue(text, value);
         return;
     }
-    if (text.size() + kCrLf.size() + value.size() > kMaxClipboardText) return;
+    if (text.size() + kCrLf.size() + value.size() > kMaxClipboardText) {
+        m_set |= kTextCut;
+        return;
+    }
     text += kCrLf;
     AppendValue(text, value);
 }
@@ -757,7 +815,7 @@ bool AppendAsciiItemText(std::string& out, std::size_t& used, const Item& item, 
         used = static_cast<std::size_t>(writer.End() - out.data());
         return true;
     }
-    const std::wstring_view text = item.Path;
+    const std::wstring_view text = std::wstring_view(item.Path).substr(0, KeptClipboardTextLength(item.Path));
     char* dst = room(kAsciiItemFrame + sectionName.size() + item.Desc.size() + text.size());
     if (!(dst = PutPlainValue(dst, sectionName))) return false;
     if (!(dst = PutPlainValue(PutKey(dst, "\r\nDesc="), item.Desc))) return false;

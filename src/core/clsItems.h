@@ -85,8 +85,20 @@ private:
     RevisionStamp m_revision;
 };
 
-// Longest stored text a clipboard item can read back from its "Text=" lines.
+// Longest stored text a clipboard item holds, counted as the settings file reads it back: each
+// line break as the two characters CR LF.
 inline constexpr std::size_t kMaxClipboardText = 66664;
+
+// How much of a clipboard item's text is kept: the whole text when it fits kMaxClipboardText,
+// else its first lines that fit together; a first line longer than the limit alone is cut at
+// the limit (never between the halves of a character). The reader of the settings file, the
+// writer and the legacy import all keep this much, so a text once cut reads back the same.
+std::size_t KeptClipboardTextLength(std::wstring_view text);
+struct CutText {
+    std::wstring text;
+    bool wasCut = false;
+};
+CutText CutClipboardText(std::wstring_view text);
 
 // Reads the text form of one item line by line (without its header line); a
 // section header ends the item. Fields the text lacks stay empty or zero.
@@ -110,7 +122,8 @@ public:
 
 private:
     // The texts, as bits of what the item's lines have set.
-    enum : unsigned { kDescSet = 1, kPathSet = 2, kWrkDirSet = 4, kIconSet = 8, kTitleSet = 16, kTextSet = 32 };
+    enum : unsigned { kDescSet = 1, kPathSet = 2, kWrkDirSet = 4, kIconSet = 8, kTitleSet = 16, kTextSet = 32,
+                      kTextCut = 64 };
     template <class Char>
     void FeedLine(std::basic_string_view<Char> line);
     template <class Value>

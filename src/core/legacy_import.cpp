@@ -4,6 +4,7 @@
 
 #include "core/numbers.h"
 #include "core/text_rules.h"
+#include "core/texts.h"
 
 namespace {
 
@@ -105,7 +106,8 @@ void ImportButtons(LegacySettingsReader& reader, clsItems& list) {
     }
 }
 
-void ImportTexts(LegacySettingsReader& reader, std::wstring_view sectionName, clsItems& list) {
+void ImportTexts(LegacySettingsReader& reader, std::wstring_view sectionName, int listIndex, clsItems& list,
+                 std::vector<CutLegacyText>& cut) {
     ListReader section(reader, sectionName);
     for (int n = 1; n < INT_MAX; ++n) {
         const std::wstring value = section.Entry(n);
@@ -118,6 +120,11 @@ void ImportTexts(LegacySettingsReader& reader, std::wstring_view sectionName, cl
         item.Path = fields.Rest();
         if (item.Path.empty()) item.Path = L" ";
         ReplaceLineBreakMarks(item.Path);
+        // Cut here, where the user is told, and not by the first reading of the settings file.
+        if (const std::size_t kept = KeptClipboardTextLength(item.Path); kept < item.Path.size()) {
+            item.Path.resize(kept);
+            cut.push_back({listIndex, item.Desc});
+        }
         list.AddItem(item);
     }
 }
@@ -169,12 +176,22 @@ void ImportOldOptions(LegacySettingsReader& reader, Options& options) {
     FinishOptionsLoad(options);
 }
 
-void ImportOldLists(LegacySettingsReader& reader, ItemLists& lists) {
+std::vector<CutLegacyText> ImportOldLists(LegacySettingsReader& reader, ItemLists& lists) {
+    std::vector<CutLegacyText> cut;
     for (clsItems& list : lists) list.Clear();
     ImportButtons(reader, lists[kButtonList]);
-    ImportTexts(reader, L"ClpMenu", lists[kClipboardList]);
-    ImportTexts(reader, L"Clp2Menu", lists[kClipboard2List]);
+    ImportTexts(reader, L"ClpMenu", kClipboardList, lists[kClipboardList], cut);
+    ImportTexts(reader, L"Clp2Menu", kClipboard2List, lists[kClipboard2List], cut);
     ImportEntries(reader, L"AutoStart", lists[kAutostartList]);
     ImportEntries(reader, L"AutoClose", lists[kAutocloseList]);
     ImportEntries(reader, L"Menu", lists[kMainMenuList]);
+    return cut;
+}
+
+std::wstring CutTextsNotice(const std::vector<CutLegacyText>& cut, bool english) {
+    if (cut.empty()) return {};
+    std::wstring notice(Text(TextId::ClipboardTextsCut, english));
+    for (const CutLegacyText& entry : cut)
+        notice += L"\n" + std::wstring(Text(static_cast<TextId>(static_cast<int>(TextId::ButtonsListName) + entry.list), english)) + L": " + entry.desc;
+    return notice;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/lists.h"
 #include "core/options.h"
@@ -24,6 +25,15 @@ std::wstring LegacyValueName(int n);
 
 // Reads the older options into options; the ones the older versions had no value for keep theirs.
 void ImportOldOptions(LegacySettingsReader& reader, Options& options);
+// A stored text longer than a clipboard item holds, cut to what it holds (CutClipboardText).
+struct CutLegacyText {
+    int list = 0;  // kClipboardList or kClipboard2List
+    std::wstring desc;
+};
+
 // Clears the six lists and fills each from its section, up to the first missing entry. The lists'
-// names and headers stay as they are.
-void ImportOldLists(LegacySettingsReader& reader, ItemLists& lists);
+// names and headers stay as they are. Returns the texts that were cut, in list order.
+std::vector<CutLegacyText> ImportOldLists(LegacySettingsReader& reader, ItemLists& lists);
+// What the user is told about the cut texts: one line naming each entry by its list and
+// description; empty when none was cut.
+std::wstring CutTextsNotice(const std::vector<CutLegacyText>& cut, bool english);

@@ -197,15 +197,25 @@ void SettingsReader::Finish() {
     FinishOptionsLoad(m_options);
 }
 
-bool ParseSettingsText(std::wstring_view text, ItemLists& lists, Options& options, const SystemTraits& traits) {
+namespace {
+
+bool ParseSettingsTextTelling(std::wstring_view text, ItemLists& lists, Options& options,
+                              const SystemTraits& traits, bool* holdsSettings) {
     SettingsReader reader(lists, options, traits);
     ForEachLine(text, [&](std::wstring_view line) { reader.Line(line); });
     reader.Finish();
+    if (holdsSettings) *holdsSettings = reader.HoldsSettings();
     return reader.IsSettings();
 }
 
+}  // namespace
+
+bool ParseSettingsText(std::wstring_view text, ItemLists& lists, Options& options, const SystemTraits& traits) {
+    return ParseSettingsTextTelling(text, lists, options, traits, nullptr);
+}
+
 bool ParseSettingsBytes(std::string_view bytes, const AnsiCodec& ansi, ItemLists& lists, Options& options,
-                        const SystemTraits& traits) {
+                        const SystemTraits& traits, bool* holdsSettings) {
     // Without a mark, telling UTF-8 from ANSI takes a look at the whole file; a file of ASCII
     // bytes, which reads alike either way, is spared it.
     const bool marked = bytes.starts_with(kUtf8Bom) || bytes.starts_with(kUtf16LeBom) || bytes.starts_with(kUtf16BeBom);
@@ -215,7 +225,7 @@ bool ParseSettingsBytes(std::string_view bytes, const AnsiCodec& ansi, ItemLists
         // In UTF-16 a line end is two bytes, so the bytes cannot be cut first.
         std::wstring text;
         DecodeAsInto(bytes, encoding, ansi, text);
-        return ParseSettingsText(text, lists, options, traits);
+        return ParseSettingsTextTelling(text, lists, options, traits, holdsSettings);
     }
     // No byte of a UTF-8 or ANSI multi-byte character is a CR or LF, so each line is
     // decoded on its own into one small buffer instead of the whole file at once.
@@ -245,6 +255,7 @@ bool ParseSettingsBytes(std::string_view bytes, const AnsiCodec& ansi, ItemLists
         p = SkipLineEnd(lineEnd, end);
     }
     reader.Finish();
+    if (holdsSettings) *holdsSettings = reader.HoldsSettings();
     return reader.IsSettings();
 }
 

@@ -32,6 +32,8 @@ public:
     // a stretch of zeros (what a crash can leave) still yields what it holds, and
     // binary files practically never hold a known header or key alone on a line.
     bool IsSettings() const { return m_recognised || !m_content; }
+    // A known section header or option was read: the text holds settings, not only nothing.
+    bool HoldsSettings() const { return m_recognised; }
 
 private:
     void FlushItem();
@@ -53,9 +55,10 @@ private:
 // SettingsReader::IsSettings.
 bool ParseSettingsText(std::wstring_view text, ItemLists& lists, Options& options,
                        const SystemTraits& traits);
-// The same from the file's bytes, decoded by DecodeSettingsBytes.
+// The same from the file's bytes, decoded by DecodeSettingsBytes. holdsSettings, when given,
+// receives SettingsReader::HoldsSettings.
 bool ParseSettingsBytes(std::string_view bytes, const AnsiCodec& ansi, ItemLists& lists, Options& options,
-                        const SystemTraits& traits);
+                        const SystemTraits& traits, bool* holdsSettings = nullptr);
 
 // Hands the file's text to the sink in pieces, in order.
 void WriteSettingsText(const ItemLists& lists, const Options& options,

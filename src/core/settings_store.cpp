@@ -1,5 +1,6 @@
 #include "core/settings_store.h"
 
+#include "core/file_dialog_rules.h"
 #include "core/settings_format.h"
 
 namespace {
@@ -33,6 +34,29 @@ std::wstring TempPathOf(std::wstring_view path) { return std::wstring(path) + L"
 std::wstring BarCachePathOf(std::wstring_view path) { return SettingsBase(path) + L".bmp"; }
 std::wstring MenuCachePathOf(std::wstring_view path) { return SettingsBase(path) + L"M.bmp"; }
 
+SettingsFileNames ActiveFileNames(std::wstring_view path) {
+    return {BackupPathOf(path), TempPathOf(path), BarCachePathOf(path), MenuCachePathOf(path)};
+}
+
+SettingsFileNames ExportFileNames(std::wstring_view path, std::wstring_view activePath) {
+    const SettingsFileNames active = ActiveFileNames(activePath);
+    // Written to the active file itself, an export is a save of it.
+    if (SameFilePath(path, activePath)) return active;
+    const auto taken = [&](std::wstring_view name) {
+        for (std::wstring_view activeName :
+             {activePath, std::wstring_view(active.backup), std::wstring_view(active.temp),
+              std::wstring_view(active.barCache), std::wstring_view(active.menuCache)})
+            if (SameFilePath(name, activeName)) return true;
+        return false;
+    };
+    const auto unlessTaken = [&](std::wstring name) { return taken(name) ? std::wstring() : name; };
+    const std::wstring whole(path);
+    SettingsFileNames names{unlessTaken(whole + L"-bak.ini"), whole + L".new", unlessTaken(whole + L".bmp"),
+                            unlessTaken(whole + L"M.bmp")};
+    while (taken(names.temp)) names.temp += L'~';
+    return names;
+}
+
 SettingsLoad LoadSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,
                               ItemLists& lists, Options& options, const SystemTraits& traits) {
     SettingsScratch scratch;
@@ -47,7 +71,9 @@ SettingsLoad LoadSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::
         for (clsItems& list : lists) list.Clear();
         return SettingsLoad::NotOpened;
     }
-    return ParseSettingsBytes(bytes, ansi, lists, options, traits) ? SettingsLoad::Read : SettingsLoad::NotSettings;
+    bool holdsSettings = false;
+    if (!ParseSettingsBytes(bytes, ansi, lists, options, traits, &holdsSettings)) return SettingsLoad::NotSettings;
+    return holdsSettings ? SettingsLoad::Read : SettingsLoad::Empty;
 }
 
 SettingsLoad ProbeSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path) {
@@ -77,25 +103,32 @@ bool SaveSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring&
 
 bool SaveSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,
                       const ItemLists& lists, const Options& options, SettingsScratch& scratch) {
+    return SaveSettingsFile(fs, ansi, path, ActiveFileNames(path), lists, options, scratch);
+}
+
+bool SaveSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,
+                      const SettingsFileNames& names, const ItemLists& lists, const Options& options,
+                      SettingsScratch& scratch) {
     FormatSettingsBytesInto(lists, options, ansi, scratch.written);
     const std::string_view bytes = scratch.written;
-    const std::wstring temp = TempPathOf(path);
-    const std::wstring backup = BackupPathOf(path);
+    const std::wstring& temp = names.temp;
+    const std::wstring& backup = names.backup;
     // The backup before last becomes the temporary file and takes the new content in place:
     // about as long as the new one, it needs no storage freed or found, which costs more than
     // writing the bytes. Missing on a first save; then the temporary file is new.
-    std::unique_ptr<StagedFile> staged = fs.Stage(backup, temp);
+    std::unique_ptr<StagedFile> staged =
+        backup.empty() ? std::make_unique<NamedStagedFile>(fs, temp) : fs.Stage(backup, temp);
     // The new content is complete on disk before the file is touched.
     if (!staged->Write(bytes)) {
         staged.reset();
         fs.Remove(temp);
-        fs.Copy(path, backup);
+        if (!backup.empty()) fs.Copy(path, backup);
         return false;
     }
     // The file stays in place while a second name for it becomes the backup; a failed backup
     // (or none, on a first save) must not stop the save. The backup is then the file's storage
     // and the temporary file's never is, so the next save's rewrite cannot reach the file.
-    fs.Copy(path, backup);
+    if (!backup.empty()) fs.Copy(path, backup);
     if (!staged->MoveTo(path)) {
         staged.reset();
         fs.Remove(temp);

@@ -48,6 +48,23 @@ std::wstring TempPathOf(std::wstring_view path);
 std::wstring BarCachePathOf(std::wstring_view path);
 std::wstring MenuCachePathOf(std::wstring_view path);
 
+// The files a save of a settings file writes beside it; an empty name is not written.
+struct SettingsFileNames {
+    std::wstring backup;     // the previous content
+    std::wstring temp;       // the new content until it is complete
+    std::wstring barCache;   // the drawn bar
+    std::wstring menuCache;  // the menu icons
+};
+// The active settings file's: its base (SettingsBase) followed by "-bak.ini", ".bmp" and "M.bmp";
+// the temporary file its full name followed by ".new".
+SettingsFileNames ActiveFileNames(std::wstring_view path);
+// An exported file's, which must never reach the active file's: its full name followed by
+// "-bak.ini", ".new", ".bmp" and "M.bmp" ("qiko.txt-bak.ini" for "qiko.txt"), so that two files
+// with one base keep apart. A backup or cache image that would still be the active file or one of
+// its names (compared as Windows compares names) is left out; the active file itself has its own names; the temporary file, which the save
+// needs, takes "~" after its name until it is none of them.
+SettingsFileNames ExportFileNames(std::wstring_view path, std::wstring_view activePath);
+
 // The buffers of loads and saves, kept by a caller that loads and saves again and again (the
 // running program), so that each one after the first reuses them instead of new ones.
 // (The items a load replaces lend their storage to the new ones anyway: see SettingsReader.)
@@ -57,7 +74,8 @@ struct SettingsScratch {
 };
 
 enum class SettingsLoad {
-    Read,         // a settings file, possibly an empty one
+    Read,         // a settings file with at least one known section or option
+    Empty,        // read, but empty, blank or comments only: an empty configuration
     NotOpened,    // missing or not readable: the lists are empty, the options untouched
     NotSettings,  // read, but nothing in it was recognised: the lists are empty
 };
@@ -85,3 +103,8 @@ bool SaveSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring&
                       const ItemLists& lists, const Options& options);
 bool SaveSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,
                       const ItemLists& lists, const Options& options, SettingsScratch& scratch);
+// The same with the given backup and temporary file (the active file's are ActiveFileNames);
+// without a backup name the previous content is not kept.
+bool SaveSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,
+                      const SettingsFileNames& names, const ItemLists& lists, const Options& options,
+                      SettingsScratch& scratch);

@@ -81,6 +81,10 @@ constexpr TextPair kTexts[] = {
      L". Der Text ist in der Zwischenablage; f\u00FCgen Sie ihn dort selbst ein."},
     {L"Only works in Hi- and Truecolor modes!", L"Funktioniert nur in Hi- und Truecolormodi!"},
     {L"Works only with Windows 2000", L"Funktioniert nur unter Windows 2000"},
+    {L" could not be read and was not imported: ", L" konnte nicht gelesen werden und wurde nicht importiert: "},
+    {L"These clipboard texts were longer than a clipboard entry holds and have been cut:",
+     L"Diese Clipboard-Texte waren l\u00E4nger, als ein Clipboard-Eintrag fasst, und wurden "
+     L"gek\u00FCrzt:"},
 };
 static_assert(std::size(kTexts) == static_cast<std::size_t>(TextId::Count));
 

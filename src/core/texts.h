@@ -76,6 +76,11 @@ enum class TextId {
     // The options dialog: a look that needs more colours, or a later system.
     OnlyHiAndTrueColor,
     OnlyWindows2000,
+    // Stands before the system's reason when a file chosen for import cannot be read.
+    ImportNotRead,
+    // Stands before the clipboard entries (list and description, a line each) whose texts the
+    // takeover of the older configuration cut to what a clipboard item holds.
+    ClipboardTextsCut,
     Count
 };
 

@@ -43,15 +43,19 @@ std::wstring KeepAside(const std::wstring& path) {
 
 }  // namespace
 
-bool SettingsFile::WriteWithCacheFiles(const std::wstring& path, const SaveContext& context) {
-    if (!Write(path)) return false;
-    const std::wstring bar = BarCachePathOf(path);
-    const std::wstring menu = MenuCachePathOf(path);
+bool SettingsFile::WriteWithCacheFiles(const std::wstring& path, const SettingsFileNames& names,
+                                       const SaveContext& context) {
+    WinFileSystem fs;
+    WinAnsiCodec ansi;
+    if (!SaveSettingsFile(fs, ansi, path, names, m_state.Lists, m_state.Opt, m_scratch)) return false;
+    const std::wstring& bar = names.barCache;
+    const std::wstring& menu = names.menuCache;
     if (m_state.LowColorSeen) {
         // Images drawn at 4 bits per pixel would spoil the next start.
-        DeleteFileW(bar.c_str());
-        DeleteFileW(menu.c_str());
-    } else if (context.writeCacheImages && !m_state.Exiting) {
+        if (!bar.empty()) DeleteFileW(bar.c_str());
+        if (!menu.empty()) DeleteFileW(menu.c_str());
+    } else if (context.writeCacheImages && !m_state.Exiting && !bar.empty() && !menu.empty()) {
+        // The two are read together; one without the other is not written.
         context.writeCacheImages(bar, menu);
     }
     return true;
@@ -75,10 +79,12 @@ SettingsLoad SettingsFile::Load(const std::wstring& path) {
                             m_scratch);
 }
 
-SettingsLoad SettingsFile::Probe(const std::wstring& path) {
+SettingsLoad SettingsFile::Probe(const std::wstring& path, unsigned long* error) {
     WinFileSystem fs;
     WinAnsiCodec ansi;
-    return ProbeSettingsFile(fs, ansi, path);
+    const SettingsLoad load = ProbeSettingsFile(fs, ansi, path);
+    if (error) *error = load == SettingsLoad::NotOpened ? fs.LastReadError() : 0;
+    return load;
 }
 
 SettingsLoad SettingsFile::Import(const std::wstring& path) {
@@ -103,9 +109,19 @@ bool SettingsFile::Write(const std::wstring& path) {
 }
 
 bool SettingsFile::Save(const std::wstring& path, const SaveContext& context) {
+    return SaveAs(path, ActiveFileNames(path), context);
+}
+
+bool SettingsFile::Export(const std::wstring& path, const SaveContext& context) {
+    // The active file reached under another spelling of its name is saved as itself.
+    if (SameFile(path, m_state.IniPath)) return SaveAs(path, ActiveFileNames(path), context);
+    return SaveAs(path, ExportFileNames(path, m_state.IniPath), context);
+}
+
+bool SettingsFile::SaveAs(const std::wstring& path, const SettingsFileNames& names, const SaveContext& context) {
     SaveTurn turn(m_gate);
     if (!turn) return false;
-    if (WriteWithCacheFiles(path, context)) return true;
+    if (WriteWithCacheFiles(path, names, context)) return true;
     ShowMessage(context.owner, Text(TextId::ErrorSavingIni, m_state.IsEnglish), MB_ICONEXCLAMATION | MB_OK);
     return false;
 }
@@ -116,7 +132,9 @@ void SettingsFile::SaveActive(const SaveContext& context) {
     if (!turn) return;
     SaveOutcome outcome = SaveOutcome::Locked;
     if (!IsReadOnlyFile(m_state.IniPath))
-        outcome = WriteWithCacheFiles(m_state.IniPath, context) ? SaveOutcome::Written : SaveOutcome::Failed;
+        outcome = WriteWithCacheFiles(m_state.IniPath, ActiveFileNames(m_state.IniPath), context)
+                      ? SaveOutcome::Written
+                      : SaveOutcome::Failed;
     // A change that could not be written stays pending, so a later save tries again.
     m_state.SavePending = StaysPending(outcome);
     switch (m_gate.NoticeFor(outcome)) {
@@ -132,7 +150,7 @@ void SettingsFile::SaveActive(const SaveContext& context) {
 }
 
 std::wstring SettingsFile::StartNotice() const {
-    if (m_unreadablePath.empty()) return {};
+    if (m_unreadablePath.empty()) return CutTextsNotice(m_cutTexts, m_state.IsEnglish);
     const bool english = m_state.IsEnglish;
     const bool kept = !m_keptPath.empty();
     return std::wstring(Text(kept ? TextId::SettingsKeptAside : TextId::SettingsNotKeptAside, english)) + L"\n" +
@@ -149,6 +167,11 @@ void CALLBACK SettingsFile::ShowStartNotice(HWND owner, UINT, UINT_PTR self, DWO
     Guarded([&] { ShowMessage(owner, file->StartNotice(), MB_ICONEXCLAMATION | MB_OK); });
 }
 
+void SettingsFile::ShowStartNoticeLater(HWND owner) {
+    if (owner && !m_noticeOwner && SetTimer(owner, reinterpret_cast<UINT_PTR>(this), 500, &ShowStartNotice))
+        m_noticeOwner = owner;
+}
+
 void SettingsFile::LoadAtStart(HWND owner) {
     WinFileSystem fs;
     const std::wstring& ini = m_state.IniPath;
@@ -156,8 +179,7 @@ void SettingsFile::LoadAtStart(HWND owner) {
         if (Load(ini) == SettingsLoad::NotSettings) {
             m_unreadablePath = ini;
             m_keptPath = KeepAside(ini);
-            if (owner && SetTimer(owner, reinterpret_cast<UINT_PTR>(this), 500, &ShowStartNotice))
-                m_noticeOwner = owner;
+            ShowStartNoticeLater(owner);
             // The empty configuration takes the file's place at once.
             if (!m_keptPath.empty()) m_state.SavePending = true;  // written by the bar's first save
         }
@@ -171,8 +193,9 @@ void SettingsFile::LoadAtStart(HWND owner) {
             // then on the settings file is.
             LegacyRegistryReader reader;
             ImportOldOptions(reader, m_state.Opt);
-            ImportOldLists(reader, m_state.Lists);
+            m_cutTexts = ImportOldLists(reader, m_state.Lists);
             m_importedLegacy = true;
+            if (!m_cutTexts.empty()) ShowStartNoticeLater(owner);
         }
         m_state.SavePending = true;  // written by the bar's first save
     }

@@ -3,7 +3,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "core/legacy_import.h"
 #include "core/options.h"
 #include "core/program_state.h"
 #include "core/save_policy.h"
@@ -31,8 +33,9 @@ public:
 
     // Clears the lists and reads the file into them and the options.
     SettingsLoad Load(const std::wstring& path);
-    // What Load would make of the file, without touching the state.
-    SettingsLoad Probe(const std::wstring& path);
+    // What Load would make of the file, without touching the state. error, when given, receives
+    // the system's reason when the file could not be read.
+    SettingsLoad Probe(const std::wstring& path, unsigned long* error = nullptr);
     // Reads another settings file in place of the current lists and options; they stay as they
     // were unless the file was read as settings.
     SettingsLoad Import(const std::wstring& path);
@@ -41,6 +44,9 @@ public:
     // Write, the cache files, and the message when saving failed. Refused (false) while
     // another save runs.
     bool Save(const std::wstring& path, const SaveContext& context = {});
+    // Save to another file than the active one, with a backup and cache images of its own
+    // (ExportFileNames), so that the active file's are never touched.
+    bool Export(const std::wstring& path, const SaveContext& context = {});
     // Writes the active file unless it is read-only or a save already runs; what could not be
     // written stays pending. Says so once per failure streak, and once per run for a read-only file.
     void SaveActive(const SaveContext& context = {});
@@ -50,15 +56,17 @@ public:
     // save writes, so that no save can destroy it. The user is told where from the owner's
     // message loop, once the start is done; without an owner nothing is shown.
     void LoadAtStart(HWND owner = nullptr);
-    // What the start has to tell about an unreadable file, in the state's language; empty when
-    // the file was read.
+    // What the start has to tell about an unreadable file, or about the older configuration's
+    // clipboard texts it cut, in the state's language; empty when there is nothing to tell.
     std::wstring StartNotice() const;
     // The start found no settings file and read the older registry configuration instead.
     bool ImportedLegacy() const { return m_importedLegacy; }
 
 private:
     static void CALLBACK ShowStartNotice(HWND owner, UINT, UINT_PTR self, DWORD) noexcept;
-    bool WriteWithCacheFiles(const std::wstring& path, const SaveContext& context);
+    bool WriteWithCacheFiles(const std::wstring& path, const SettingsFileNames& names, const SaveContext& context);
+    bool SaveAs(const std::wstring& path, const SettingsFileNames& names, const SaveContext& context);
+    void ShowStartNoticeLater(HWND owner);
 
     ProgramState& m_state;
     // The buffers of the loads and saves of this file, kept for the next one.
@@ -68,6 +76,8 @@ private:
     // The unreadable settings file met at start and where it went (empty: nowhere).
     std::wstring m_unreadablePath;
     std::wstring m_keptPath;
+    // The older configuration's clipboard texts that the start cut.
+    std::vector<CutLegacyText> m_cutTexts;
     HWND m_noticeOwner = nullptr;  // the window whose timer shows the notice, null when none runs
     bool m_importedLegacy = false;
 };

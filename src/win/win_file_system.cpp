@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/file_dialog_rules.h"
 #include "win/win_handles.h"
 
 bool ReadFileBytes(const std::wstring& path, std::string& bytes, std::uint64_t maxBytes,
@@ -35,7 +36,26 @@ bool ReadFileBytes(const std::wstring& path, std::string& bytes, std::uint64_t m
 }
 
 bool WinFileSystem::ReadAll(const std::wstring& path, std::string& bytes) {
-    return ReadFileBytes(path, bytes, std::numeric_limits<DWORD>::max());
+    m_readError = 0;
+    return ReadFileBytes(path, bytes, std::numeric_limits<DWORD>::max(), &m_readError);
+}
+
+namespace {
+
+// Opened for its identity only: no right that another program's sharing could refuse.
+bool FileIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
+    UniqueFile file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return file && GetFileInformationByHandle(file.get(), &info);
+}
+
+}  // namespace
+
+bool SameFile(const std::wstring& a, const std::wstring& b) {
+    BY_HANDLE_FILE_INFORMATION infoA{}, infoB{};
+    if (!FileIdentity(a, infoA) || !FileIdentity(b, infoB)) return SameFilePath(a, b);
+    return infoA.dwVolumeSerialNumber == infoB.dwVolumeSerialNumber && infoA.nFileIndexHigh == infoB.nFileIndexHigh &&
+           infoA.nFileIndexLow == infoB.nFileIndexLow;
 }
 
 namespace {

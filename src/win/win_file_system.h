@@ -11,10 +11,17 @@
 bool ReadFileBytes(const std::wstring& path, std::string& bytes, std::uint64_t maxBytes = UINT64_MAX,
                    unsigned long* error = nullptr);
 
+// The two paths reach one file, however they spell it (a short name, a linked folder, another
+// case, a trailing dot): the same volume and file index. Compared by name (SameFilePath) when
+// either cannot be opened.
+bool SameFile(const std::wstring& a, const std::wstring& b);
+
 // The settings store's file operations on real Windows files.
 class WinFileSystem final : public FileSystem {
 public:
     bool ReadAll(const std::wstring& path, std::string& bytes) override;
+    // The system's reason why the last ReadAll failed (0 for a file too large, or none failed).
+    unsigned long LastReadError() const { return m_readError; }
     bool Rewrite(const std::wstring& path, std::string_view bytes) override;
     std::unique_ptr<StagedFile> Stage(const std::wstring& spare, const std::wstring& name) override;
     // Creates or truncates, writes everything and flushes it to the disk.
@@ -23,6 +30,9 @@ public:
     bool Replace(const std::wstring& from, const std::wstring& to) override;
     bool Remove(const std::wstring& path) override;
     bool Exists(const std::wstring& path) override;
+
+private:
+    unsigned long m_readError = 0;
 };
 
 // The system's ANSI code page (CP_ACP).

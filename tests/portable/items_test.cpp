@@ -3,6 +3,8 @@
 #include "core/clsItems.h"
 #include "core/item.h"
 #include "core/lists.h"
+#include "core/settings_format.h"
+#include "core/text_codec.h"
 
 namespace {
 
@@ -204,12 +206,77 @@ TEST(ItemParse, EdgeCases) {
     for (const auto& c : cases) EXPECT_EQ(ParseItemText(c.text), c.expected) << c.text;
 }
 
-TEST(ItemParse, TextIsLimitedButLaterShorterLinesStillFit) {
-    std::wstring big(kMaxClipboardText - 3, L'x');
-    std::wstring text = L"Desc=C\r\nText=" + big + L"\r\nText=" + std::wstring(10, L'y') + L"\r\nText=z";
-    Item item = ParseItemText(text);
-    EXPECT_EQ(item.Path, big + L"\r\nz");
-    EXPECT_LE(item.Path.size(), kMaxClipboardText);
+// Line breaks as the settings file reads them back: each a CR LF.
+std::wstring WithCrLf(std::wstring_view text) {
+    std::wstring out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\n' && (i == 0 || text[i - 1] != L'\r')) out += L'\r';
+        out += text[i];
+    }
+    return out;
+}
+
+// One rule keeps a clipboard text at the limit: what the import cuts, what the writer writes
+// and what the reader takes back are the same text, read by either of the reader's paths.
+TEST(ClipboardTextLimit, ReaderWriterAndCutAgreeAtBelowAndAboveTheLimit) {
+    const std::size_t max = kMaxClipboardText;
+    const std::wstring line98(98, L'l');
+    std::wstring lines12000;
+    for (int i = 0; i < 12000; ++i) lines12000 += (i ? L"\r\n" : L"") + line98;
+    std::wstring first100 = line98;  // what fits of them: 100 characters a line, the last without break
+    for (std::size_t i = 1; i < (max + 2) / 100; ++i) first100 += L"\r\n" + line98;
+    const std::wstring pair = L"\xD83D\xDE00";  // one character in two halves
+    struct Case {
+        const char* what;
+        std::wstring text, kept;
+        bool cut;
+    } cases[] = {
+        {"one line below", std::wstring(max - 1, L'a'), std::wstring(max - 1, L'a'), false},
+        {"one line at", std::wstring(max, L'a'), std::wstring(max, L'a'), false},
+        {"one line above", std::wstring(max + 1, L'a'), std::wstring(max, L'a'), true},
+        {"a character's halves across the limit", std::wstring(max - 1, L'a') + pair, std::wstring(max - 1, L'a'),
+         true},
+        {"two lines at", std::wstring(max - 5, L'a') + L"\r\nbbb", std::wstring(max - 5, L'a') + L"\r\nbbb", false},
+        {"two lines above: the second goes whole", std::wstring(max - 5, L'a') + L"\r\nbbbb",
+         std::wstring(max - 5, L'a'), true},
+        {"a shorter line after the one that does not fit goes too",
+         std::wstring(max - 5, L'a') + L"\r\nbbbbbbbbbb\r\nc", std::wstring(max - 5, L'a'), true},
+        // A lone line break is written as a line of its own and reads back as CR LF.
+        {"lone line feeds at", std::wstring(max - 6, L'a') + L"\nb\nc", std::wstring(max - 6, L'a') + L"\nb\nc",
+         false},
+        {"lone line feeds above", std::wstring(max - 3, L'a') + L"\nb\nc", std::wstring(max - 3, L'a') + L"\nb",
+         true},
+        {"12,000 lines", lines12000, first100, true},
+    };
+    ItemLists lists;
+    NameLists(lists, true);
+    Latin1Codec latin1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CutText cut = CutClipboardText(c.text);
+        EXPECT_EQ(cut.wasCut, c.cut);
+        ASSERT_EQ(cut.text.size(), c.kept.size());
+        EXPECT_TRUE(cut.text == c.kept);
+        EXPECT_EQ(KeptClipboardTextLength(c.text), c.kept.size());
+        Item item{L"Long", c.text, L"", L"", 1, L"", 0, 0};
+        // Written from the whole text, the file holds what the cut holds: it reads back to the
+        // cut text, and that is written and read back unchanged.
+        const std::wstring form = FormatItemText(item, L"[ClipboardItem]", true);
+        const Item back = ParseItemText(form.substr(form.find(L"\r\n") + 2));
+        const std::wstring readBack = WithCrLf(cut.text);
+        EXPECT_TRUE(back.Path == readBack) << back.Path.size();
+        EXPECT_EQ(FormatItemText(back, L"[ClipboardItem]", true), form);
+        for (auto& list : lists) list.Clear();
+        lists[kClipboardList].AddItem(item);
+        Options options;
+        const std::string bytes = FormatSettingsBytes(lists, options, latin1);
+        ASSERT_TRUE(ParseSettingsBytes(bytes, latin1, lists, options, {}));
+        ASSERT_EQ(lists[kClipboardList].Count(), 1);
+        EXPECT_TRUE(lists[kClipboardList].At(0).Path == readBack) << lists[kClipboardList].At(0).Path.size();
+        EXPECT_EQ(FormatSettingsBytes(lists, options, latin1), bytes);
+        // A text already cut is kept whole.
+        EXPECT_FALSE(CutClipboardText(cut.text).wasCut);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 #include <tuple>
 #include <vector>
 
+#include "core/settings_format.h"
+#include "core/text_codec.h"
+#include "core/texts.h"
+
 namespace {
 
 // The older store as a table: values under the application "Qiko" unless a test says otherwise.
@@ -359,3 +363,46 @@ TEST(ImportOldLists, ReplacesWhatTheListsHeldAndKeepsTheirNames) {
 }
 
 }  // namespace
+
+// A text longer than a clipboard item holds is cut where the user is told, by the rule the
+// settings file keeps; the next starts read and write it unchanged instead of cutting it again.
+TEST(ImportOldLists, OverlongClipboardTextIsCutOnceAndToldByName) {
+    std::wstring text;
+    for (int line = 0; line < 12000; ++line) text += (line ? L"//*CrLf*//" : L"") + std::wstring(92, L'x');
+    TableReader reader;
+    reader.SetList(L"ClpMenu", {L"Short| fits", L"Letters| " + text});
+    reader.SetList(L"Clp2Menu", {L"Also fits| y"});
+    ItemLists lists = NamedLists();
+    const std::vector<CutLegacyText> cut = ImportOldLists(reader, lists);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].list, kClipboardList);
+    EXPECT_EQ(cut[0].desc, L"Letters");
+    ASSERT_EQ(lists[kClipboardList].Count(), 2);
+    const std::wstring imported = lists[kClipboardList].At(1).Path;
+    std::wstring whole = text;
+    for (auto at = whole.find(L"//*CrLf*//"); at != std::wstring::npos; at = whole.find(L"//*CrLf*//", at))
+        whole.replace(at, 10, L"\r\n");
+    EXPECT_TRUE(imported == CutClipboardText(whole).text);
+    EXPECT_LE(imported.size(), kMaxClipboardText);
+    EXPECT_EQ(imported.size() % 94, 92u) << "whole lines only";
+
+    Latin1Codec latin1;
+    Options options;
+    std::string bytes = FormatSettingsBytes(lists, options, latin1);
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        ASSERT_TRUE(ParseSettingsBytes(bytes, latin1, lists, options, {}));
+        ASSERT_EQ(lists[kClipboardList].Count(), 2);
+        EXPECT_TRUE(lists[kClipboardList].At(1).Path == imported);
+        const std::string again = FormatSettingsBytes(lists, options, latin1);
+        EXPECT_EQ(again, bytes);
+        bytes = again;
+    }
+
+    for (bool english : {true, false}) {
+        const std::wstring notice = CutTextsNotice(cut, english);
+        EXPECT_EQ(notice.rfind(std::wstring(Text(TextId::ClipboardTextsCut, english)), 0), 0u);
+        EXPECT_NE(notice.find(L"\n" + lists[kClipboardList].ListName + L": Letters"), std::wstring::npos) << english;
+    }
+    EXPECT_TRUE(CutTextsNotice({}, true).empty());
+}

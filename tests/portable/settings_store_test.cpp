@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <map>
 #include <memory>
 
@@ -246,9 +247,99 @@ TEST_F(SettingsStore, FileWithNothingKnownIsReportedAndLeavesListsEmpty) {
     // The probe tells the same without touching the program's lists.
     lists[kButtonList].AddItem(Item{L"Kept"});
     EXPECT_EQ(ProbeSettingsFile(fs, latin1, kPath), SettingsLoad::NotSettings);
-    EXPECT_EQ(ProbeSettingsFile(fs, latin1, L"C:\\Qiko\\empty.ini"), SettingsLoad::Read);
+    EXPECT_EQ(ProbeSettingsFile(fs, latin1, L"C:\\Qiko\\empty.ini"), SettingsLoad::Empty);
     EXPECT_EQ(ProbeSettingsFile(fs, latin1, L"C:\\Qiko\\missing.ini"), SettingsLoad::NotOpened);
     EXPECT_EQ(lists[kButtonList].Count(), 1);
+}
+
+// An import takes only a file that holds settings: an empty one (a failed copy) would replace
+// the whole configuration with nothing. A start reads it as the empty configuration it is.
+TEST_F(SettingsStore, FileWithoutAnySectionOrOptionIsTold) {
+    const struct {
+        std::string bytes;
+        SettingsLoad load;
+    } cases[] = {
+        {"", SettingsLoad::Empty},
+        {"\r\n   \r\n\r\n", SettingsLoad::Empty},
+        {"; Zelvorant V1.00\r\n\r\n\r\n", SettingsLoad::Empty},
+        {"\xEF\xBB\xBF", SettingsLoad::Empty},  // a UTF-8 mark and nothing else
+        {std::string("\xFF\xFE\r\0\n\0", 6), SettingsLoad::Empty},  // a blank UTF-16 line
+        {"Unknown=1\r\n", SettingsLoad::NotSettings},
+        {"[Settings]\r\n", SettingsLoad::Read},
+        {"ToolTip=1", SettingsLoad::Read},
+        {"; comment\r\n[Button]\r\n", SettingsLoad::Read},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        FakeFileSystem fs;
+        fs.files[kPath] = c.bytes;
+        EXPECT_EQ(ProbeSettingsFile(fs, latin1, kPath), c.load);
+        lists[kButtonList].AddItem(Item{L"Before"});
+        EXPECT_EQ(LoadSettingsFile(fs, latin1, kPath, lists, options, {}), c.load);
+        if (c.load != SettingsLoad::Read)
+            for (const auto& l : lists) EXPECT_EQ(l.Count(), 0);
+    }
+}
+
+// An export writes its own backup and cache images, named after its whole file name, and never
+// one of the active file's; the active file keeps the names it always had.
+TEST(SettingsFileNames, ExportNeverReachesTheActiveFilesNames) {
+    const std::wstring active = L"C:\\Qiko\\qiko.ini";
+    const SettingsFileNames own = ActiveFileNames(active);
+    EXPECT_EQ(own.backup, L"C:\\Qiko\\qiko-bak.ini");
+    EXPECT_EQ(own.temp, L"C:\\Qiko\\qiko.ini.new");
+    EXPECT_EQ(own.barCache, L"C:\\Qiko\\qiko.bmp");
+    EXPECT_EQ(own.menuCache, L"C:\\Qiko\\qikoM.bmp");
+    const struct {
+        const wchar_t* exported;
+        const wchar_t* active;
+        SettingsFileNames names;
+    } cases[] = {
+        {L"C:\\Qiko\\qiko.txt", L"C:\\Qiko\\qiko.ini",
+         {L"C:\\Qiko\\qiko.txt-bak.ini", L"C:\\Qiko\\qiko.txt.new", L"C:\\Qiko\\qiko.txt.bmp",
+          L"C:\\Qiko\\qiko.txtM.bmp"}},
+        {L"D:\\Other\\qiko.ini", L"C:\\Qiko\\qiko.ini",
+         {L"D:\\Other\\qiko.ini-bak.ini", L"D:\\Other\\qiko.ini.new", L"D:\\Other\\qiko.ini.bmp",
+          L"D:\\Other\\qiko.iniM.bmp"}},
+        {L"C:\\QIKO\\QIKO.TXT", L"C:\\Qiko\\qiko.ini",
+         {L"C:\\QIKO\\QIKO.TXT-bak.ini", L"C:\\QIKO\\QIKO.TXT.new", L"C:\\QIKO\\QIKO.TXT.bmp",
+          L"C:\\QIKO\\QIKO.TXTM.bmp"}},
+        // The active file under another case is the active file: its own names.
+        {L"c:/qiko/QIKO.INI", L"C:\\Qiko\\qiko.ini",
+         {L"C:\\Qiko\\qiko-bak.ini", L"C:\\Qiko\\qiko.ini.new", L"C:\\Qiko\\qiko.bmp",
+          L"C:\\Qiko\\qikoM.bmp"}},
+        // The active file's base as a name: its backup and images would be the active file's.
+        {L"C:\\Qiko\\QIKO", L"C:\\Qiko\\qiko.ini", {L"", L"C:\\Qiko\\QIKO.new", L"", L""}},
+        {L"C:\\Qiko\\qiko", L"C:\\Qiko\\qikoM.ini",
+         {L"C:\\Qiko\\qiko-bak.ini", L"C:\\Qiko\\qiko.new", L"C:\\Qiko\\qiko.bmp", L""}},
+        // ... or the active file itself, or its temporary file.
+        {L"C:\\Qiko\\x", L"C:\\Qiko\\x-bak.ini",
+         {L"", L"C:\\Qiko\\x.new", L"C:\\Qiko\\x.bmp", L"C:\\Qiko\\xM.bmp"}},
+        {L"C:\\Qiko\\a.txt", L"C:\\Qiko\\a.txt.new", {L"", L"C:\\Qiko\\a.txt.new~", L"", L""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.exported, c.exported + std::wcslen(c.exported)));
+        const SettingsFileNames names = ExportFileNames(c.exported, c.active);
+        EXPECT_EQ(names.backup, c.names.backup);
+        EXPECT_EQ(names.temp, c.names.temp);
+        EXPECT_EQ(names.barCache, c.names.barCache);
+        EXPECT_EQ(names.menuCache, c.names.menuCache);
+    }
+}
+
+// Without a backup name the export is written all the same, and nothing else is touched.
+TEST_F(SettingsStore, SaveWithoutBackupNameWritesOnlyTheFile) {
+    FakeFileSystem fs;
+    fs.files[kPath] = oldBytes;
+    fs.files[kBackup] = "active backup";
+    const std::wstring exported = L"C:\\Qiko\\qiko";
+    fs.files[exported] = "old export";
+    SettingsScratch scratch;
+    ASSERT_TRUE(SaveSettingsFile(fs, latin1, exported, ExportFileNames(exported, kPath), lists, options, scratch));
+    EXPECT_EQ(fs.files[exported], newBytes);
+    EXPECT_EQ(fs.files[kBackup], "active backup");
+    EXPECT_EQ(fs.files[kPath], oldBytes);
+    EXPECT_EQ(fs.files.size(), 3u) << "no temporary file is left";
 }
 
 // A reload builds its items in the storage of the ones it replaces: nothing of those may

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cwctype>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "win/settings_win.h"
 #include "core/text_codec.h"
 #include "win/win_file_system.h"
+#include "core/file_dialog_rules.h"
 #include "../box_watcher.h"
 #include "core/texts.h"
 #include "../temp_folder.h"
@@ -460,6 +462,74 @@ TEST_F(SettingsFiles, ReadOnlyBackupLeftOverIsReplaced) {
     EXPECT_EQ(ReadBytes(backup), "; previous\r\n");
     // The new backup is as writable as the file it was made from, so the next save replaces it.
     EXPECT_FALSE(HasAttribute(backup, FILE_ATTRIBUTE_READONLY));
+}
+
+}  // namespace
+
+namespace {
+
+// An export beside the active file, under the active file's base with another extension, writes
+// its own backup and cache images: the active file's stay byte for byte as they were.
+TEST_F(SettingsFiles, ExportBesideTheActiveFileLeavesItsBackupAndImagesAlone) {
+    state.IniPath = folder / L"qiko.ini";
+    WriteBytes(state.IniPath, "; active\r\n[Button]\r\nDesc=Active\r\n");
+    WriteBytes(folder / L"qiko-bak.ini", "; the active file's backup\r\n");
+    WriteBytes(folder / L"qiko.bmp", "BM the active bar");
+    WriteBytes(folder / L"qikoM.bmp", "BM the active menu icons");
+    const std::wstring exported = folder / L"qiko.txt";
+    WriteBytes(exported, "; what the export replaces\r\n");
+    state.Lists[kButtonList].AddItem(Item{L"Exported"});
+    std::vector<std::wstring> cacheImages;
+    SaveContext context;
+    context.writeCacheImages = [&](const std::wstring& bar, const std::wstring& menu) {
+        cacheImages = {bar, menu};
+        WriteBytes(bar, "BM exported bar");
+        WriteBytes(menu, "BM exported menu icons");
+    };
+    for (int exportNumber = 0; exportNumber < 2; ++exportNumber) {
+        SCOPED_TRACE(exportNumber);
+        ASSERT_TRUE(settings.Export(exported, context));
+        EXPECT_NE(ReadBytes(exported).find("Desc=Exported"), std::string::npos);
+        EXPECT_EQ(ReadBytes(folder / L"qiko-bak.ini"), "; the active file's backup\r\n");
+        EXPECT_EQ(ReadBytes(folder / L"qiko.bmp"), "BM the active bar");
+        EXPECT_EQ(ReadBytes(folder / L"qikoM.bmp"), "BM the active menu icons");
+        EXPECT_EQ(ReadBytes(state.IniPath), "; active\r\n[Button]\r\nDesc=Active\r\n");
+        EXPECT_EQ(cacheImages, (std::vector<std::wstring>{folder / L"qiko.txt.bmp", folder / L"qiko.txtM.bmp"}));
+    }
+    // The export's own backup holds what the second export replaced: the first one.
+    EXPECT_NE(ReadBytes(folder / L"qiko.txt-bak.ini").find("Desc=Exported"), std::string::npos);
+    EXPECT_TRUE(FilesMatching(folder.path(), L"*.new*").empty());
+}
+
+// The active file is known by what it is, not by how its name is spelt.
+TEST_F(SettingsFiles, SameFileKnowsTheActiveFileUnderEverySpelling) {
+    const std::wstring active = folder / L"Long Settings Name.ini";
+    WriteBytes(active, "[Settings]\r\n");
+    WriteBytes(folder / L"other.ini", "[Settings]\r\n");
+    wchar_t shortName[MAX_PATH] = {};
+    ASSERT_NE(GetShortPathNameW(active.c_str(), shortName, MAX_PATH), 0u);
+    ASSERT_FALSE(SameFilePath(shortName, active)) << "the short name spells the file another way";
+    std::wstring upper = active;
+    for (wchar_t& c : upper) c = static_cast<wchar_t>(towupper(c));
+    const struct {
+        std::wstring path;
+        bool same;
+    } cases[] = {
+        {active, true},
+        {shortName, true},
+        {active + L".", true},
+        {upper, true},
+        {folder.path() + L"\\.\\Long Settings Name.ini", true},
+        {folder / L"other.ini", false},
+        // Neither can be opened: their names decide.
+        {folder / L"missing.ini", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
+        EXPECT_EQ(SameFile(c.path, active), c.same);
+    }
+    EXPECT_TRUE(SameFile(folder / L"missing.ini", folder / L"MISSING.INI"));
+    EXPECT_FALSE(SameFile(folder / L"missing.ini", folder / L"missing2.ini"));
 }
 
 }  // namespace
