@@ -12,8 +12,9 @@ WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 # download Mono/Gecko (impossible offline; can hang on a dialog).
 # QIKO_WINE_DLL_OVERRIDES adds entries of the same form; Wine's child processes
 # take the overrides from this environment, not from their Windows one.
+# Wine's log is off unless QIKO_WINEDEBUG names channels (e.g. err+all,+x11drv).
 wine_use_prefix() {
-  export WINEPREFIX=$1 WINEARCH=win64 WINEDEBUG=-all
+  export WINEPREFIX=$1 WINEARCH=win64 WINEDEBUG=${QIKO_WINEDEBUG:--all}
   export WINEDLLOVERRIDES="mscoree,mshtml=${QIKO_WINE_DLL_OVERRIDES:+;$QIKO_WINE_DLL_OVERRIDES}"
 }
 
