@@ -7,13 +7,31 @@
 WINE=$(command -v wine || echo /usr/lib/wine/wine64)
 WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 
+# wine_fixed_layout "$0" "$@": runs the calling script again, once, without address
+# randomisation, which every Wine process it starts inherits. Wine's loader here (wine64
+# without a preloader) sits at 0x7d000000, and the kernel puts its heap anywhere up to 1 GB
+# above it; Wine later has to map Windows' shared user data at the fixed 0x7ffe0000, and about
+# one start in a few thousand finds the heap there ("failed to map the shared user data"; the
+# program never runs). Without randomisation the heap starts right above the loader, always
+# clear of it. Where the system does not allow that, the script runs as it is.
+wine_fixed_layout() {
+  [[ -n ${QIKO_WINE_FIXED_LAYOUT:-} ]] && return 0
+  export QIKO_WINE_FIXED_LAYOUT=1
+  local arch
+  arch=$(uname -m)
+  if setarch "$arch" -R true 2>/dev/null; then
+    exec setarch "$arch" -R "$@"
+  fi
+}
+
 # wine_use_prefix DIR: environment for every Wine command of this build.
 # Empty DLL overrides for mscoree/mshtml stop a new prefix from trying to
 # download Mono/Gecko (impossible offline; can hang on a dialog).
 # QIKO_WINE_DLL_OVERRIDES adds entries of the same form; Wine's child processes
 # take the overrides from this environment, not from their Windows one.
+# Wine's log is off unless QIKO_WINEDEBUG names channels (e.g. err+all,+x11drv).
 wine_use_prefix() {
-  export WINEPREFIX=$1 WINEARCH=win64 WINEDEBUG=-all
+  export WINEPREFIX=$1 WINEARCH=win64 WINEDEBUG=${QIKO_WINEDEBUG:--all}
   export WINEDLLOVERRIDES="mscoree,mshtml=${QIKO_WINE_DLL_OVERRIDES:+;$QIKO_WINE_DLL_OVERRIDES}"
 }
 

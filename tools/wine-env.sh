@@ -10,6 +10,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/wine-common.sh"
+wine_fixed_layout "$0" "$@"
 
 if { (($# != 2)) && (($# != 4)); } || [[ $1 != start && $1 != stop ]]; then
   echo "usage: $0 start|stop BUILD_DIR [wine|e2e|screens|stacked COUNT]" >&2

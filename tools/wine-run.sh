@@ -6,6 +6,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/wine-common.sh"
+wine_fixed_layout "$0" "$@"
 
 if (($# < 1)); then
   echo "usage: $0 PROGRAM.exe [ARGS...]" >&2

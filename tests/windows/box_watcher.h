@@ -1,7 +1,9 @@
 #pragma once
 // Watches this process's message boxes from a thread of its own while the test's thread waits
 // in them: reads each box's text, counts how many are open at once, and closes each one after
-// it has stayed open for the given time.
+// it has stayed open for the given time. A box takes the front window and the keyboard focus,
+// so its tests run with a desktop to themselves.
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -13,9 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include "test_support.h"
+
 class BoxWatcher {
 public:
-    explicit BoxWatcher(int holdMs = 0) : m_holdMs(holdMs), m_thread([this] { Run(); }) {}
+    explicit BoxWatcher(int holdMs = 0) : m_holdMs(holdMs), m_thread([this] { Run(); }) {
+        EXPECT_FALSE(OnSharedWineDisplay()) << "a test that shows message boxes needs a private desktop";
+    }
     ~BoxWatcher() {
         m_stop = true;
         m_thread.join();

@@ -15,6 +15,16 @@ inline std::wstring BuildOutputPath(const char* hostPath) {
     return std::wstring(path.begin(), path.end());
 }
 
+// True under Wine on the display that every window-only test shares (tools/wine-test.sh): ctest
+// names the private desktop's pool in QIKO_DESKTOP. A window that takes the front or the keyboard
+// focus there (a message box, a dialog) is handed back and forth with other tests' windows.
+inline bool OnSharedWineDisplay() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    if (!ntdll || !GetProcAddress(ntdll, "wine_get_version")) return false;
+    wchar_t pool[16]{};
+    return GetEnvironmentVariableW(L"QIKO_DESKTOP", pool, 16) == 0;
+}
+
 // Lets this thread's windows and timers run for the given time.
 inline void Pump(int milliseconds = 50) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../temp_folder.h"
+#include "../test_support.h"
 #include "win/file_dialog.h"
 
 namespace {
@@ -48,6 +49,8 @@ void CALLBACK AnswerDialog(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 std::wstring RunDialog(const FileDialogRequest& request, DialogAnswer& answer) {
+    // The dialog takes the front window and the keyboard focus.
+    EXPECT_FALSE(OnSharedWineDisplay()) << "a test that shows a file dialog needs a private desktop";
     g_answer = &answer;
     const UINT_PTR timer = SetTimer(nullptr, 0, 100, AnswerDialog);
     const std::wstring chosen = AskFileName(request);

@@ -53,6 +53,10 @@ protected:
     SettingsFile settings{state};
 };
 
+// A message box takes the front window and the keyboard focus, which every window of its desktop
+// shares: the tests that show one run with a desktop to themselves.
+class SettingsMessages : public SettingsFiles {};
+
 TEST_F(SettingsFiles, AnsiTextIsWrittenInTheCodePageAndReadBack) {
     // Wine's default code page here is 1252, where u-umlaut is the single byte FC.
     ASSERT_EQ(GetACP(), 1252u);
@@ -303,7 +307,7 @@ TEST_F(SettingsFiles, StartKeepsAFileThatIsNoSettingsFileWhereNoSaveReachesIt) {
     EXPECT_EQ(ReadBytes(state.IniPath).rfind("; Zelvorant V1.00\r\n", 0), 0u);
 }
 
-TEST_F(SettingsFiles, UnreadableFileIsToldOnceFromTheMessageLoopInTheLanguageChosenAfterReading) {
+TEST_F(SettingsMessages, UnreadableFileIsToldOnceFromTheMessageLoopInTheLanguageChosenAfterReading) {
     state.AppPath = folder.path();
     state.IniPath = folder / L"qiko.ini";
     WriteBytes(state.IniPath, std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0", 20));
@@ -344,7 +348,7 @@ bool Missing(const std::wstring& path) { return GetFileAttributesW(path.c_str())
 const std::wstring kReadOnlyText{Text(TextId::SettingsReadOnly, true)};
 const std::wstring kSaveFailedText{Text(TextId::ErrorSavingIni, true)};
 
-TEST_F(SettingsFiles, ReadOnlyActiveFileIsNeverReplacedAndSaysSoOnce) {
+TEST_F(SettingsMessages, ReadOnlyActiveFileIsNeverReplacedAndSaysSoOnce) {
     const std::wstring ini = folder / L"qiko.ini";
     const std::string locked = "; locked by the user\r\n[Settings]\r\nToolTip=0\r\n";
     WriteBytes(ini, locked);
@@ -382,7 +386,7 @@ TEST_F(SettingsFiles, ReadOnlyActiveFileIsNeverReplacedAndSaysSoOnce) {
     EXPECT_EQ(boxes.Texts().size(), 1u);
 }
 
-TEST_F(SettingsFiles, FailingSaveSpeaksOncePerStreakAndKeepsTheChangePending) {
+TEST_F(SettingsMessages, FailingSaveSpeaksOncePerStreakAndKeepsTheChangePending) {
     // A folder holds the settings file's name, so the file cannot be written.
     const std::wstring ini = folder / L"qiko.ini";
     ASSERT_TRUE(CreateDirectoryW(ini.c_str(), nullptr));
@@ -425,7 +429,7 @@ void CALLBACK SaveFromTimer(HWND, UINT, UINT_PTR id, DWORD) noexcept {
     if (settings.Save(g_exportPath)) ++g_timerExportsWritten;
 }
 
-TEST_F(SettingsFiles, TimerFiringInsideTheSaveMessageDoesNotSaveAgain) {
+TEST_F(SettingsMessages, TimerFiringInsideTheSaveMessageDoesNotSaveAgain) {
     const std::wstring ini = folder / L"qiko.ini";
     ASSERT_TRUE(CreateDirectoryW(ini.c_str(), nullptr));
     state.IniPath = ini;
