@@ -221,8 +221,9 @@ PasteResult PasteSender::PasteViaClipboard(std::wstring_view text) {
         case PasteRoute::CtrlV:
             WaitForResponse(target);
             ReleaseModifierKeys();
+            // Not waited for with the target's input idle: a target reading the clipboard from its
+            // key handling waits for this thread to render the text.
             for (const KeyEvent& e : kCtrlVEvents) Send(e);
-            WaitForTargetIdle(target);
             break;
     }
     // A target that never asks gets the bound; a program that empties the clipboard meanwhile
