@@ -149,9 +149,9 @@ SavedClipboard SavedClipboard::Take(HWND owner, ClipboardCopyRule rule, std::uin
         if (how != ClipboardCopy::None && ask && !gaveUp) {
             const ULONGLONG now = GetTickCount64();
             DWORD_PTR answer = 0;
-            gaveUp = now >= deadline ||
-                     !SendMessageTimeoutW(source, WM_RENDERFORMAT, format, 0, SMTO_ABORTIFHUNG,
-                                          static_cast<UINT>(deadline - now), &answer);
+            gaveUp =
+                now >= deadline || !SendMessageTimeoutW(source, WM_RENDERFORMAT, format, 0, SMTO_ABORTIFHUNG,
+                                                        static_cast<UINT>(deadline - now), &answer);
         }
         HANDLE data = how == ClipboardCopy::None || gaveUp ? nullptr : GetClipboardData(format);
         HANDLE copy = nullptr;
@@ -206,8 +206,8 @@ bool RegisterOfferClass(WNDPROC proc) {
 std::unique_ptr<ClipboardTextOffer> ClipboardTextOffer::Offer(std::wstring text) {
     if (!RegisterOfferClass(WndProc)) return nullptr;
     std::unique_ptr<ClipboardTextOffer> offer(new ClipboardTextOffer(std::move(text)));
-    if (!CreateWindowExW(0, kOfferClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
-                         offer.get()))
+    if (!CreateWindowExW(0, kOfferClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                         GetModuleHandleW(nullptr), offer.get()))
         return nullptr;
     if (!OpenClipboardPatiently(offer->m_wnd)) return nullptr;
     ClipboardOpen open;

@@ -49,7 +49,8 @@ int wmain(int argc, wchar_t** argv) {
     wc.hInstance = instance;
     wc.lpszClassName = L"QikoClipboardOwner";
     if (!RegisterClassW(&wc)) return 1;
-    HWND wnd = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
+    HWND wnd =
+        CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
     if (!wnd) return 1;
     bool owned = false;
     for (int attempt = 0; attempt < 100 && !owned; ++attempt) {

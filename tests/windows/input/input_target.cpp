@@ -92,7 +92,8 @@ void TakeClipboardText(HWND field) {
 LRESULT CALLBACK LateFieldProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
     switch (msg) {
         case WM_KEYDOWN:
-            if (wp == 'V' && (GetKeyState(VK_CONTROL) & 0x8000) && ReadSoonOrLater(wnd)) TakeClipboardText(wnd);
+            if (wp == 'V' && (GetKeyState(VK_CONTROL) & 0x8000) && ReadSoonOrLater(wnd))
+                TakeClipboardText(wnd);
             return 0;
         case WM_TIMER:
             if (wp == kLateReadTimer) {
@@ -136,7 +137,8 @@ LRESULT CALLBACK TargetProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
 int wmain(int argc, wchar_t** argv) {
     const wchar_t* title = argc > 1 ? argv[1] : L"Qiko input target";
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    const bool lateMode = argc > 3 && (std::wcscmp(argv[2], L"late") == 0 || std::wcscmp(argv[2], L"slow") == 0);
+    const bool lateMode =
+        argc > 3 && (std::wcscmp(argv[2], L"late") == 0 || std::wcscmp(argv[2], L"slow") == 0);
     if (lateMode) {
         g_slow = std::wcscmp(argv[2], L"slow") == 0;
         g_readDelayMs = static_cast<int>(std::wcstol(argv[3], nullptr, 10));
@@ -173,8 +175,8 @@ int wmain(int argc, wchar_t** argv) {
         late.hInstance = instance;
         late.lpszClassName = L"QikoLateField";
         if (!RegisterClassW(&late)) return 1;
-        CreateWindowExW(0, late.lpszClassName, L"", field, 10, 184, 380, 24, wnd, reinterpret_cast<HMENU>(kLateField),
-                        instance, nullptr);
+        CreateWindowExW(0, late.lpszClassName, L"", field, 10, 184, 380, 24, wnd,
+                        reinterpret_cast<HMENU>(kLateField), instance, nullptr);
     }
     SetFocus(GetDlgItem(wnd, 1));
     SetTimer(wnd, kLifetimeTimer, g_stamp ? 600000 : 120000, nullptr);

@@ -21,7 +21,8 @@ inline std::wstring OwnFolder() {
 class InputTarget {
 public:
     // More arguments after the title: see input_target.cpp.
-    explicit InputTarget(const std::wstring& title = L"Qiko input target " + std::to_wstring(GetCurrentProcessId()),
+    explicit InputTarget(const std::wstring& title = L"Qiko input target " +
+                                                     std::to_wstring(GetCurrentProcessId()),
                          const std::wstring& arguments = L"") {
         const std::wstring exe = OwnFolder() + L"\\input_target.exe";
         std::wstring commandLine = L"\"" + exe + L"\" \"" + title + L"\"";

@@ -65,11 +65,13 @@ std::optional<std::string> ClipboardBytes(UINT format) {
 // in size).
 testing::AssertionResult HoldsUsersClipboard(UINT custom) {
     const std::string text(reinterpret_cast<const char*>(kUsersText), sizeof kUsersText);
-    for (const auto& [format, bytes] : {std::pair{UINT{CF_UNICODETEXT}, text}, std::pair{custom, std::string(kUsersBytes, 3)}}) {
+    for (const auto& [format, bytes] :
+         {std::pair{UINT{CF_UNICODETEXT}, text}, std::pair{custom, std::string(kUsersBytes, 3)}}) {
         const auto now = ClipboardBytes(format);
         if (!now) return testing::AssertionFailure() << "format " << format << " is gone";
         if (now->compare(0, bytes.size(), bytes) != 0)
-            return testing::AssertionFailure() << "format " << format << " holds " << testing::PrintToString(*now);
+            return testing::AssertionFailure()
+                   << "format " << format << " holds " << testing::PrintToString(*now);
     }
     return testing::AssertionSuccess();
 }
@@ -170,8 +172,8 @@ public:
         std::wstring commandLine = L"\"" + exe + L"\" \"" + title + L"\"";
         STARTUPINFOW startup{sizeof startup};
         PROCESS_INFORMATION info{};
-        if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                            &info))
+        if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            &startup, &info))
             return;
         m_process.reset(info.hProcess);
         UniqueKernelHandle thread(info.hThread);
