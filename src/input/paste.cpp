@@ -2,6 +2,9 @@
 
 #include <timeapi.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "input/system_key_names.h"
 #include "win/clipboard.h"
 #include "win/input_send.h"
@@ -86,11 +89,45 @@ void PressKeyUp(std::uint16_t vk) {
                  (IsExtendedKey(vk) ? KEYEVENTF_EXTENDEDKEY : 0) | KEYEVENTF_KEYUP);
 }
 
-LRESULT SendWithin(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT SendWithin(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, std::uint32_t timeoutMs = kTargetResponseMs) {
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutW(wnd, msg, wp, lp, SMTO_ABORTIFHUNG, kTargetResponseMs, &result)) return 0;
+    if (!SendMessageTimeoutW(wnd, msg, wp, lp, SMTO_ABORTIFHUNG, timeoutMs, &result)) return 0;
     return static_cast<LRESULT>(result);
 }
+
+// Answers this thread's messages (the pasted text is rendered in them) until the condition holds
+// or the tick count reaches the deadline; false at the deadline or when the program is to end.
+template <typename Condition>
+bool PumpUntil(Condition condition, ULONGLONG deadline) {
+    while (!condition()) {
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE,
+                                  static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, kPastePollMs)),
+                                  QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                return false;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    return true;
+}
+
+class BusyFlag {
+public:
+    explicit BusyFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~BusyFlag() { m_flag = false; }
+    BusyFlag(const BusyFlag&) = delete;
+    BusyFlag& operator=(const BusyFlag&) = delete;
+
+private:
+    bool& m_flag;
+};
 
 }  // namespace
 
@@ -126,6 +163,7 @@ bool PasteSender::InputCanReach(HWND target, std::wstring_view text) {
 }
 
 PasteResult PasteSender::RunClipboardItem(const Item& item, PasteTrigger trigger) {
+    if (m_busy) return PasteResult::Filtered;
     const PastePlan plan = PlanPaste(item.Activate, trigger);
     if (plan.releaseAllModifiersFirst) {
         m_hotkeyModifiers = kAllHotkeyModifiers;
@@ -147,47 +185,62 @@ PasteResult PasteSender::RunClipboardItem(const Item& item, PasteTrigger trigger
 }
 
 PasteResult PasteSender::PasteViaClipboard(std::wstring_view text) {
-    if (!m_filter.Accept(GetTickCount64())) return PasteResult::Filtered;
+    if (m_busy || !m_filter.Accept(GetTickCount64())) return PasteResult::Filtered;
+    const BusyFlag busy(m_busy);
     HWND target = m_env.foreground ? m_env.foreground->Last() : nullptr;
     if (!target) target = CurrentForeground();
     if (!InputCanReach(target, text)) return PasteResult::Blocked;
 
-    SavedClipboard saved = SavedClipboard::Take(m_env.owner, CopyRuleOf);
-    PutTextToClipboard(m_env.owner, text);
+    SavedClipboard saved = SavedClipboard::Take(m_env.owner, CopyRuleOf, kClipboardOwnerAnswerMs);
+    // The text is only promised on the clipboard: the user's formats come back once the target
+    // has taken it, however late it reads, and not before.
+    const std::unique_ptr<ClipboardTextOffer> offer = ClipboardTextOffer::Offer(std::wstring(text));
+    if (!offer) {
+        m_filter.Ended(GetTickCount64());
+        return PasteResult::ClipboardBusy;
+    }
     for (int i = 0; i < kForegroundWaitTries && CurrentForeground() != target; ++i) Sleep(kForegroundWaitMs);
 
     HWND focus = FocusedWindow();
     const LRESULT lines = focus ? SendWithin(focus, EM_GETLINECOUNT, 0, 0) : 0;
+    DWORD reader = 0;
+    GetWindowThreadProcessId(focus ? focus : target, &reader);
+    const ULONGLONG takeDeadline = GetTickCount64() + kPasteTakeTimeoutMs;
+    // While the paste message is waited for, this thread answers the target's render request.
     switch (ChoosePasteRoute(lines, WindowClassName(focus), m_hotkeyModifiers, m_env.isWin95)) {
         case PasteRoute::EditMessage:
             WaitForResponse(focus);
             Sleep(kEditPastePauseMs);
-            SendWithin(focus, WM_PASTE, 0, 0);
+            SendWithin(focus, WM_PASTE, 0, 0, kPasteTakeTimeoutMs);
             break;
         case PasteRoute::MessageAfterRelease:
             WaitForResponse(target);
             ReleaseModifierKeys();
-            SendWithin(focus, WM_PASTE, 0, 0);
+            SendWithin(focus, WM_PASTE, 0, 0, kPasteTakeTimeoutMs);
             WaitForResponse(target);
             break;
         case PasteRoute::CtrlV:
             WaitForResponse(target);
             ReleaseModifierKeys();
+            // Not waited for with the target's input idle: a target reading the clipboard from its
+            // key handling waits for this thread to render the text.
             for (const KeyEvent& e : kCtrlVEvents) Send(e);
-            // Until the keys are read: the clipboard must not be taken back before.
-            WaitForTargetIdle(target);
             break;
     }
-    // The target has read the clipboard once it lets go of it; then the user's formats come
-    // back in place of the pasted text (none at all when the clipboard was empty).
-    for (int attempt = 0; attempt < kClipboardReleaseTries; ++attempt) {
-        Sleep(kClipboardRetryMs);
-        if (!OpenClipboard(m_env.owner)) continue;
-        EmptyClipboard();
-        saved.PutBackOpen();
-        CloseClipboard();
-        break;
-    }
+    // A target that never asks gets the bound; a program that empties the clipboard meanwhile
+    // (the user copying) keeps it.
+    PumpUntil([&] { return offer->TakenBy(reader) || offer->Replaced(); }, takeDeadline);
+    const ULONGLONG releaseDeadline = GetTickCount64() + kClipboardReleaseWaitMs;
+    PumpUntil(
+        [&] {
+            if (offer->Replaced()) return true;
+            if (!OpenClipboard(m_env.owner)) return false;
+            EmptyClipboard();
+            saved.PutBackOpen();
+            CloseClipboard();
+            return true;
+        },
+        releaseDeadline);
     // A paste blocks for longer than the filter's time: a hotkey repeated meanwhile waits in the
     // queue and must be filtered from the end of this one.
     m_filter.Ended(GetTickCount64());

@@ -24,6 +24,7 @@ enum class PasteResult {
     Filtered,       // too soon after the last paste: nothing at all happened
     Blocked,        // the target runs with higher rights: the text waits on the clipboard
     ClipboardOnly,  // the item only puts its text on the clipboard
+    ClipboardBusy,  // the clipboard could not be had: nothing was sent, the user's clipboard is as it was
 };
 
 class PasteSender {
@@ -43,7 +44,8 @@ public:
     // Key-ups for the modifiers of the last hotkey, so they do not combine with what follows.
     void ReleaseModifierKeys();
 
-    // Runs a clipboard item (its text is Path, its paste mode Activate).
+    // Runs a clipboard item (its text is Path, its paste mode Activate); Filtered while a paste
+    // waits for its target.
     PasteResult RunClipboardItem(const Item& item, PasteTrigger trigger);
     PasteResult PasteViaClipboard(std::wstring_view text);
     PasteResult SendKeystrokes(std::wstring_view text);
@@ -56,6 +58,8 @@ private:
     PasteEnvironment m_env;
     SpecialKeyTable m_keys;
     PasteFilter m_filter;
+    // A paste waits for its target answering messages: an item run meanwhile does nothing.
+    bool m_busy = false;
     std::uint32_t m_hotkeyModifiers = 0;
 };
 

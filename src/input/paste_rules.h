@@ -75,8 +75,16 @@ private:
 inline constexpr int kForegroundWaitTries = 100;
 inline constexpr std::uint32_t kForegroundWaitMs = 10;
 inline constexpr std::uint32_t kEditPastePauseMs = 10;
-inline constexpr int kClipboardReleaseTries = 34;  // the target has read the clipboard once it can be emptied
-inline constexpr std::uint32_t kClipboardRetryMs = 100;
+// The pasted text waits this long on the clipboard for the target to take it (and the paste
+// message for its answer): a program may read it well after the key, from another thread.
+inline constexpr std::uint32_t kPasteTakeTimeoutMs = 5000;
+// Once taken, the reader lets go of the clipboard; then the user's formats are put back.
+inline constexpr std::uint32_t kClipboardReleaseWaitMs = 3400;
+inline constexpr std::uint32_t kPastePollMs = 10;
+// What a program that owns the user's clipboard is given, once per paste, to render its formats
+// while they are saved; the system adds its own wait of up to five seconds for such an owner when
+// the clipboard is emptied for the pasted text.
+inline constexpr std::uint32_t kClipboardOwnerAnswerMs = 1000;
 inline constexpr std::string_view kRichTextFormatName = "Rich Text Format";
 
 // How one of the user's clipboard formats is kept across a paste.

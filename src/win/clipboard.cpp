@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "win/callback_guard.h"
 #include "win/win_handles.h"
 
 namespace {
@@ -20,20 +21,26 @@ struct ClipboardOpen {
     ~ClipboardOpen() { CloseClipboard(); }
 };
 
+HGLOBAL TextMemory(std::wstring_view text) {
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (!memory) return nullptr;
+    void* target = GlobalLock(memory);
+    if (!target) {
+        GlobalFree(memory);
+        return nullptr;
+    }
+    std::memcpy(target, text.data(), text.size() * sizeof(wchar_t));
+    static_cast<wchar_t*>(target)[text.size()] = L'\0';
+    GlobalUnlock(memory);
+    return memory;
+}
+
 }  // namespace
 
 bool PutTextToClipboard(HWND owner, std::wstring_view text) {
-    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    HGLOBAL memory = TextMemory(text);
     if (!memory) return false;
-    if (void* target = GlobalLock(memory)) {
-        std::memcpy(target, text.data(), text.size() * sizeof(wchar_t));
-        static_cast<wchar_t*>(target)[text.size()] = L'\0';
-        GlobalUnlock(memory);
-    } else {
-        GlobalFree(memory);
-        return false;
-    }
     if (!OpenClipboardPatiently(owner)) {
         GlobalFree(memory);
         return false;
@@ -126,13 +133,27 @@ void SavedClipboard::FreeAll() noexcept {
     m_formats.clear();
 }
 
-SavedClipboard SavedClipboard::Take(HWND owner, ClipboardCopyRule rule) {
+SavedClipboard SavedClipboard::Take(HWND owner, ClipboardCopyRule rule, std::uint32_t ownerAnswerMs) {
     SavedClipboard saved;
     if (!OpenClipboardPatiently(owner)) return saved;
     ClipboardOpen open;
+    // A render asked for here cannot be waited for without bound by GetClipboardData; asked with
+    // a time-out first, a rendered format is then read at once (a format already rendered is
+    // only rendered again).
+    HWND source = GetClipboardOwner();
+    const bool ask = source && GetWindowThreadProcessId(source, nullptr) != GetCurrentThreadId();
+    const ULONGLONG deadline = GetTickCount64() + ownerAnswerMs;
+    bool gaveUp = false;
     for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
         const ClipboardCopy how = rule(format);
-        HANDLE data = how == ClipboardCopy::None ? nullptr : GetClipboardData(format);
+        if (how != ClipboardCopy::None && ask && !gaveUp) {
+            const ULONGLONG now = GetTickCount64();
+            DWORD_PTR answer = 0;
+            gaveUp =
+                now >= deadline || !SendMessageTimeoutW(source, WM_RENDERFORMAT, format, 0, SMTO_ABORTIFHUNG,
+                                                        static_cast<UINT>(deadline - now), &answer);
+        }
+        HANDLE data = how == ClipboardCopy::None || gaveUp ? nullptr : GetClipboardData(format);
         HANDLE copy = nullptr;
         if (data && how == ClipboardCopy::Memory) copy = CopyGlobal(data);
         if (data && how == ClipboardCopy::EnhMetafile) copy = CopyMetafile(data);
@@ -163,4 +184,97 @@ std::vector<std::uint32_t> SavedClipboard::Formats() const {
     std::vector<std::uint32_t> ids;
     for (const Format& f : m_formats) ids.push_back(f.id);
     return ids;
+}
+
+namespace {
+
+constexpr wchar_t kOfferClassName[] = L"QikoClipboardOffer";
+
+bool RegisterOfferClass(WNDPROC proc) {
+    static const bool registered = [proc] {
+        WNDCLASSEXW wc{sizeof wc};
+        wc.lpfnWndProc = proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = kOfferClassName;
+        return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    }();
+    return registered;
+}
+
+}  // namespace
+
+std::unique_ptr<ClipboardTextOffer> ClipboardTextOffer::Offer(std::wstring text) {
+    if (!RegisterOfferClass(WndProc)) return nullptr;
+    std::unique_ptr<ClipboardTextOffer> offer(new ClipboardTextOffer(std::move(text)));
+    if (!CreateWindowExW(0, kOfferClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                         GetModuleHandleW(nullptr), offer.get()))
+        return nullptr;
+    if (!OpenClipboardPatiently(offer->m_wnd)) return nullptr;
+    ClipboardOpen open;
+    if (!EmptyClipboard()) return nullptr;
+    // A promise has no handle to answer with: whether it took shows on the clipboard.
+    SetClipboardData(CF_UNICODETEXT, nullptr);
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT)) return nullptr;
+    offer->m_replaced = false;  // the emptying above told the offer's own window nothing of use
+    return offer;
+}
+
+ClipboardTextOffer::~ClipboardTextOffer() {
+    if (m_wnd) DestroyWindow(m_wnd);
+}
+
+bool ClipboardTextOffer::TakenBy(DWORD processId) const {
+    for (DWORD reader : m_readers)
+        if (reader == 0 || reader == processId) return true;
+    return false;
+}
+
+bool ClipboardTextOffer::Render() {
+    HGLOBAL memory = TextMemory(m_text);
+    if (!memory) return false;
+    if (SetClipboardData(CF_UNICODETEXT, memory)) return true;
+    GlobalFree(memory);
+    return false;
+}
+
+LRESULT CALLBACK ClipboardTextOffer::WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    if (msg == WM_NCCREATE) {
+        auto* self = static_cast<ClipboardTextOffer*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+        SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        self->m_wnd = wnd;
+    }
+    auto* self = reinterpret_cast<ClipboardTextOffer*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(wnd, msg, wp, lp);
+    if (msg == WM_NCDESTROY) {
+        SetWindowLongPtrW(wnd, GWLP_USERDATA, 0);
+        self->m_wnd = nullptr;
+        return DefWindowProcW(wnd, msg, wp, lp);
+    }
+    return Guarded([&] { return DefWindowProcW(wnd, msg, wp, lp); },
+                   [&] { return self->HandleMessage(msg, wp, lp); });
+}
+
+LRESULT ClipboardTextOffer::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_RENDERFORMAT: {
+            if (wp != CF_UNICODETEXT) return 0;
+            // The reader holds the clipboard open now; its window tells whose paste this is.
+            DWORD reader = 0;
+            if (HWND open = GetOpenClipboardWindow()) GetWindowThreadProcessId(open, &reader);
+            if (Render()) m_readers.push_back(reader);
+            return 0;
+        }
+        case WM_RENDERALLFORMATS:
+            // Going away while the text is still only promised: it stays, as a plain text.
+            if (OpenClipboard(m_wnd)) {
+                if (GetClipboardOwner() == m_wnd) Render();
+                CloseClipboard();
+            }
+            return 0;
+        case WM_DESTROYCLIPBOARD:
+            m_replaced = true;
+            return 0;
+        default:
+            return DefWindowProcW(m_wnd, msg, wp, lp);
+    }
 }

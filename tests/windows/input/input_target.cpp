@@ -2,6 +2,10 @@
 // form of three fields: a one-line edit box (focused), a multi-line edit box and a rich edit box.
 // Tab moves between them; the window lives until it is closed (or two minutes at most).
 //   input_target.exe [TITLE [BLOCK LENGTH]]
+//   input_target.exe TITLE late|slow MS
+// With late or slow, the one-line field reads the clipboard for its paste message MS late (late:
+// after answering the message; slow: before answering it), a negative MS never; and a fourth
+// field, no edit box, takes the clipboard's text as its own on Ctrl+V, as late or slowly.
 // With BLOCK and LENGTH it stamps the moment the one-line field holds LENGTH characters into the
 // shared block of that name, for a stopwatch in another process, and lives ten minutes at most:
 // a stopwatch fills the field many times.
@@ -15,7 +19,12 @@ namespace {
 
 constexpr UINT_PTR kLifetimeTimer = 1;
 constexpr int kStampedField = 1;
+constexpr UINT_PTR kLateReadTimer = 2;
+constexpr int kLateField = 4;
 HWND g_lastFocus = nullptr;
+bool g_slow = false;
+int g_readDelayMs = -1;
+WNDPROC g_editProc = nullptr;
 FieldFilledStamp* g_stamp = nullptr;
 int g_stampLength = 0;
 
@@ -46,6 +55,60 @@ void StampWhenFilled(HWND field) {
     InterlockedExchange(&g_stamp->done, 1);
 }
 
+// The wait before the clipboard is read: a sleep for a slow reader, a timer for a late one.
+// False when it is never read.
+bool ReadSoonOrLater(HWND field) {
+    if (g_readDelayMs < 0) return false;
+    if (g_slow) {
+        Sleep(static_cast<DWORD>(g_readDelayMs));
+        return true;
+    }
+    SetTimer(field, kLateReadTimer, static_cast<UINT>(g_readDelayMs), nullptr);
+    return false;
+}
+
+LRESULT CALLBACK LateEditProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    if (msg == WM_PASTE) {
+        if (!ReadSoonOrLater(wnd)) return 0;
+    } else if (msg == WM_TIMER && wp == kLateReadTimer) {
+        KillTimer(wnd, kLateReadTimer);
+        msg = WM_PASTE;
+        wp = lp = 0;
+    }
+    return CallWindowProcW(g_editProc, wnd, msg, wp, lp);
+}
+
+void TakeClipboardText(HWND field) {
+    if (!OpenClipboard(field)) return;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
+            SetWindowTextW(field, text);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+}
+
+LRESULT CALLBACK LateFieldProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    switch (msg) {
+        case WM_KEYDOWN:
+            if (wp == 'V' && (GetKeyState(VK_CONTROL) & 0x8000) && ReadSoonOrLater(wnd))
+                TakeClipboardText(wnd);
+            return 0;
+        case WM_TIMER:
+            if (wp == kLateReadTimer) {
+                KillTimer(wnd, kLateReadTimer);
+                TakeClipboardText(wnd);
+            }
+            return 0;
+        case WM_LBUTTONDOWN:
+            SetFocus(wnd);
+            return 0;
+        default:
+            return DefWindowProcW(wnd, msg, wp, lp);
+    }
+}
+
 LRESULT CALLBACK TargetProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
     switch (msg) {
         case WM_TIMER:
@@ -74,8 +137,14 @@ LRESULT CALLBACK TargetProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
 int wmain(int argc, wchar_t** argv) {
     const wchar_t* title = argc > 1 ? argv[1] : L"Qiko input target";
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    const StampBlock block(argc > 3 ? argv[2] : nullptr);
-    if (argc > 3) {
+    const bool lateMode =
+        argc > 3 && (std::wcscmp(argv[2], L"late") == 0 || std::wcscmp(argv[2], L"slow") == 0);
+    if (lateMode) {
+        g_slow = std::wcscmp(argv[2], L"slow") == 0;
+        g_readDelayMs = static_cast<int>(std::wcstol(argv[3], nullptr, 10));
+    }
+    const StampBlock block(argc > 3 && !lateMode ? argv[2] : nullptr);
+    if (argc > 3 && !lateMode) {
         g_stamp = block.view;
         g_stampLength = static_cast<int>(std::wcstol(argv[3], nullptr, 10));
         if (!g_stamp || g_stampLength <= 0) return 1;
@@ -98,6 +167,17 @@ int wmain(int argc, wchar_t** argv) {
                     reinterpret_cast<HMENU>(2), instance, nullptr);
     CreateWindowExW(0, L"RichEdit20W", L"", field | ES_MULTILINE, 10, 114, 380, 60, wnd, reinterpret_cast<HMENU>(3),
                     instance, nullptr);
+    if (lateMode) {
+        g_editProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(GetDlgItem(wnd, 1), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LateEditProc)));
+        WNDCLASSW late{};
+        late.lpfnWndProc = LateFieldProc;
+        late.hInstance = instance;
+        late.lpszClassName = L"QikoLateField";
+        if (!RegisterClassW(&late)) return 1;
+        CreateWindowExW(0, late.lpszClassName, L"", field, 10, 184, 380, 24, wnd,
+                        reinterpret_cast<HMENU>(kLateField), instance, nullptr);
+    }
     SetFocus(GetDlgItem(wnd, 1));
     SetTimer(wnd, kLifetimeTimer, g_stamp ? 600000 : 120000, nullptr);
     MSG msg;

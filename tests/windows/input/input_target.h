@@ -20,9 +20,13 @@ inline std::wstring OwnFolder() {
 
 class InputTarget {
 public:
-    explicit InputTarget(const std::wstring& title = L"Qiko input target " + std::to_wstring(GetCurrentProcessId())) {
+    // More arguments after the title: see input_target.cpp.
+    explicit InputTarget(const std::wstring& title = L"Qiko input target " +
+                                                     std::to_wstring(GetCurrentProcessId()),
+                         const std::wstring& arguments = L"") {
         const std::wstring exe = OwnFolder() + L"\\input_target.exe";
         std::wstring commandLine = L"\"" + exe + L"\" \"" + title + L"\"";
+        if (!arguments.empty()) commandLine += L" " + arguments;
         STARTUPINFOW startup{sizeof startup};
         PROCESS_INFORMATION info{};
         if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
@@ -48,7 +52,8 @@ public:
     InputTarget& operator=(const InputTarget&) = delete;
 
     HWND window() const { return m_wnd; }
-    // 1 the one-line edit box, 2 the multi-line one, 3 the rich edit box.
+    // 1 the one-line edit box, 2 the multi-line one, 3 the rich edit box, 4 the late reader's
+    // own field (late and slow targets only).
     HWND field(int n) const { return GetDlgItem(m_wnd, n); }
     std::wstring text(int n) const {
         wchar_t buffer[1024] = {};
@@ -65,10 +70,16 @@ public:
         }
         ASSERT_EQ(GetForegroundWindow(), m_wnd) << "set-up: the target did not come to the front";
         const DWORD own = GetCurrentThreadId(), theirs = GetWindowThreadProcessId(m_wnd, nullptr);
-        AttachThreadInput(own, theirs, TRUE);
-        SetFocus(field(n));
-        AttachThreadInput(own, theirs, FALSE);
-        Sleep(50);
+        // The form's activation, when it comes late, hands the focus to its first field again.
+        GUITHREADINFO info{sizeof info};
+        for (int i = 0; i < 20; ++i) {
+            AttachThreadInput(own, theirs, TRUE);
+            SetFocus(field(n));
+            AttachThreadInput(own, theirs, FALSE);
+            Sleep(50);
+            if (GetGUIThreadInfo(theirs, &info) && info.hwndFocus == field(n)) break;
+        }
+        ASSERT_EQ(info.hwndFocus, field(n)) << "set-up: field " << n << " did not get the focus";
     }
 
 private:

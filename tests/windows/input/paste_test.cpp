@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <optional>
+#include <thread>
 
 #include "input/hotkey_rules.h"
 #include "input/paste.h"
@@ -31,15 +33,65 @@ protected:
     PasteSender m_sender;
 };
 
+constexpr wchar_t kUsersText[] = L"the user's own text";
+constexpr char kUsersBytes[] = "\x01\x02\x03";
+
 // Puts the user's clipboard: a text and a format of another program's own.
 void PutUserClipboard(UINT custom) {
-    ASSERT_TRUE(PutTextToClipboard(nullptr, L"the user's own text"));
+    ASSERT_TRUE(PutTextToClipboard(nullptr, kUsersText));
     ASSERT_TRUE(OpenClipboard(nullptr));
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, 3);
-    std::memcpy(GlobalLock(memory), "\x01\x02\x03", 3);
+    std::memcpy(GlobalLock(memory), kUsersBytes, 3);
     GlobalUnlock(memory);
     SetClipboardData(custom, memory);
     CloseClipboard();
+}
+
+// The format's bytes on the clipboard now; nullopt when it holds none.
+std::optional<std::string> ClipboardBytes(UINT format) {
+    if (!OpenClipboard(nullptr)) return std::nullopt;
+    std::optional<std::string> bytes;
+    if (HANDLE data = GetClipboardData(format)) {
+        if (const void* p = GlobalLock(data)) {
+            bytes.emplace(static_cast<const char*>(p), GlobalSize(data));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return bytes;
+}
+
+// The clipboard holds the user's text and format byte for byte (a block may come back rounded up
+// in size).
+testing::AssertionResult HoldsUsersClipboard(UINT custom) {
+    const std::string text(reinterpret_cast<const char*>(kUsersText), sizeof kUsersText);
+    for (const auto& [format, bytes] :
+         {std::pair{UINT{CF_UNICODETEXT}, text}, std::pair{custom, std::string(kUsersBytes, 3)}}) {
+        const auto now = ClipboardBytes(format);
+        if (!now) return testing::AssertionFailure() << "format " << format << " is gone";
+        if (now->compare(0, bytes.size(), bytes) != 0)
+            return testing::AssertionFailure()
+                   << "format " << format << " holds " << testing::PrintToString(*now);
+    }
+    return testing::AssertionSuccess();
+}
+
+// The clipboard's text as a program other than the target reads it, from a window of its own.
+std::optional<std::wstring> ReadTextAsAnotherProgram() {
+    UniqueWindow reader(
+        CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
+    bool open = false;
+    for (int i = 0; i < 50 && !(open = OpenClipboard(reader.get())); ++i) Sleep(20);
+    if (!open) return std::nullopt;
+    std::optional<std::wstring> text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text.emplace(p);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
 }
 
 TEST_F(PasteTest, AnEditBoxGetsTheTextExactlyAndTheUsersClipboardComesBack) {
@@ -52,14 +104,115 @@ TEST_F(PasteTest, AnEditBoxGetsTheTextExactlyAndTheUsersClipboardComesBack) {
         << "field holds: " << testing::PrintToString(m_target.text(1));
     // The edit box was sent its paste message: no key events, so the modifiers are still to release.
     EXPECT_EQ(m_sender.HotkeyModifiers(), kModControl | kModShift);
-    EXPECT_EQ(GetClipboardText(nullptr), L"the user's own text");
-    EXPECT_TRUE(IsClipboardFormatAvailable(custom)) << "the other program's format was lost";
+    EXPECT_TRUE(HoldsUsersClipboard(custom));
 
     // A second paste right after the first does nothing at all, not even to the clipboard.
     EXPECT_EQ(m_sender.PasteViaClipboard(L"again"), PasteResult::Filtered);
     Pump(200);
     EXPECT_EQ(m_target.text(1), kGreekAndCjk);
     EXPECT_EQ(GetClipboardText(nullptr), L"the user's own text");
+}
+
+// A target that takes the pasted text late: reading it for the paste message only after
+// answering it, or answering it late, or reading it a while after Ctrl+V (a program whose editing
+// runs in another thread). It gets the item's text, never the user's, and the user's clipboard is
+// back when the paste is done.
+TEST_F(PasteTest, ATargetTakingTheTextLateGetsItAndTheUsersClipboardComesBackAfterwards) {
+    const UINT custom = RegisterClipboardFormatW(L"Qiko Paste Test Data");
+    const struct {
+        const wchar_t* mode;
+        int ms;
+        int field;  // 1: the paste message; 4: Ctrl+V
+    } cases[] = {
+        {L"slow", 2000, 1}, {L"late", 100, 1}, {L"late", 500, 1}, {L"late", 2000, 1},
+        {L"slow", 116, 4},  {L"late", 100, 4}, {L"late", 500, 4}, {L"late", 2000, 4},
+    };
+    for (const auto& c : cases) {
+        const std::wstring how = std::wstring(c.mode) + L" " + std::to_wstring(c.ms);
+        SCOPED_TRACE(testing::PrintToString(how) + " field " + std::to_string(c.field));
+        InputTarget target(L"Qiko late target " + std::to_wstring(GetCurrentProcessId()) + L" " + how, how);
+        PutUserClipboard(custom);
+        target.focus(c.field);
+        m_foreground.SetLast(target.window());
+        EXPECT_EQ(m_sender.PasteViaClipboard(kGreekAndCjk), PasteResult::Sent);
+        EXPECT_TRUE(Eventually([&] { return target.text(c.field) == kGreekAndCjk; }))
+            << "field holds: " << testing::PrintToString(target.text(c.field));
+        EXPECT_TRUE(HoldsUsersClipboard(custom));
+    }
+}
+
+// A target that never reads: the text waits on the clipboard for it (another program reading it
+// meanwhile is not the target), and after the bound the user's clipboard is back.
+TEST_F(PasteTest, ATargetThatNeverReadsFindsTheTextWaitingThenTheUsersClipboardIsBack) {
+    const UINT custom = RegisterClipboardFormatW(L"Qiko Paste Test Data");
+    for (int field : {1, 4}) {
+        SCOPED_TRACE("field " + std::to_string(field));
+        InputTarget target(L"Qiko deaf target " + std::to_wstring(GetCurrentProcessId()), L"late -1");
+        PutUserClipboard(custom);
+        target.focus(field);
+        m_foreground.SetLast(target.window());
+        std::optional<std::wstring> meanwhile;
+        std::thread reader([&meanwhile] {
+            Sleep(kPasteTakeTimeoutMs / 2);
+            meanwhile = ReadTextAsAnotherProgram();
+        });
+        EXPECT_EQ(m_sender.PasteViaClipboard(kGreekAndCjk), PasteResult::Sent);
+        reader.join();
+        EXPECT_EQ(meanwhile, kGreekAndCjk) << "the text did not wait for the target";
+        EXPECT_TRUE(HoldsUsersClipboard(custom));
+        EXPECT_EQ(target.text(field), L"");
+    }
+}
+
+// Owns the clipboard from another process with a format it hangs rendering (clipboard_owner.exe).
+class HungClipboardOwner {
+public:
+    explicit HungClipboardOwner(const std::wstring& title) {
+        const std::wstring exe = OwnFolder() + L"\\clipboard_owner.exe";
+        std::wstring commandLine = L"\"" + exe + L"\" \"" + title + L"\"";
+        STARTUPINFOW startup{sizeof startup};
+        PROCESS_INFORMATION info{};
+        if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            &startup, &info))
+            return;
+        m_process.reset(info.hProcess);
+        UniqueKernelHandle thread(info.hThread);
+        for (int i = 0; i < 500 && !m_wnd; ++i) {
+            m_wnd = FindWindowW(L"QikoClipboardOwner", title.c_str());
+            if (!m_wnd) Sleep(20);
+        }
+    }
+    ~HungClipboardOwner() {
+        if (m_process) TerminateProcess(m_process.get(), 0);
+    }
+    HungClipboardOwner(const HungClipboardOwner&) = delete;
+    HungClipboardOwner& operator=(const HungClipboardOwner&) = delete;
+    HWND window() const { return m_wnd; }
+
+private:
+    UniqueKernelHandle m_process;
+    HWND m_wnd = nullptr;
+};
+
+// Emptying the clipboard waits this long for an owner that does not answer (measured under Wine 8;
+// Windows waits as well).
+constexpr std::uint32_t kSystemOwnerReleaseMs = 5000;
+
+// Saving the user's clipboard from an owner that hangs over a promised format costs the paste its
+// bound, not the hang; the text it had rendered comes back, the pasted text arrives.
+TEST_F(PasteTest, AClipboardOwnerHangingInRenderingCostsThePasteItsBoundAndKeepsWhatItHad) {
+    HungClipboardOwner owner(L"Qiko hung clipboard owner " + std::to_wstring(GetCurrentProcessId()));
+    ASSERT_NE(owner.window(), nullptr) << "set-up: the clipboard owner did not start";
+    ASSERT_EQ(GetClipboardOwner(), owner.window());
+    Aim(1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(m_sender.PasteViaClipboard(kGreekAndCjk), PasteResult::Sent);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    // A bound, not a speed: the margin is for a loaded machine.
+    EXPECT_LT(elapsed, std::chrono::milliseconds(kClipboardOwnerAnswerMs + kSystemOwnerReleaseMs + 3000));
+    EXPECT_TRUE(Eventually([&] { return m_target.text(1) == kGreekAndCjk; }))
+        << "field holds: " << testing::PrintToString(m_target.text(1));
+    EXPECT_EQ(GetClipboardText(nullptr), L"the hung owner's text");
 }
 
 // Wine's rich edit box does not act on the simulated Ctrl+V (its paste message works), so what

@@ -108,7 +108,7 @@ TEST(Clipboard, EveryCopyableFormatComesBackWholeAfterTheClipboardWasEmptied) {
     for (UINT format : kept) before.push_back(FormatBytes(format));
     CloseClipboard();
 
-    SavedClipboard saved = SavedClipboard::Take(nullptr, TestCopyRule);
+    SavedClipboard saved = SavedClipboard::Take(nullptr, TestCopyRule, 1000);
     ASSERT_FALSE(saved.Empty());
     ASSERT_TRUE(PutTextToClipboard(nullptr, L"pasted"));
     ASSERT_TRUE(EmptyClipboardNow(nullptr));
@@ -139,7 +139,7 @@ TEST(Clipboard, ABitmapHandleIsKeptAsThePictureTheSystemMakesOfIt) {
     SetClipboardData(CF_BITMAP, bitmap);
     CloseClipboard();
 
-    SavedClipboard saved = SavedClipboard::Take(nullptr, TestCopyRule);
+    SavedClipboard saved = SavedClipboard::Take(nullptr, TestCopyRule, 1000);
     const auto lost = saved.Lost();
     EXPECT_NE(std::find(lost.begin(), lost.end(), CF_BITMAP), lost.end());
     ASSERT_TRUE(EmptyClipboardNow(nullptr));
@@ -161,7 +161,7 @@ TEST(Clipboard, NothingIsSavedWhileAnotherWindowHoldsTheClipboardOpen) {
     ASSERT_TRUE(PutTextToClipboard(nullptr, L"held"));
     HWND holder = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(OpenClipboard(holder));
-    SavedClipboard saved = SavedClipboard::Take(nullptr, TestCopyRule);
+    SavedClipboard saved = SavedClipboard::Take(nullptr, TestCopyRule, 1000);
     EXPECT_FALSE(EmptyClipboardNow(nullptr));
     CloseClipboard();
     DestroyWindow(holder);
