@@ -186,7 +186,11 @@ std::wstring StoreIconFile(const IconPicture& picture, const std::wstring& comma
 
     std::wstring line = commandLine, workingFolder, file, arguments;
     SplitCommandLineOnSystem(line, workingFolder, file, arguments, appPath);
-    const std::wstring name = IndexedIconFileName(IconFileNameFor(file, appPath), iconIndex);
+    // A command line naming nothing found (an address, a program not there yet) is named
+    // after its own text.
+    const std::wstring name = IndexedIconFileName(
+        file.empty() ? IconFileNameFromText(line.empty() ? commandLine : line) : IconFileNameFor(file, appPath),
+        iconIndex);
     const std::string bytes = EncodeDibFile(IconFilePixels(picture));
     if (bytes.empty()) return kNoIconStored;
     for (int number = 0; number < kMaxNumberedNames; ++number) {

@@ -139,6 +139,19 @@ TEST_F(IconStore, TheIconFolderIsMadeWhenMissingAndAPictureThatCannotBeStoredGiv
     EXPECT_EQ(StoreIconFile(*notepad, Notepad(), blocked.path()), L"**003");
 }
 
+TEST_F(IconStore, NamesKeepUnicodeLettersAndACommandLineNamingNothingFoundIsNamedAfterItsText) {
+    const auto notepad = ReadFileIconAt(Notepad(), 0);
+    ASSERT_TRUE(notepad);
+    const std::wstring program = app / L"\u00C4rger-\u30C7\u30FC\u30BF.exe";
+    ASSERT_TRUE(CopyFileW(SizedIconProgram().c_str(), program.c_str(), FALSE));
+    const auto sized = ReadFileIconAt(program, 0);
+    ASSERT_TRUE(sized);
+    EXPECT_EQ(StoreIconFile(*sized, L"\"" + program + L"\" -x", app.path()), L"\u00C4rger-\u30C7\u30FC\u30BF.bmp");
+    EXPECT_TRUE(SameSmallIcon(StoredPicture(L"\u00C4rger-\u30C7\u30FC\u30BF.bmp"), *sized));
+    EXPECT_EQ(StoreIconFile(*notepad, L"\"" + app / L"gone\\Missing Tool.exe\" /x", app.path()), L"Missing Tool.bmp");
+    DeleteFileW(program.c_str());
+}
+
 TEST_F(IconStore, TheIconsOfOneFileAreStoredApartByTheirIndex) {
     const auto first = ReadFileIconAt(Shell32(), 0), twelfth = ReadFileIconAt(Shell32(), 12);
     ASSERT_TRUE(first && twelfth);
