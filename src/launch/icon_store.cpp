@@ -31,17 +31,22 @@ using UniqueFind = UniqueHandle<FindTraits>;
 
 class WinIconNameSystem final : public IconNameSystem {
 public:
-    explicit WinIconNameSystem(const std::wstring& programFolder) : m_programFolder(programFolder) {}
     bool OnRemovableDrive(const std::wstring& path) override {
         const std::wstring drive = DriveLetterOf(path);
         return !drive.empty() && DriveTypeOf(drive + L":\\") == DRIVE_REMOVABLE;
     }
+    // Asked with the document's folder, not through the current folder: the document is a
+    // full path here, and the process's current folder stays as it is.
     std::wstring ProgramFor(const std::wstring& document) override {
-        return FindExecutableFor(document, L"", m_programFolder).program;
+        const std::wstring folder = GetParentFolderOnSystem(document);
+        if (document.size() >= MAX_PATH || folder.size() >= MAX_PATH) return {};
+        wchar_t result[MAX_PATH] = {};
+        const auto code = reinterpret_cast<INT_PTR>(
+            FindExecutableW(document.c_str(), folder.empty() ? nullptr : folder.c_str(), result));
+        // On failure the buffer's contents are not defined.
+        if (code <= 32) return {};
+        return TrimNul(std::wstring(result, MAX_PATH));
     }
-
-private:
-    const std::wstring& m_programFolder;
 };
 
 bool Exists(const std::wstring& path) {
@@ -158,8 +163,9 @@ std::optional<IconPicture> ReadFileIconAt(const std::wstring& path, int index) {
     return picture;
 }
 
-std::wstring IconFileNameFor(const std::wstring& path, const std::wstring& programFolder) {
-    WinIconNameSystem sys(programFolder);
+// The program folder only matters for shortcuts' targets, and shortcuts are named after themselves.
+std::wstring IconFileNameFor(const std::wstring& path, const std::wstring& /*programFolder*/) {
+    WinIconNameSystem sys;
     return IconFileNameFor(path, static_cast<IconNameSystem&>(sys));
 }
 
