@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/icon_field.h"
 #include "launch/icon_store.h"
 #include "win/clsBmpDC.h"
+#include "win/scaled_picture.h"
 #include "win/win_file_system.h"
 #include "../temp_folder.h"
 
@@ -257,6 +259,26 @@ TEST_F(IconStore, AFilesShellIconComesAtSixteenWithItsMaskAndAtThirtyTwoWithAlph
     EXPECT_GT(clear, 16);
     EXPECT_FALSE(ReadFileIconAt(app / L"missing.exe", 0));
     EXPECT_FALSE(ReadFileIconAt(Notepad(), 999));
+}
+
+TEST(DrawnPictures, KeepThePartialCoverOfWhatWasDrawn) {
+    // Every alpha step with colours up to it, blended the way icons are drawn.
+    ArgbPicture picture{16, 16, {}};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        const std::uint32_t alpha = i, red = alpha * 3 / 4, green = alpha / 3, blue = alpha;
+        picture.pixels.push_back(alpha << 24 | red << 16 | green << 8 | blue);
+    }
+    const SurfaceHandle source(BmpDCs, CreateArgbSurface(picture));
+    ASSERT_TRUE(source);
+    const ArgbPicture read = ReadDrawnArgb(16, [&](HDC dc) { return BlendArgb(dc, 0, 0, 16, 16, source.get(), 0, 0); });
+    ASSERT_EQ(read.pixels.size(), picture.pixels.size());
+    for (std::size_t i = 0; i < read.pixels.size(); ++i)
+        for (const int shift : {24, 16, 8, 0}) {
+            const int want = static_cast<int>((picture.pixels[i] >> shift) & 0xFF);
+            const int got = static_cast<int>((read.pixels[i] >> shift) & 0xFF);
+            ASSERT_LE(std::abs(want - got), 2) << "pixel " << i << ", bits from " << shift;
+        }
+    EXPECT_TRUE(ReadDrawnArgb(16, [](HDC) { return false; }).pixels.empty());
 }
 
 TEST_F(IconStore, PicturesGoIntoAndComeOutOfStripSurfacesUnchanged) {
