@@ -422,6 +422,9 @@ private:
     // The button face: the forced colour of the settings, else the system's.
     COLORREF BarFaceColor() const;
     COLORREF PaintColor(StripPaint paint) const;
+    // Draws a picture file into slot i the way icon pictures are meant: with its mask when it has
+    // one beside it, opaque otherwise; in a cell larger than 16 pixels from its larger companion
+    // when it has one. False when the file cannot be loaded.
     bool DrawPictureFile(std::int32_t i, const std::wstring& path);
     // Settles the sizes for the options and Dpi.
     void SettleMetrics();

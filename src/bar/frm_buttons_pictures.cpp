@@ -16,6 +16,7 @@
 #include "core/options.h"
 #include "bar/bar_height.h"
 #include "core/program_state.h"
+#include "launch/icon_store.h"
 #include "win/scaled_picture.h"
 #include "win/builtin_strips.h"
 
@@ -55,8 +56,6 @@ COLORREF frmButtons::PaintColor(StripPaint paint) const {
     return RGB(0, 0, 0);
 }
 
-// Draws a picture of a file into slot i the way icon pictures are meant: with its mask when
-// it has one beside it, opaque otherwise.
 void frmButtons::SettleMetrics() {
     Metrics = BarMetricsFor(m_state.Opt.ButH_id, m_state.Opt.ButFlat, Dpi);
     BarHeight = Metrics.barHeight;
@@ -67,6 +66,10 @@ void frmButtons::SettleMetrics() {
 bool frmButtons::DrawPictureFile(std::int32_t i, const std::wstring& path) {
     auto picture = PictureDc::Load(path);
     if (!picture) return false;
+    // A cell larger than the file's 16 pixels is drawn from the larger companion beside it.
+    if (Metrics.iconSize > kIconSize && hBar &&
+        DrawIconCompanion(hBar, ButtonLeft(i) + Metrics.iconLeft, IconTop, Metrics.iconSize, path))
+        return true;
     if (picture->width() >= 2 * kIconSize)
         Blt_IconWithMask2hBar(i, picture->dc());
     else

@@ -36,7 +36,8 @@ void Clear(ArgbPicture& sheet, int x, int y, int width, int height) {
 }  // namespace
 
 ArgbPicture ComposeMenuIcons(ArgbPicture icons, int size, const IconArtwork& smallIcons,
-                             const IconArtwork& builtInIcons, const std::vector<BuiltInIconSlot>& slots) {
+                             const IconArtwork& builtInIcons, const std::vector<BuiltInIconSlot>& slots,
+                             const std::vector<LargeIconSlot>& largeIcons) {
     constexpr int cell = kMenuIconSize;
     const int rows = icons.height / cell;
     if (size <= 0 || rows <= 0 || icons.width < cell) return {};
@@ -58,6 +59,16 @@ ArgbPicture ComposeMenuIcons(ArgbPicture icons, int size, const IconArtwork& sma
             placed.push_back({slot.index, *from});
             Clear(icons, at.x, at.y, cell, cell);
         }
+    std::vector<LargeIconSlot> large;
+    if (size > cell)
+        for (const LargeIconSlot& slot : largeIcons) {
+            const MenuIconPlace at = MenuIconPosition(slot.index);
+            if (!slot.picture || slot.picture->width <= 0 || slot.picture->height <= 0 || at.x < 0 ||
+                at.x + cell > icons.width || at.y + cell > icons.height)
+                continue;
+            large.push_back(slot);
+            Clear(icons, at.x, at.y, cell, cell);
+        }
     const int smallCount =
         smallIcons.Usable()
             ? std::min({kMenuSmallIconCount, smallIcons.sheet->width / smallIcons.cell, icons.width / cell})
@@ -75,6 +86,10 @@ ArgbPicture ComposeMenuIcons(ArgbPicture icons, int size, const IconArtwork& sma
         const MenuIconPlace at = MenuIconPosition(p.index);
         Paste(out, ResampleArgb(Crop(*builtInIcons.sheet, p.from.x, p.from.y, from, from), size, size),
               at.x / cell * size, at.y / cell * size);
+    }
+    for (const LargeIconSlot& slot : large) {
+        const MenuIconPlace at = MenuIconPosition(slot.index);
+        Paste(out, ResampleArgb(*slot.picture, size, size), at.x / cell * size, at.y / cell * size);
     }
     return out;
 }

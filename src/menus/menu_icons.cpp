@@ -9,6 +9,7 @@
 #include "core/dib_file.h"
 #include "core/icon_field.h"
 #include "core/settings_store.h"
+#include "launch/icon_store.h"
 #include "menus/main_menu_model.h"
 #include "menus/menu_layout.h"
 #include "win/builtin_strips.h"
@@ -214,6 +215,8 @@ bool MenuIcons::Rebuild(const ItemLists& lists, bool showAItems, const std::wstr
     Free();
     m_itemIcons = 0;
     m_builtIn.clear();
+    m_files.clear();
+    m_appPath = appPath;
     m_artwork = strips.artwork;
     const std::int32_t rows = MenuIconRows(lists, showAItems);
     const int width = kSurfaceWidth;
@@ -233,8 +236,12 @@ bool MenuIcons::Rebuild(const ItemLists& lists, bool showAItems, const std::wstr
     const IconSlots slots(m_image, m_mask, m_rows);
     const std::vector<MenuIconSource> sources = MenuIconSources(lists, showAItems);
     const auto expected = static_cast<std::int32_t>(sources.size());
-    for (const MenuIconSource& source : sources)
-        if (source.builtIn > 0) m_builtIn.push_back({source.index, source.builtIn});
+    for (const MenuIconSource& source : sources) {
+        if (source.builtIn > 0)
+            m_builtIn.push_back({source.index, source.builtIn});
+        else
+            m_files.push_back({source.index, source.file});
+    }
     int cachedRows = 0;
     MenuCacheSize size;
     if (useCache) {
@@ -282,8 +289,24 @@ HDC MenuIcons::ScaledIcons(int size, int rows) const noexcept {
                         [&](const BuiltInIconSlot& slot) { return slot.index < rows * kMenuIconsPerRow; });
         const StoredArtwork items =
             builtInShown ? ReadArtwork(L"II", L"IM", size, m_artwork) : StoredArtwork{};
+        // The companions of the icon files shown; one whose file is gone draws nothing, as the
+        // file would.
+        std::vector<ArgbPicture> companions;
+        std::vector<std::int32_t> companionSlots;
+        if (size > kMenuIconSize)
+            for (const FileSlot& slot : m_files) {
+                if (slot.index >= rows * kMenuIconsPerRow) continue;
+                const std::wstring path = IconFilePath(m_appPath, slot.file);
+                if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+                if (auto companion = ReadIconCompanionAt(path)) {
+                    companions.push_back(std::move(*companion));
+                    companionSlots.push_back(slot.index);
+                }
+            }
+        std::vector<LargeIconSlot> large;
+        for (std::size_t k = 0; k < companions.size(); ++k) large.push_back({companionSlots[k], &companions[k]});
         return CreateArgbSurface(
-            ComposeMenuIcons(std::move(icons), size, small.View(), items.View(), m_builtIn));
+            ComposeMenuIcons(std::move(icons), size, small.View(), items.View(), m_builtIn, large));
     } catch (...) {
         return nullptr;  // out of memory: the entries go without icons
     }

@@ -47,7 +47,8 @@ public:
     std::int32_t ItemIconCount() const noexcept { return m_itemIcons; }
     // The first `rows` rows of icons at size x size: the built-in ones (small icons and item icons
     // of built-in numbers) from the stored artwork for that size, whether they came from the
-    // strips or the cache image; icon files from their 16-pixel pictures, resampled smoothly.
+    // strips or the cache image; icon files from their larger companions when they have one and
+    // the size is above 16, else from their 16-pixel pictures, resampled smoothly.
     // The artwork is not kept. An ARGB surface of the surface table the caller frees; null when
     // none can be made.
     HDC ScaledIcons(int size, int rows) const noexcept override;
@@ -60,5 +61,11 @@ private:
     std::int32_t m_rows = 0;
     std::int32_t m_itemIcons = 0;
     std::vector<BuiltInIconSlot> m_builtIn;  // the item slots of built-in icons
+    struct FileSlot {
+        std::int32_t index;
+        std::wstring file;
+    };
+    std::vector<FileSlot> m_files;  // the item slots of icon files, for their companions
+    std::wstring m_appPath;
     HMODULE m_artwork = nullptr;
 };

@@ -108,6 +108,31 @@ TEST(MenuIconSheet, ArtworkOfTheSizeAskedIsTakenAsItIsAndOtherSizesResampledCell
     EXPECT_EQ(halved.At(31, 16 + 12), kClear);
 }
 
+TEST(MenuIconSheet, FileSlotsWithALargerPictureAreItResampledAboveSixteenPixels) {
+    const Art art;
+    // A 32-pixel companion: its left half one colour, its right half transparent.
+    ArgbPicture large = Sheet(32, 32, kClear);
+    constexpr std::uint32_t kLarge = 0xFF2050F0;
+    Fill(large, 0, 0, 16, 32, kLarge);
+    const std::vector<LargeIconSlot> companions = {{100, &large}, {101, nullptr}, {400, &large}};
+    for (const int size : {24, 32}) {
+        SCOPED_TRACE(size);
+        const ArgbPicture out =
+            ComposeMenuIcons(Icons16(), size, {&art.small, 32}, {&art.items, 32}, kSlots, companions);
+        ASSERT_EQ(out.height, 2 * size);
+        EXPECT_EQ(out.At(2, size + 2), kLarge);
+        EXPECT_EQ(out.At(size - 2, size + 2), kClear) << "the 16-pixel picture does not show through";
+        // The other slots as without companions.
+        EXPECT_EQ(out.At(size + 5, size + 5), kBuiltInArt);
+        EXPECT_EQ(out.At(2 * size + 5, size + 5), kNoCell16);
+    }
+    // At 16 pixels and below the file's own picture stays.
+    for (const int size : {16, 12}) {
+        const ArgbPicture out = ComposeMenuIcons(Icons16(), size, {}, {}, kSlots, companions);
+        EXPECT_EQ(out.pixels, ComposeMenuIcons(Icons16(), size, {}, {}, kSlots).pixels) << size;
+    }
+}
+
 TEST(MenuIconSheet, NothingWithoutAWholeRowOrASize) {
     const Art art;
     EXPECT_TRUE(ComposeMenuIcons(Sheet(1600, 15, kFile16), 24, {&art.small, 32}, {}, {}).pixels.empty());

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -23,6 +24,8 @@
 #include "bar/frm_buttons.h"
 #include "bar/geometry.h"
 #include "bar/template_strip.h"
+#include "core/dib_file.h"
+#include "core/dpi_scale.h"
 #include "core/lists.h"
 #include "core/options.h"
 #include "core/program_state.h"
@@ -888,6 +891,86 @@ TEST_F(BarPictures, OnLargerScreensSlotsGrowWithTheirEdgesAndIconsKeepTheirMasks
             EXPECT_EQ(GetPixel(peer.hBar, bar.ButtonLeft(2) + x0 + size, y), face)
                 << "right of the icon, row " << y;
     }
+}
+
+// The picture blended over an opaque colour, as AlphaBlend does with premultiplied pixels.
+COLORREF Over(std::uint32_t p, COLORREF under) {
+    const std::uint32_t keep = 255 - (p >> 24);
+    const auto channel = [&](int shift, int below) {
+        return static_cast<int>(((p >> shift) & 0xFF) + (static_cast<std::uint32_t>(below) * keep + 127) / 255);
+    };
+    return RGB(channel(16, GetRValue(under)), channel(8, GetGValue(under)), channel(0, GetBValue(under)));
+}
+
+int Distance(COLORREF a, COLORREF b) {
+    return std::max({std::abs(GetRValue(a) - GetRValue(b)), std::abs(GetGValue(a) - GetGValue(b)),
+                     std::abs(GetBValue(a) - GetBValue(b))});
+}
+
+// An icon file stored with a larger companion: cells above 16 pixels are drawn from the
+// companion resampled, not from the 16-pixel file blown up; at 96 DPI the file alone counts.
+TEST_F(BarPictures, OnLargerScreensAnIconFileIsDrawnFromItsLargerCompanion) {
+    const COLORREF red = RGB(200, 30, 40);
+    const auto inside16 = [](int x, int y) { return x >= 2 && x < 14 && y >= 2 && y < 14; };
+    ASSERT_TRUE(WriteBmp(IconsPath() + L"\\sized.bmp", 32, 16, [&](int x, int y) {
+        if (x >= 16) return inside16(x - 16, y) ? kBlack : kWhite;
+        return inside16(x, y) ? red : kWhite;
+    }));
+    // Blue shading down, a half covered edge inside a transparent border.
+    ArgbPicture large{32, 32, {}};
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const bool border = x < 4 || y < 4 || x >= 28 || y >= 28;
+            const std::uint32_t alpha = border ? 0 : (x == 4 || y == 4 || x == 27 || y == 27) ? 128 : 255;
+            const std::uint32_t blue = (100 + 4u * static_cast<std::uint32_t>(y)) * alpha / 255;
+            const std::uint32_t green = 40u * alpha / 255;
+            large.pixels.push_back(alpha << 24 | green << 8 | blue);
+        }
+    const std::string companion = EncodeArgbDibFile(large);
+    HANDLE file = CreateFileW((IconsPath() + L"\\sized.bmp.icon32").c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, companion.data(), static_cast<DWORD>(companion.size()), &written, nullptr);
+    CloseHandle(file);
+    ASSERT_EQ(written, companion.size());
+    std::vector<std::uint32_t> colours;
+    std::vector<bool> transparent;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            colours.push_back(inside16(x, y) ? 0xC81E28u : 0xFFFFFFu);
+            transparent.push_back(!inside16(x, y));
+        }
+    const ArgbPicture small = MaskedToArgb(16, 16, colours, transparent);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+
+    for (int dpi : {144, 192}) {
+        SCOPED_TRACE(dpi);
+        peer.Dpi = dpi;
+        bar.LoadAllResBMPs();
+        Build({{L"A", L"sized.bmp"}});
+        const int size = MulDiv(16, dpi, 96), x0 = bar.ButtonLeft(0) + MulDiv(2, dpi, 96), y0 = peer.IconTop;
+        const ArgbPicture fromCompanion = ResampleArgb(large, size, size);
+        const ArgbPicture blownUp = ResampleArgb(small, size, size);
+        int unlikeCompanion = 0, unlikeBlownUp = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const COLORREF drawn = GetPixel(peer.hBar, x0 + x, y0 + y);
+                unlikeCompanion += Distance(drawn, Over(fromCompanion.At(x, y), face)) > 3 ? 1 : 0;
+                unlikeBlownUp += Distance(drawn, Over(blownUp.At(x, y), face)) > 48 ? 1 : 0;
+            }
+        EXPECT_EQ(unlikeCompanion, 0) << "the slot is not the companion resampled";
+        EXPECT_GT(unlikeBlownUp, size * size / 3) << "the slot looks like the 16-pixel file blown up";
+    }
+
+    // At 96 DPI the file pixel for pixel, companion or not.
+    peer.Dpi = 96;
+    bar.LoadAllResBMPs();
+    Build({{L"A", L"sized.bmp"}});
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(GetPixel(peer.hBar, bar.ButtonLeft(0) + 2 + x, peer.IconTop + y), inside16(x, y) ? red : face)
+                << x << "," << y;
 }
 
 // At 192 DPI a built-in icon is the stored 32-pixel artwork, not its 16-pixel picture blown up.

@@ -12,6 +12,7 @@
 
 #include "core/builtin_strip_sizes.h"
 #include "core/dpi_scale.h"
+#include "core/dib_file.h"
 #include "core/icon_field.h"
 #include "core/item.h"
 #include "core/options.h"
@@ -22,6 +23,7 @@
 #include "win/builtin_strips.h"
 #include "win/clsBmpDC.h"
 #include "win/scaled_picture.h"
+#include "win/win_file_system.h"
 
 namespace {
 
@@ -237,6 +239,39 @@ TEST_F(MenusAtOtherDpis, IconFilesAreTheirSixteenPixelPicturesResampledSmoothly)
         } else if (dpi == 192) {
             EXPECT_EQ(blends, 0);
         }
+    }
+}
+
+TEST_F(MenusAtOtherDpis, IconFilesWithALargerCompanionAreItResampledAboveSixteenPixels) {
+    // Green shading across, a transparent border: nothing like the stripes.
+    ArgbPicture large{32, 32, {}};
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            large.pixels.push_back(x < 3 || y < 3 || x > 28 || y > 28
+                                       ? 0u
+                                       : 0xFF000000u | static_cast<std::uint32_t>(60 + 6 * x) << 8 | 0x20u);
+    // Removed before the folder is.
+    struct Companion {
+        std::wstring path;
+        ~Companion() { DeleteFileW(path.c_str()); }
+    } companion{folder.Icons() + L"\\stripes.bmp.icon32"};
+    ASSERT_TRUE(WinFileSystem().WriteDurably(companion.path, EncodeArgbDibFile(large)));
+    for (const int dpi : {96, 144, 192}) {
+        SCOPED_TRACE("at " + std::to_string(dpi) + " DPI");
+        Build(dpi);
+        const int size = Scale(kMenuIconSize, dpi);
+        const std::vector<COLORREF> drawn = DrawnIcon(menus.MainMenu(), Number(L"&Striped"));
+        if (dpi == 96) {
+            for (std::size_t i = 0; i < drawn.size(); ++i)
+                ASSERT_EQ(drawn[i], i % 2 ? kStripeB : kStripeA) << "pixel " << i;
+            continue;
+        }
+        const Likeness likeCompanion = Compare(drawn, ResampleArgb(large, size, size), 3);
+        ASSERT_GT(likeCompanion.covered, size * size / 2);
+        EXPECT_EQ(likeCompanion.unlike, 0) << "of " << likeCompanion.covered << " pixels";
+        int stripes = 0;
+        for (const COLORREF c : drawn) stripes += Distance(c, kStripeA) < 60 || Distance(c, kStripeB) < 60 ? 1 : 0;
+        EXPECT_EQ(stripes, 0) << "the 16-pixel picture shows";
     }
 }
 
