@@ -212,12 +212,14 @@ std::optional<ProgramFolder> ProgramFolder::Create(const std::wstring& name, con
     return folder;
 }
 
-ProgramFolder::ProgramFolder(ProgramFolder&& other) noexcept : m_path(std::exchange(other.m_path, {})) {}
+ProgramFolder::ProgramFolder(ProgramFolder&& other) noexcept
+    : m_path(std::exchange(other.m_path, {})), m_read(std::move(other.m_read)) {}
 
 ProgramFolder& ProgramFolder::operator=(ProgramFolder&& other) noexcept {
     if (this != &other) {
         Remove();
         m_path = std::exchange(other.m_path, {});
+        m_read = std::move(other.m_read);
     }
     return *this;
 }
@@ -239,6 +241,12 @@ bool ProgramFolder::Exists(const std::wstring& name) const {
 }
 
 std::optional<std::string> ProgramFolder::ReadBytes(const std::wstring& name) const {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(File(name).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    const std::uint64_t fileSize = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    if (const auto it = m_read.find(name); it != m_read.end() && it->second.size == fileSize &&
+                                           CompareFileTime(&it->second.written, &data.ftLastWriteTime) == 0)
+        return it->second.bytes;
     UniqueFile file(CreateFileW(File(name).c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -255,10 +263,12 @@ std::optional<std::string> ProgramFolder::ReadBytes(const std::wstring& name) co
         done += read;
     }
     bytes.resize(done);
+    m_read[name] = ReadCopy{data.ftLastWriteTime, fileSize, bytes};
     return bytes;
 }
 
 bool ProgramFolder::WriteBytes(const std::wstring& name, const std::string& bytes) const {
+    m_read.erase(name);
     UniqueFile file(CreateFileW(File(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     return file && WriteAll(file.get(), bytes.data(), bytes.size());
