@@ -150,7 +150,8 @@ public:
     // not ending and the screen has more than 16 colours.
     bool CacheImagesFit() const;
     // The bar's cache writer for a save: the bar image as barPath once it has been built, while
-    // the pictures fit to be cached; false (and a later save owed) when they did not fit.
+    // the pictures fit to be cached; false (and a later save owed) when they did not fit. An
+    // image that could not be written is owed to a later save too, a few times at most.
     bool WriteCacheImages(const std::wstring& barPath);
     // Copies a valid cached bar image of exactly BarWidth x BarHeight into the bar image.
     bool LoadCachedBar(const std::wstring& iniPath);
@@ -414,7 +415,7 @@ private:
     // layout
     void EnsureWindowImage(int width);
     bool BelongsToNtvdm(HWND wnd) const;
-    void WriteBarImage(const std::wstring& path);
+    bool WriteBarImage(const std::wstring& path);
     void DrawAllSlots();
     void ScrollWhileOnEdge(bool right, std::int32_t screenWidth, std::int32_t rightmost);
     bool LayeredWanted() const;
@@ -459,8 +460,11 @@ private:
     // How often the bar image was built; a menu compares it to see whether the bar was rebuilt
     // while it was open.
     std::uint32_t m_barCreates = 0;
-    // A save found the pictures unfit to be cached (the bar hidden, a button held).
+    // A save found the pictures unfit to be cached (the bar hidden, a button held), or could not
+    // write the image (another program held the old one open).
     bool m_cacheImagesOwed = false;
+    // Saves in a row, since the last change, that could not write the bar image.
+    int m_cacheWriteFailures = 0;
 
     BarHost& m_host;
     ProgramState& m_state;

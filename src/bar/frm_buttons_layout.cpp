@@ -30,6 +30,8 @@
 namespace {
 
 constexpr int kSetBarPosAttempts = 10;
+// Saves that try to write a bar image another program holds open, before the bar gives up.
+constexpr int kCacheWriteTries = 3;
 
 }  // namespace
 
@@ -73,14 +75,16 @@ std::int64_t FileTimeOf(const std::wstring& path, bool& ok) {
 
 }  // namespace
 
-// The bar image as a cache file; only rows 0 ... BarHeight - 1 are the bar.
-void frmButtons::WriteBarImage(const std::wstring& path) {
+// The bar image as a cache file; only rows 0 ... BarHeight - 1 are the bar. False when it could
+// not be written.
+bool frmButtons::WriteBarImage(const std::wstring& path) {
     if (BarWidth > kMaxCachedBarWidth) {
         // An image left from a narrower bar would only be read to be refused.
         DeleteFileW(path.c_str());
-        return;
+        return true;
     }
-    if (const auto pixels = ReadDcPixels(hBar, 0, 0, BarWidth, BarHeight)) WriteCachedBitmap(path, *pixels);
+    const auto pixels = ReadDcPixels(hBar, 0, 0, BarWidth, BarHeight);
+    return pixels && WriteCachedBitmap(path, *pixels);
 }
 
 void frmButtons::DrawAllSlots() {
@@ -558,7 +562,14 @@ bool frmButtons::CacheImagesFit() const {
 bool frmButtons::WriteCacheImages(const std::wstring& barPath) {
     m_cacheImagesOwed = !CacheImagesFit();
     if (m_cacheImagesOwed) return false;
-    if (BarBuilt && hBar && BarWidth > 0) WriteBarImage(barPath);
+    if (BarBuilt && hBar && BarWidth > 0 && !WriteBarImage(barPath)) {
+        // The old image was held open elsewhere (a viewer, a scanner) and may still lie beside
+        // the new settings. A later save writes both again; an image that stays locked costs a
+        // few rewrites of the settings, not one every timer tick.
+        m_cacheImagesOwed = ++m_cacheWriteFailures < kCacheWriteTries;
+    } else {
+        m_cacheWriteFailures = 0;
+    }
     return true;
 }
 

@@ -242,6 +242,8 @@ void frmButtons::SaveQikoINI_in1s() {
 
 void frmButtons::RequestSave() {
     m_state.SavePending = true;
+    // A change is a new picture to cache: its image gets its own tries.
+    m_cacheWriteFailures = 0;
     SaveQikoINI_in1s();
 }
 

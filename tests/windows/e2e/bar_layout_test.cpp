@@ -125,6 +125,33 @@ bool SetWriteTime(const std::wstring& path, FILETIME time, std::int64_t plusSeco
     return file && SetFileTime(file.get(), nullptr, nullptr, &when);
 }
 
+// The file was written since it had the time `before` (read from its attributes, without
+// opening it: an open reader could be what keeps the program from writing it).
+bool WrittenSince(const std::wstring& path, const FILETIME& before) {
+    const auto now = WriteTime(path);
+    return now && CompareFileTime(&*now, &before) != 0;
+}
+
+// A file's bytes mapped into this process, as a picture viewer holds the file it shows.
+class MappedFile {
+public:
+    explicit MappedFile(const std::wstring& path) {
+        UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!file) return;
+        UniqueKernelHandle mapping(CreateFileMappingW(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+        if (mapping) m_view = MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0);
+    }
+    ~MappedFile() {
+        if (m_view) UnmapViewOfFile(m_view);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    explicit operator bool() const { return m_view != nullptr; }
+
+private:
+    void* m_view = nullptr;
+};
+
 // The program's built-in icons, read from its file.
 class BuiltInIcons {
 public:
@@ -414,16 +441,55 @@ TEST_F(QikoBar, BarImageCachedAtOneStartIsUsedAtTheNext) {
         ASSERT_TRUE(WriteBitmapFile(*folder, L"qiko.bmp", planted));
         ASSERT_TRUE(
             SetWriteTime(folder->File(L"qiko.bmp"), *WriteTime(folder->File(L"qiko.ini")), c.offsetSeconds));
+        const FILETIME plantedTime = *WriteTime(folder->File(L"qiko.bmp"));
         bar = Restart();
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(ScreenPixel(r.left + 5, 5) == RGB(1, 2, 3), c.taken);
         EXPECT_EQ(ScreenPixel(r.left + 6, 5), drawn.at(6, 5));
         if (!c.taken) {
-            // Drawn anew, so the next save writes the cache anew.
-            EXPECT_TRUE(WaitUntil([&] { return ReadBitmapFile(folder->File(L"qiko.bmp")) == drawn; }, 15000))
+            // Drawn anew, so the next save writes the cache anew. Read only once written: reading
+            // the planted file maps it, and a save that comes meanwhile cannot replace it.
+            EXPECT_TRUE(WaitUntil(
+                [&] {
+                    return WrittenSince(folder->File(L"qiko.bmp"), plantedTime) &&
+                           ReadBitmapFile(folder->File(L"qiko.bmp")) == drawn;
+                },
+                15000))
                 << "the stale cache was not replaced";
         }
     }
+}
+
+TEST_F(QikoBar, BarImageHeldOpenAtASaveIsWrittenByALaterOne) {
+    HWND bar = StartWith(Settings({{"A", "**24"}, {"-", ""}, {"B", "**28"}}, ""));
+    ASSERT_NE(bar, nullptr);
+    const std::wstring image = folder->File(L"qiko.bmp"), ini = folder->File(L"qiko.ini");
+    ASSERT_TRUE(WaitUntil([&] { return folder->Exists(L"qiko.bmp"); }, 5000)) << "no cached bar image";
+    Sleep(300);
+    const RECT r = *WindowRect(bar);
+    const Pixels drawn = Screen({r.left, r.top, r.right, r.top + 20});
+    ASSERT_TRUE(qiko->CloseBar());
+    qiko.reset();
+
+    // A stale image, so that the next start draws the bar and saves its image anew.
+    Pixels planted = drawn;
+    planted.p[static_cast<std::size_t>(5 * planted.width + 5)] = RGB(1, 2, 3);
+    ASSERT_TRUE(WriteBitmapFile(*folder, L"qiko.bmp", planted));
+    const FILETIME iniTime = *WriteTime(ini);
+    ASSERT_TRUE(SetWriteTime(image, iniTime, -30));
+    const FILETIME plantedTime = *WriteTime(image);
+    {
+        // A viewer shows the old image through the start's save.
+        MappedFile viewer(image);
+        ASSERT_TRUE(viewer);
+        bar = Restart();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return WrittenSince(ini, iniTime); }, 15000)) << "the start did not save";
+        // The image follows the settings in the same save; this is well past it.
+        Sleep(1000);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return WrittenSince(image, plantedTime) && ReadBitmapFile(image) == drawn; }, 15000))
+        << "the image held open at the save was not written by a later one";
 }
 
 TEST_F(QikoBar, DamagedCachedBarImageIsDrawnAfreshAndTheAutostartStillRuns) {

@@ -62,6 +62,8 @@ TEST_F(DriverInput, ClickDeliversButtonModifiersAndPosition) {
         SCOPED_TRACE(c.message == WM_LBUTTONDOWN ? "left" : "right");
         SCOPED_TRACE(c.keys);
         g_seen.clear();
+        // From outside the window, which makes Wine read the X keyboard again as it enters.
+        ASSERT_TRUE(MovePointer(20, 20));
         ASSERT_TRUE(Click(150, 130, c.button, c.modifiers));
         ASSERT_TRUE(WaitUntil([] { return !g_seen.empty(); }, 3000)) << "no click arrived";
         const WPARAM buttonFlag = c.message == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON;

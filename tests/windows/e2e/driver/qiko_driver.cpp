@@ -212,12 +212,14 @@ std::optional<ProgramFolder> ProgramFolder::Create(const std::wstring& name, con
     return folder;
 }
 
-ProgramFolder::ProgramFolder(ProgramFolder&& other) noexcept : m_path(std::exchange(other.m_path, {})) {}
+ProgramFolder::ProgramFolder(ProgramFolder&& other) noexcept
+    : m_path(std::exchange(other.m_path, {})), m_read(std::move(other.m_read)) {}
 
 ProgramFolder& ProgramFolder::operator=(ProgramFolder&& other) noexcept {
     if (this != &other) {
         Remove();
         m_path = std::exchange(other.m_path, {});
+        m_read = std::move(other.m_read);
     }
     return *this;
 }
@@ -239,6 +241,12 @@ bool ProgramFolder::Exists(const std::wstring& name) const {
 }
 
 std::optional<std::string> ProgramFolder::ReadBytes(const std::wstring& name) const {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(File(name).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    const std::uint64_t fileSize = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    if (const auto it = m_read.find(name); it != m_read.end() && it->second.size == fileSize &&
+                                           CompareFileTime(&it->second.written, &data.ftLastWriteTime) == 0)
+        return it->second.bytes;
     UniqueFile file(CreateFileW(File(name).c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -255,10 +263,12 @@ std::optional<std::string> ProgramFolder::ReadBytes(const std::wstring& name) co
         done += read;
     }
     bytes.resize(done);
+    m_read[name] = ReadCopy{data.ftLastWriteTime, fileSize, bytes};
     return bytes;
 }
 
 bool ProgramFolder::WriteBytes(const std::wstring& name, const std::string& bytes) const {
+    m_read.erase(name);
     UniqueFile file(CreateFileW(File(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     return file && WriteAll(file.get(), bytes.data(), bytes.size());
@@ -557,16 +567,52 @@ bool MovePointer(int x, int y) {
         2000);
 }
 
+namespace {
+
+bool ModifiersShown(unsigned modifiers, bool down) {
+    const auto shown = [down](int vk) { return ((GetAsyncKeyState(vk) & 0x8000) != 0) == down; };
+    return (!(modifiers & kShift) || shown(VK_SHIFT)) && (!(modifiers & kCtrl) || shown(VK_CONTROL));
+}
+
+HWND TopWindowAt(POINT pt) {
+    HWND wnd = WindowFromPoint(pt);
+    return wnd ? GetAncestor(wnd, GA_ROOT) : nullptr;
+}
+
+}  // namespace
+
+// Wine keeps its key state in step with the X keyboard: once the pointer has entered another
+// window, that window's thread takes X's word for which keys are down, and lets go of a key
+// pressed by SendInput, which X never saw. It does so when that thread reads its X events, which
+// on a loaded machine can be after the keys are pressed, and a click meant with Ctrl would come
+// as a plain one. So the keys go down before the pointer enters the window, Wine's letting go of
+// them shows that the entry has been taken in, and they go down again for the click.
 bool Click(int x, int y, MouseButton button, unsigned modifiers) {
-    if (!MovePointer(x, y)) return false;
+    std::vector<INPUT> keysDown;
+    if (modifiers & kShift) keysDown.push_back(KeyInput(VK_SHIFT, false));
+    if (modifiers & kCtrl) keysDown.push_back(KeyInput(VK_CONTROL, false));
+    std::vector<INPUT> keysUp;
+    if (modifiers & kCtrl) keysUp.push_back(KeyInput(VK_CONTROL, true));
+    if (modifiers & kShift) keysUp.push_back(KeyInput(VK_SHIFT, true));
+    const auto press = [&] {
+        return SendInputs(keysDown) && WaitUntil([&] { return ModifiersShown(modifiers, true); }, 2000);
+    };
+    const auto fail = [&] {
+        SendInputs(keysUp);
+        return false;
+    };
+    POINT from{};
+    const bool entering = !keysDown.empty() && GetCursorPos(&from) && TopWindowAt(from) != TopWindowAt({x, y});
+    if (entering && !press()) return fail();
+    if (!MovePointer(x, y)) return fail();
+    if (entering && !WaitUntil([&] { return ModifiersShown(modifiers, false); }, 5000)) return fail();
+    // Held, as a person holds Ctrl over the button before clicking.
+    if (!keysDown.empty() && !press()) return fail();
     const bool left = button == MouseButton::Left;
     std::vector<INPUT> inputs;
-    if (modifiers & kShift) inputs.push_back(KeyInput(VK_SHIFT, false));
-    if (modifiers & kCtrl) inputs.push_back(KeyInput(VK_CONTROL, false));
     inputs.push_back(MouseInput(left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN));
     inputs.push_back(MouseInput(left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP));
-    if (modifiers & kCtrl) inputs.push_back(KeyInput(VK_CONTROL, true));
-    if (modifiers & kShift) inputs.push_back(KeyInput(VK_SHIFT, true));
+    inputs.insert(inputs.end(), keysUp.begin(), keysUp.end());
     return SendInputs(inputs);
 }
 

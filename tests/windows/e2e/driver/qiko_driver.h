@@ -4,7 +4,9 @@
 // Every wait has a time-out; every failure is a result (false, nullopt, null).
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -48,7 +50,10 @@ public:
     // Full path of a file in the folder.
     std::wstring File(const std::wstring& name) const { return m_path + L"\\" + name; }
     bool Exists(const std::wstring& name) const;
-    // The file's bytes; nullopt when it cannot be read.
+    // The file's bytes; nullopt when it cannot be read. The file is opened only when its write
+    // time or size changed since the last read: under Wine a file held open, even for reading,
+    // cannot be replaced by a rename, and a test that polls the settings file would make the
+    // program's save fail.
     std::optional<std::string> ReadBytes(const std::wstring& name) const;
     bool WriteBytes(const std::wstring& name, const std::string& bytes) const;
 
@@ -56,6 +61,12 @@ private:
     explicit ProgramFolder(std::wstring path) : m_path(std::move(path)) {}
     void Remove() noexcept;
     std::wstring m_path;
+    struct ReadCopy {
+        FILETIME written{};
+        std::uint64_t size = 0;
+        std::string bytes;
+    };
+    mutable std::map<std::wstring, ReadCopy> m_read;  // by name, what ReadBytes read last
 };
 
 struct MessageBoxInfo {
