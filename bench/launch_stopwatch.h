@@ -1,7 +1,9 @@
 #pragma once
 // The launch benchmarks' stopwatch, run under Wine: how long from asking for a program until
-// the launch target's entry point runs. The target stamps the performance counter into a
-// shared block named last on its command line.
+// the launch target's entry point runs, and until the system made its process (the target's
+// creation time, set inside CreateProcessW: what the starter spent before the call, without the
+// child's own load, which varies by milliseconds from one start to the next). The target stamps
+// both into a shared block named last on its command line.
 #include <windows.h>
 
 #include <algorithm>
@@ -66,26 +68,30 @@ public:
         m_folder = m_target.substr(0, m_target.rfind(L'\\'));
     }
 
-    // Microseconds from the call until the target's entry point, or a negative value.
-    double ThroughExecutor() {
+    // The target's command line as the launch benchmark writes it: the program quoted.
+    std::wstring QuotedLine() const { return L"\"" + m_target + L"\" " + m_name; }
+
+    // Microseconds from the call until the target's entry point, or a negative value; the
+    // executor gets the command line given (the quoted one when empty).
+    double ThroughExecutor(std::wstring line = {}) {
         Reset();
-        std::wstring line = L"\"" + m_target + L"\" " + m_name;
+        if (line.empty()) line = QuotedLine();
         std::wstring folder = m_folder;
         std::int32_t style = SW_SHOWNORMAL;
-        const LONGLONG before = Now();
+        const Mark before = Now();
         if (!m_launcher.ExecuteCommand(LaunchOwner{}, line, folder, style, L"")) return Fail("the executor did not start the target");
         return Finish(before, UniqueKernelHandle());
     }
 
     double ThroughCreateProcess() {
         Reset();
-        std::wstring line = L"\"" + m_target + L"\" " + m_name;
+        std::wstring line = QuotedLine();
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESHOWWINDOW;
         startup.wShowWindow = SW_SHOWNORMAL;
         PROCESS_INFORMATION info{};
-        const LONGLONG before = Now();
+        const Mark before = Now();
         if (!CreateProcessW(m_target.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                             m_folder.c_str(), &startup, &info))
             return Fail("CreateProcessW failed");
@@ -98,21 +104,34 @@ public:
     template <typename Start>
     double Through(Start start, const char* failure) {
         Reset();
-        const LONGLONG before = Now();
+        const Mark before = Now();
         if (!start()) return Fail(failure);
         return Finish(before, UniqueKernelHandle());
     }
 
+    // Of the last measurement that succeeded: microseconds from the call until the system made
+    // the target's process.
+    double CreatedUs() const { return m_createdUs; }
+
     const std::string& error() const { return m_error; }
 
 private:
-    static LONGLONG Now() {
+    // The moment of a call on both clocks: the performance counter for the entry point, the
+    // system time for the creation time.
+    struct Mark {
+        LONGLONG counter;
+        LONGLONG systemTime;
+    };
+    static Mark Now() {
+        Mark mark{0, SystemTimeNow()};
         LARGE_INTEGER now;
         QueryPerformanceCounter(&now);
-        return now.QuadPart;
+        mark.counter = now.QuadPart;
+        return mark;
     }
     void Reset() {
         m_stamp->counter = 0;
+        m_stamp->created = 0;
         m_stamp->pid = 0;
         InterlockedExchange(&m_stamp->done, 0);
     }
@@ -121,7 +140,7 @@ private:
         return -1;
     }
     // Waits for the stamp, then for the target to be gone, so that no round overlaps the next.
-    double Finish(LONGLONG before, UniqueKernelHandle process) {
+    double Finish(Mark before, UniqueKernelHandle process) {
         const DWORD start = GetTickCount();
         while (!InterlockedCompareExchange(&m_stamp->done, 0, 0)) {
             if (GetTickCount() - start > kLaunchTimeoutMs) return Fail("the target did not report");
@@ -129,7 +148,9 @@ private:
         }
         if (!process) process = UniqueKernelHandle(OpenProcess(SYNCHRONIZE, FALSE, m_stamp->pid));
         if (process) WaitForSingleObject(process.get(), kLaunchTimeoutMs);
-        return static_cast<double>(m_stamp->counter - before) * 1e6 / m_frequency;
+        if (m_stamp->created == 0) return Fail("the target did not read its creation time");
+        m_createdUs = static_cast<double>(m_stamp->created - before.systemTime) / 10;
+        return static_cast<double>(m_stamp->counter - before.counter) * 1e6 / m_frequency;
     }
 
     std::wstring m_target, m_name, m_folder;
@@ -138,5 +159,6 @@ private:
     Launcher m_launcher{m_state, m_foreground};
     LaunchStamp* m_stamp;
     double m_frequency = 1;
+    double m_createdUs = -1;
     std::string m_error;
 };
