@@ -51,8 +51,8 @@ bool IsVisibleWithArea(const WindowFacts& w);
 // A game, DirectDraw surface or bare popup that covers exactly the screen (the rectangle of the
 // monitor the window is on); never a system menu or dialog.
 bool IsFullscreenApp(const WindowFacts& w, const PixelRect& screen);
-// The class or style alone already rule out IsFullscreenApp on every screen, so the screen need
-// not be asked for.
+// Class and style alone (the facts' other fields are not read) rule out IsFullscreenApp on every
+// screen, so neither the rest of the window nor its screen need be asked for.
 bool RulesOutFullscreenApp(const WindowFacts& w);
 // No caption buttons and no system menu, and at least as wide or as high as the screen.
 bool IsFullscreenWindow(const WindowFacts& w, const PixelRect& screen);

@@ -308,9 +308,14 @@ bool IsFullscreenApp(HWND wnd) {
 bool IsForegroundFullscreenApp() {
     HWND wnd = GetForegroundWindow();
     if (!wnd) return false;
+    // Each fact of another program's window is a request to the system: the usual window in
+    // front is told apart by the two that come first.
+    WindowFacts first;
+    first.className = WindowClassName(wnd);
+    first.style = static_cast<std::uint32_t>(GetWindowLongW(wnd, GWL_STYLE));
+    if (RulesOutFullscreenApp(first)) return false;
     const WindowFacts facts = ReadWindowFacts(wnd);
-    if (!IsVisibleWithArea(facts) || RulesOutFullscreenApp(facts)) return false;
-    return IsFullscreenApp(facts, MonitorRectOf(wnd));
+    return IsVisibleWithArea(facts) && IsFullscreenApp(facts, MonitorRectOf(wnd));
 }
 
 bool IsFullscreenWindow(HWND wnd) {
