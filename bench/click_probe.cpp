@@ -251,6 +251,9 @@ int wmain(int argc, wchar_t** argv) {
         const Times& executorSide = i % 2 ? a : b;
         entry.Add(barSide.entry, executorSide.entry);
         created.Add(barSide.created, executorSide.created);
+        // Every round in the log, for a look at the spread behind the medians.
+        std::fprintf(stderr, "round %d: until CreateProcessW bar %.0f executor %.0f, until entry bar %.0f executor %.0f\n",
+                     i, barSide.created, executorSide.created, barSide.entry, executorSide.entry);
     }
     created.Print("create");
     entry.Print("entry");
