@@ -24,7 +24,7 @@ constexpr const char* kTrigger = "mouse-up on the bar";
 
 constexpr double kGoalAddedMs = 1;
 // Enough for the median of the differences to hold to a few tenths of a millisecond.
-constexpr int kRounds = 61;
+constexpr int kRounds = 101;
 // Each round waits out the bar's repeat filters, about a second per round with both sides.
 constexpr int kTimeoutSeconds = 300;
 
