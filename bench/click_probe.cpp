@@ -1,8 +1,9 @@
 // The click and hotkey benchmarks' stopwatch, run under Wine: how long from releasing the left
 // mouse button over the first button of the real bar (click), or from pressing the button's global
-// hotkey Ctrl+Shift+F9 (hotkey), until the system makes the process of the program behind it
-// (inside CreateProcessW) and until that program runs its entry point, against ExecuteCommand
-// starting the same program with the same command line from here, in turns.
+// hotkey Ctrl+Shift+F9 (hotkey), until CreateProcessW makes the process of the program behind it
+// (reported through a job that the probe, and with it the bar, belongs to) and until that program
+// runs its entry point, against ExecuteCommand starting the same program with the same command
+// line from here, in turns.
 //   bench_click_probe.exe QIKO.EXE TARGET.EXE ROUNDS [click|hotkey]
 // Prints "create: click=<us> execute=<us> added=<us> low=<us> high=<us>" and the same for
 // "entry:", medians in microseconds (added: of the differences within each round, low and high
@@ -204,6 +205,9 @@ int wmain(int argc, wchar_t** argv) {
 
     const StampBlock block(L"QikoClickBench");
     if (!block.stamp()) return Fail(block.error());
+    // Before the bar starts, so that the bar and what it starts belong to the job too.
+    ProcessWatch watch;
+    if (!watch.error().empty()) return Fail(watch.error());
     const std::wstring folder = TempFolder(L"qiko-click");
     BarRun bar(folder);
     // Both start the same copy of the target, with the same command line, written as a user
@@ -216,7 +220,7 @@ int wmain(int argc, wchar_t** argv) {
         return Fail("the program folder could not be made");
     if (!bar.Start()) return Fail(bar.error());
 
-    LaunchStopwatch stopwatch(bar.File(L"target.exe"), block.name(), block.stamp());
+    LaunchStopwatch stopwatch(bar.File(L"target.exe"), block.name(), block.stamp(), &watch);
     auto click = [&] {
         if (byHotkey) {
             if (!bar.HoldModifiers()) return -1.0;
@@ -230,18 +234,18 @@ int wmain(int argc, wchar_t** argv) {
     auto failure = [&] { return bar.error().empty() ? stopwatch.error() : bar.error(); };
     // Until the entry point and until the process was made, or negative values.
     struct Times {
-        double entry, created;
+        double entry, made;
     };
     auto measure = [&](auto&& start) {
         const double entry = start();
-        return Times{entry, entry < 0 ? -1 : stopwatch.CreatedUs()};
+        return Times{entry, entry < 0 ? -1 : stopwatch.MadeUs()};
     };
     auto viaBar = [&] { return measure(click); };
     auto viaExecutor = [&] { return measure([&] { return stopwatch.ThroughExecutor(line); }); };
 
     // One of each first, unmeasured: the first loads the shell's and the target's files.
     if (viaBar().entry < 0 || viaExecutor().entry < 0) return Fail(failure());
-    Series entry, created;
+    Series entry, made;
     for (int i = 0; i < rounds; ++i) {
         // Alternating which goes first, so neither always follows the other's tear-down.
         const Times a = i % 2 ? viaExecutor() : viaBar();
@@ -250,12 +254,12 @@ int wmain(int argc, wchar_t** argv) {
         const Times& barSide = i % 2 ? b : a;
         const Times& executorSide = i % 2 ? a : b;
         entry.Add(barSide.entry, executorSide.entry);
-        created.Add(barSide.created, executorSide.created);
+        made.Add(barSide.made, executorSide.made);
         // Every round in the log, for a look at the spread behind the medians.
         std::fprintf(stderr, "round %d: until CreateProcessW bar %.0f executor %.0f, until entry bar %.0f executor %.0f\n",
-                     i, barSide.created, executorSide.created, barSide.entry, executorSide.entry);
+                     i, barSide.made, executorSide.made, barSide.entry, executorSide.entry);
     }
-    created.Print("create");
+    made.Print("create");
     entry.Print("entry");
     return 0;
 }

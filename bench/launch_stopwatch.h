@@ -1,15 +1,18 @@
 #pragma once
 // The launch benchmarks' stopwatch, run under Wine: how long from asking for a program until
-// the launch target's entry point runs, and until the system made its process (the target's
-// creation time, set inside CreateProcessW: what the starter spent before the call, without the
-// child's own load, which varies by milliseconds from one start to the next). The target stamps
-// both into a shared block named last on its command line.
+// the launch target's entry point runs (the target stamps the performance counter into a shared
+// block named last on its command line), and, with a ProcessWatch, until CreateProcessW makes its
+// process: what the starter spent before the call, without the child's own load, which varies
+// by milliseconds from one start to the next.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "win/win_handles.h"
@@ -58,10 +61,74 @@ private:
     UniqueStampView m_view;
 };
 
+inline LONGLONG CounterNow() {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
+// When each process started from here on, by this process or any of its descendants, was made:
+// this process joins a job whose completion port reports every new process of the job as the
+// system makes it, inside CreateProcessW before the new program loads (under Wine 8 about
+// 0.8 ms into the call, which itself lasts 8 ms and more; a process's creation time is set only
+// at its end). A thread stamps each report with the performance counter. Made before the
+// programs to be watched are started, since only they inherit the job.
+class ProcessWatch {
+public:
+    ProcessWatch()
+        : m_job(CreateJobObjectW(nullptr, nullptr)),
+          m_port(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1)) {
+        if (!m_job || !m_port) return;
+        JOBOBJECT_ASSOCIATE_COMPLETION_PORT link{nullptr, m_port.get()};
+        if (!SetInformationJobObject(m_job.get(), JobObjectAssociateCompletionPortInformation, &link,
+                                     sizeof link) ||
+            !AssignProcessToJobObject(m_job.get(), GetCurrentProcess()))
+            return;
+        m_thread = std::thread([this] { Collect(); });
+    }
+    ~ProcessWatch() {
+        if (!m_thread.joinable()) return;
+        PostQueuedCompletionStatus(m_port.get(), 0, kStop, nullptr);
+        m_thread.join();
+    }
+    ProcessWatch(const ProcessWatch&) = delete;
+    ProcessWatch& operator=(const ProcessWatch&) = delete;
+
+    // Why there is no watch, or empty.
+    std::string error() const { return m_thread.joinable() ? "" : "no job reports new processes"; }
+    // The counter when the process was made; 0 when no report names it.
+    LONGLONG MadeAt(DWORD pid) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_made.find(pid);
+        return found == m_made.end() ? 0 : found->second;
+    }
+
+private:
+    static constexpr ULONG_PTR kStop = 1;
+    void Collect() {
+        DWORD message = 0;
+        ULONG_PTR key = 0;
+        LPOVERLAPPED detail = nullptr;
+        while (GetQueuedCompletionStatus(m_port.get(), &message, &key, &detail, INFINITE) && key != kStop) {
+            const LONGLONG now = CounterNow();
+            if (message != JOB_OBJECT_MSG_NEW_PROCESS) continue;
+            // The report carries the process id in place of an overlapped block. Ids repeat
+            // under Wine: the latest report of an id is the one that counts.
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_made[static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(detail))] = now;
+        }
+    }
+
+    UniqueKernelHandle m_job, m_port;
+    std::mutex m_mutex;
+    std::map<DWORD, LONGLONG> m_made;
+    std::thread m_thread;
+};
+
 class LaunchStopwatch {
 public:
-    LaunchStopwatch(std::wstring target, std::wstring name, LaunchStamp* stamp)
-        : m_target(std::move(target)), m_name(std::move(name)), m_stamp(stamp) {
+    LaunchStopwatch(std::wstring target, std::wstring name, LaunchStamp* stamp, ProcessWatch* watch = nullptr)
+        : m_target(std::move(target)), m_name(std::move(name)), m_stamp(stamp), m_watch(watch) {
         LARGE_INTEGER f;
         QueryPerformanceFrequency(&f);
         m_frequency = static_cast<double>(f.QuadPart);
@@ -78,7 +145,7 @@ public:
         if (line.empty()) line = QuotedLine();
         std::wstring folder = m_folder;
         std::int32_t style = SW_SHOWNORMAL;
-        const Mark before = Now();
+        const LONGLONG before = CounterNow();
         if (!m_launcher.ExecuteCommand(LaunchOwner{}, line, folder, style, L"")) return Fail("the executor did not start the target");
         return Finish(before, UniqueKernelHandle());
     }
@@ -91,7 +158,7 @@ public:
         startup.dwFlags = STARTF_USESHOWWINDOW;
         startup.wShowWindow = SW_SHOWNORMAL;
         PROCESS_INFORMATION info{};
-        const Mark before = Now();
+        const LONGLONG before = CounterNow();
         if (!CreateProcessW(m_target.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                             m_folder.c_str(), &startup, &info))
             return Fail("CreateProcessW failed");
@@ -104,34 +171,20 @@ public:
     template <typename Start>
     double Through(Start start, const char* failure) {
         Reset();
-        const Mark before = Now();
+        const LONGLONG before = CounterNow();
         if (!start()) return Fail(failure);
         return Finish(before, UniqueKernelHandle());
     }
 
-    // Of the last measurement that succeeded: microseconds from the call until the system made
-    // the target's process.
-    double CreatedUs() const { return m_createdUs; }
+    // Of the last measurement that succeeded, with a watch: microseconds from the call until
+    // the system made the target's process.
+    double MadeUs() const { return m_madeUs; }
 
     const std::string& error() const { return m_error; }
 
 private:
-    // The moment of a call on both clocks: the performance counter for the entry point, the
-    // system time for the creation time.
-    struct Mark {
-        LONGLONG counter;
-        LONGLONG systemTime;
-    };
-    static Mark Now() {
-        Mark mark{0, SystemTimeNow()};
-        LARGE_INTEGER now;
-        QueryPerformanceCounter(&now);
-        mark.counter = now.QuadPart;
-        return mark;
-    }
     void Reset() {
         m_stamp->counter = 0;
-        m_stamp->created = 0;
         m_stamp->pid = 0;
         InterlockedExchange(&m_stamp->done, 0);
     }
@@ -140,7 +193,7 @@ private:
         return -1;
     }
     // Waits for the stamp, then for the target to be gone, so that no round overlaps the next.
-    double Finish(Mark before, UniqueKernelHandle process) {
+    double Finish(LONGLONG before, UniqueKernelHandle process) {
         const DWORD start = GetTickCount();
         while (!InterlockedCompareExchange(&m_stamp->done, 0, 0)) {
             if (GetTickCount() - start > kLaunchTimeoutMs) return Fail("the target did not report");
@@ -148,9 +201,12 @@ private:
         }
         if (!process) process = UniqueKernelHandle(OpenProcess(SYNCHRONIZE, FALSE, m_stamp->pid));
         if (process) WaitForSingleObject(process.get(), kLaunchTimeoutMs);
-        if (m_stamp->created == 0) return Fail("the target did not read its creation time");
-        m_createdUs = static_cast<double>(m_stamp->created - before.systemTime) / 10;
-        return static_cast<double>(m_stamp->counter - before.counter) * 1e6 / m_frequency;
+        if (m_watch) {
+            const LONGLONG made = m_watch->MadeAt(m_stamp->pid);
+            if (made < before) return Fail("no report of the target's process");
+            m_madeUs = static_cast<double>(made - before) * 1e6 / m_frequency;
+        }
+        return static_cast<double>(m_stamp->counter - before) * 1e6 / m_frequency;
     }
 
     std::wstring m_target, m_name, m_folder;
@@ -158,7 +214,8 @@ private:
     ForegroundHistory m_foreground;
     Launcher m_launcher{m_state, m_foreground};
     LaunchStamp* m_stamp;
+    ProcessWatch* m_watch;
     double m_frequency = 1;
-    double m_createdUs = -1;
+    double m_madeUs = -1;
     std::string m_error;
 };

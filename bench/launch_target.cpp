@@ -1,6 +1,6 @@
 // The launch benchmark's target: built without the C runtime, so that its entry point is the
-// first code of its own that runs. It stamps the performance counter and its own creation time
-// into the shared block named last on its command line, and ends.
+// first code of its own that runs. It stamps the performance counter into the shared block
+// named last on its command line, and ends.
 #include <windows.h>
 
 #include "launch_stamp.h"
@@ -17,10 +17,6 @@ extern "C" void LaunchTargetEntry() {
         if (auto* stamp = static_cast<LaunchStamp*>(
                 MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(LaunchStamp)))) {
             stamp->counter = now.QuadPart;
-            FILETIME created{}, exited{}, kernel{}, user{};
-            if (GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
-                stamp->created = static_cast<LONGLONG>(
-                    (static_cast<ULONGLONG>(created.dwHighDateTime) << 32) | created.dwLowDateTime);
             stamp->pid = GetCurrentProcessId();
             InterlockedExchange(&stamp->done, 1);
             UnmapViewOfFile(stamp);
