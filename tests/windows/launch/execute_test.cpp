@@ -20,6 +20,7 @@
 #include "core/program_state.h"
 #include "core/texts.h"
 #include "launch/path_rules_win.h"
+#include "win/shell_links.h"
 #include "win/window_utils.h"
 #include "version.h"
 
@@ -396,6 +397,31 @@ TEST_F(ExecuteTest, ActivationOfClosedProgramStartsItAnew) {
     Run(Recorder(), m_folder.path(), 1);  // the remembered window is gone
     EXPECT_TRUE(WaitForRecord(RecordFile()).has_value());
     EXPECT_EQ(WaitForWindows(m_title, 1).size(), 1u);
+}
+
+TEST_F(ExecuteTest, ShortcutItemStartsItsTargetInItsFolderWithItsShowCommandInsteadOfTheForcedState) {
+    TempFolder work{L"qiko exec link work"};
+    const std::wstring link = m_folder / L"recorder.lnk";
+    ShortcutFields fields;
+    fields.target = Recorder();
+    fields.workingFolder = work.path();
+    fields.showCommand = SW_SHOWMAXIMIZED;
+    ASSERT_TRUE(CreateShortcut(L"test", link, fields));
+    if (!FindExecutableFor(link, L"", state.AppPath).fromShortcut)
+        GTEST_SKIP() << "the shell resolves shortcuts itself; the item keeps its own fields";
+
+    // A forced style looks the program up before the start; the shortcut's own line, folder and
+    // show command then replace the item's, and the start splits that line.
+    Run(link, m_folder.path(), 0, 102);
+    auto record = WaitForRecord(RecordFile());
+    ASSERT_TRUE(record.has_value());
+    EXPECT_NE(Lower((*record)[L"cmd"]).find(L"qiko_recorder.exe"), std::wstring::npos) << (*record)[L"cmd"];
+    EXPECT_EQ(WithoutSlash((*record)[L"cwd"]), WithoutSlash(work.path()));
+    // The show command as the shortcut reader gives it back (Wine keeps only some).
+    const auto stored = ReadShortcut(link);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ((*record)[L"show"], std::to_wstring(stored->showCommand));
+    EXPECT_FALSE(launcher.ForcedStyle().armed) << "the shortcut's show command is no forced state";
 }
 
 // The window stands above the other in the Z order.
