@@ -1,16 +1,22 @@
 // The click and hotkey benchmarks' stopwatch, run under Wine: how long from releasing the left
 // mouse button over the first button of the real bar (click), or from pressing the button's global
-// hotkey Ctrl+Shift+F9 (hotkey), until the program behind it runs its entry point, against
-// ExecuteCommand starting the same program from here, in turns.
+// hotkey Ctrl+Shift+F9 (hotkey), until CreateProcessW makes the process of the program behind it
+// (reported through a job that the probe, and with it the bar, belongs to) and until that program
+// runs its entry point, against ExecuteCommand starting the same program with the same command
+// line from here, in turns.
 //   bench_click_probe.exe QIKO.EXE TARGET.EXE ROUNDS [click|hotkey]
-// Prints "click=<us> execute=<us> added=<us>", medians in microseconds (added: of the differences
-// within each round; "click" names the bar's side in either mode), or "error=<why>".
+// Prints "create: click=<us> execute=<us> added=<us> low=<us> high=<us>" and the same for
+// "entry:", medians in microseconds (added: of the differences within each round, low and high
+// the bounds of its 95% confidence interval; "click" names the bar's side in either mode), or
+// "error=<why>".
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bar_probe.h"
@@ -32,14 +38,44 @@ constexpr WORD kHotkeyKey = VK_F9;
 // As stored in the settings file: the key, Ctrl 0x200 and Shift 0x400, in hexadecimal.
 constexpr const char* kStoredHotkey = "678";
 
-// One button that runs the target with the block's name, the bar always shown.
-std::string Settings(const std::wstring& blockName, const char* hotkey) {
-    return "; Zelvorant V1.00\r\n\r\n\r\n[Button]\r\nDesc=Target\r\nPath=%QIKO%\\target.exe " +
-           Narrow(blockName) +
-           "\r\nWrkDir=%QIKO%\r\nIcon=**1\r\nActivate=0\r\nTitle=\r\nStyle=1\r\nHotkey=" + hotkey +
+// One button that runs the command line in the folder, the bar always shown.
+std::string Settings(const std::wstring& commandLine, const std::wstring& folder, const char* hotkey) {
+    return "; Zelvorant V1.00\r\n\r\n\r\n[Button]\r\nDesc=Target\r\nPath=" + Narrow(commandLine) +
+           "\r\nWrkDir=" + Narrow(folder) + "\r\nIcon=**1\r\nActivate=0\r\nTitle=\r\nStyle=1\r\nHotkey=" +
+           hotkey +
            "\r\n\r\n"
            "\r\n[Settings]\r\n\r\nW4Idle=0\r\nAutoRed=0\r\n\r\n";
 }
+
+// The bounds of a 95% confidence interval of the median, from the order statistics: where the
+// median may lie, for judging whether enough rounds ran.
+std::pair<double, double> MedianBounds(std::vector<double> values) {
+    if (values.empty()) return {-1, -1};
+    std::sort(values.begin(), values.end());
+    const double n = static_cast<double>(values.size());
+    const double reach = 0.98 * std::sqrt(n);
+    const auto at = [&](double i) {
+        return values[static_cast<std::size_t>(std::clamp(i, 0.0, n - 1))];
+    };
+    return {at(std::floor(n / 2 - reach)), at(std::ceil(n / 2 + reach) - 1)};
+}
+
+// The medians of one measure over the rounds.
+struct Series {
+    std::vector<double> bar, executor, added;
+    void Add(double barUs, double executorUs) {
+        bar.push_back(barUs);
+        executor.push_back(executorUs);
+        // The two starts of a round ran side by side: their difference is steadier than the
+        // difference of two medians.
+        added.push_back(barUs - executorUs);
+    }
+    void Print(const char* name) const {
+        const auto [low, high] = MedianBounds(added);
+        std::printf("%s: click=%.0f execute=%.0f added=%.0f low=%.0f high=%.0f\n", name, Median(bar),
+                    Median(executor), Median(added), low, high);
+    }
+};
 
 bool SendMouse(DWORD flags) {
     INPUT in{};
@@ -169,16 +205,22 @@ int wmain(int argc, wchar_t** argv) {
 
     const StampBlock block(L"QikoClickBench");
     if (!block.stamp()) return Fail(block.error());
-    BarRun bar(TempFolder(L"qiko-click"));
+    // Before the bar starts, so that the bar and what it starts belong to the job too.
+    ProcessWatch watch;
+    if (!watch.error().empty()) return Fail(watch.error());
+    const std::wstring folder = TempFolder(L"qiko-click");
+    BarRun bar(folder);
+    // Both start the same copy of the target, with the same command line, written as a user
+    // writes one (the program unquoted, an argument after it), and the same folder.
+    const std::wstring line = bar.File(L"target.exe") + L" " + block.name();
     if (!CopyFileW(qiko.c_str(), bar.File(L"qiko.exe").c_str(), FALSE) ||
         !CopyFileW(dll.c_str(), bar.File(L"Qiko.dll").c_str(), FALSE) ||
         !CopyFileW(target.c_str(), bar.File(L"target.exe").c_str(), FALSE) ||
-        !WriteFileBytes(bar.File(L"qiko.ini"), Settings(block.name(), byHotkey ? kStoredHotkey : "0")))
+        !WriteFileBytes(bar.File(L"qiko.ini"), Settings(line, folder, byHotkey ? kStoredHotkey : "0")))
         return Fail("the program folder could not be made");
     if (!bar.Start()) return Fail(bar.error());
 
-    // Both start the same copy of the target, with the same command line and folder.
-    LaunchStopwatch stopwatch(bar.File(L"target.exe"), block.name(), block.stamp());
+    LaunchStopwatch stopwatch(bar.File(L"target.exe"), block.name(), block.stamp(), &watch);
     auto click = [&] {
         if (byHotkey) {
             if (!bar.HoldModifiers()) return -1.0;
@@ -190,21 +232,34 @@ int wmain(int argc, wchar_t** argv) {
         return stopwatch.Through([&] { return bar.Release(); }, "SendInput refused the release");
     };
     auto failure = [&] { return bar.error().empty() ? stopwatch.error() : bar.error(); };
+    // Until the entry point and until the process was made, or negative values.
+    struct Times {
+        double entry, made;
+    };
+    auto measure = [&](auto&& start) {
+        const double entry = start();
+        return Times{entry, entry < 0 ? -1 : stopwatch.MadeUs()};
+    };
+    auto viaBar = [&] { return measure(click); };
+    auto viaExecutor = [&] { return measure([&] { return stopwatch.ThroughExecutor(line); }); };
 
     // One of each first, unmeasured: the first loads the shell's and the target's files.
-    if (click() < 0 || stopwatch.ThroughExecutor() < 0) return Fail(failure());
-    std::vector<double> clicked, executed, added;
+    if (viaBar().entry < 0 || viaExecutor().entry < 0) return Fail(failure());
+    Series entry, made;
     for (int i = 0; i < rounds; ++i) {
         // Alternating which goes first, so neither always follows the other's tear-down.
-        const double a = i % 2 ? stopwatch.ThroughExecutor() : click();
-        const double b = i % 2 ? click() : stopwatch.ThroughExecutor();
-        if (a < 0 || b < 0) return Fail(failure());
-        clicked.push_back(i % 2 ? b : a);
-        executed.push_back(i % 2 ? a : b);
-        // The two starts of a round ran side by side: their difference is steadier than the
-        // difference of two medians.
-        added.push_back(clicked.back() - executed.back());
+        const Times a = i % 2 ? viaExecutor() : viaBar();
+        const Times b = i % 2 ? viaBar() : viaExecutor();
+        if (a.entry < 0 || b.entry < 0) return Fail(failure());
+        const Times& barSide = i % 2 ? b : a;
+        const Times& executorSide = i % 2 ? a : b;
+        entry.Add(barSide.entry, executorSide.entry);
+        made.Add(barSide.made, executorSide.made);
+        // Every round in the log, for a look at the spread behind the medians.
+        std::fprintf(stderr, "round %d: until CreateProcessW bar %.0f executor %.0f, until entry bar %.0f executor %.0f\n",
+                     i, barSide.made, executorSide.made, barSide.entry, executorSide.entry);
     }
-    std::printf("click=%.0f execute=%.0f added=%.0f\n", Median(clicked), Median(executed), Median(added));
+    made.Print("create");
+    entry.Print("entry");
     return 0;
 }

@@ -1,13 +1,18 @@
 #pragma once
 // The launch benchmarks' stopwatch, run under Wine: how long from asking for a program until
-// the launch target's entry point runs. The target stamps the performance counter into a
-// shared block named last on its command line.
+// the launch target's entry point runs (the target stamps the performance counter into a shared
+// block named last on its command line), and, with a ProcessWatch, until CreateProcessW makes its
+// process: what the starter spent before the call, without the child's own load, which varies
+// by milliseconds from one start to the next.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "win/win_handles.h"
@@ -56,36 +61,104 @@ private:
     UniqueStampView m_view;
 };
 
+inline LONGLONG CounterNow() {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
+// When each process started from here on, by this process or any of its descendants, was made:
+// this process joins a job whose completion port reports every new process of the job as the
+// system makes it, inside CreateProcessW before the new program loads (under Wine 8 about
+// 0.8 ms into the call, which itself lasts 8 ms and more; a process's creation time is set only
+// at its end). A thread stamps each report with the performance counter. Made before the
+// programs to be watched are started, since only they inherit the job.
+class ProcessWatch {
+public:
+    ProcessWatch()
+        : m_job(CreateJobObjectW(nullptr, nullptr)),
+          m_port(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1)) {
+        if (!m_job || !m_port) return;
+        JOBOBJECT_ASSOCIATE_COMPLETION_PORT link{nullptr, m_port.get()};
+        if (!SetInformationJobObject(m_job.get(), JobObjectAssociateCompletionPortInformation, &link,
+                                     sizeof link) ||
+            !AssignProcessToJobObject(m_job.get(), GetCurrentProcess()))
+            return;
+        m_thread = std::thread([this] { Collect(); });
+    }
+    ~ProcessWatch() {
+        if (!m_thread.joinable()) return;
+        PostQueuedCompletionStatus(m_port.get(), 0, kStop, nullptr);
+        m_thread.join();
+    }
+    ProcessWatch(const ProcessWatch&) = delete;
+    ProcessWatch& operator=(const ProcessWatch&) = delete;
+
+    // Why there is no watch, or empty.
+    std::string error() const { return m_thread.joinable() ? "" : "no job reports new processes"; }
+    // The counter when the process was made; 0 when no report names it.
+    LONGLONG MadeAt(DWORD pid) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_made.find(pid);
+        return found == m_made.end() ? 0 : found->second;
+    }
+
+private:
+    static constexpr ULONG_PTR kStop = 1;
+    void Collect() {
+        DWORD message = 0;
+        ULONG_PTR key = 0;
+        LPOVERLAPPED detail = nullptr;
+        while (GetQueuedCompletionStatus(m_port.get(), &message, &key, &detail, INFINITE) && key != kStop) {
+            const LONGLONG now = CounterNow();
+            if (message != JOB_OBJECT_MSG_NEW_PROCESS) continue;
+            // The report carries the process id in place of an overlapped block. Ids repeat
+            // under Wine: the latest report of an id is the one that counts.
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_made[static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(detail))] = now;
+        }
+    }
+
+    UniqueKernelHandle m_job, m_port;
+    std::mutex m_mutex;
+    std::map<DWORD, LONGLONG> m_made;
+    std::thread m_thread;
+};
+
 class LaunchStopwatch {
 public:
-    LaunchStopwatch(std::wstring target, std::wstring name, LaunchStamp* stamp)
-        : m_target(std::move(target)), m_name(std::move(name)), m_stamp(stamp) {
+    LaunchStopwatch(std::wstring target, std::wstring name, LaunchStamp* stamp, ProcessWatch* watch = nullptr)
+        : m_target(std::move(target)), m_name(std::move(name)), m_stamp(stamp), m_watch(watch) {
         LARGE_INTEGER f;
         QueryPerformanceFrequency(&f);
         m_frequency = static_cast<double>(f.QuadPart);
         m_folder = m_target.substr(0, m_target.rfind(L'\\'));
     }
 
-    // Microseconds from the call until the target's entry point, or a negative value.
-    double ThroughExecutor() {
+    // The target's command line as the launch benchmark writes it: the program quoted.
+    std::wstring QuotedLine() const { return L"\"" + m_target + L"\" " + m_name; }
+
+    // Microseconds from the call until the target's entry point, or a negative value; the
+    // executor gets the command line given (the quoted one when empty).
+    double ThroughExecutor(std::wstring line = {}) {
         Reset();
-        std::wstring line = L"\"" + m_target + L"\" " + m_name;
+        if (line.empty()) line = QuotedLine();
         std::wstring folder = m_folder;
         std::int32_t style = SW_SHOWNORMAL;
-        const LONGLONG before = Now();
+        const LONGLONG before = CounterNow();
         if (!m_launcher.ExecuteCommand(LaunchOwner{}, line, folder, style, L"")) return Fail("the executor did not start the target");
         return Finish(before, UniqueKernelHandle());
     }
 
     double ThroughCreateProcess() {
         Reset();
-        std::wstring line = L"\"" + m_target + L"\" " + m_name;
+        std::wstring line = QuotedLine();
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESHOWWINDOW;
         startup.wShowWindow = SW_SHOWNORMAL;
         PROCESS_INFORMATION info{};
-        const LONGLONG before = Now();
+        const LONGLONG before = CounterNow();
         if (!CreateProcessW(m_target.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                             m_folder.c_str(), &startup, &info))
             return Fail("CreateProcessW failed");
@@ -98,19 +171,18 @@ public:
     template <typename Start>
     double Through(Start start, const char* failure) {
         Reset();
-        const LONGLONG before = Now();
+        const LONGLONG before = CounterNow();
         if (!start()) return Fail(failure);
         return Finish(before, UniqueKernelHandle());
     }
 
+    // Of the last measurement that succeeded, with a watch: microseconds from the call until
+    // the system made the target's process.
+    double MadeUs() const { return m_madeUs; }
+
     const std::string& error() const { return m_error; }
 
 private:
-    static LONGLONG Now() {
-        LARGE_INTEGER now;
-        QueryPerformanceCounter(&now);
-        return now.QuadPart;
-    }
     void Reset() {
         m_stamp->counter = 0;
         m_stamp->pid = 0;
@@ -129,6 +201,11 @@ private:
         }
         if (!process) process = UniqueKernelHandle(OpenProcess(SYNCHRONIZE, FALSE, m_stamp->pid));
         if (process) WaitForSingleObject(process.get(), kLaunchTimeoutMs);
+        if (m_watch) {
+            const LONGLONG made = m_watch->MadeAt(m_stamp->pid);
+            if (made < before) return Fail("no report of the target's process");
+            m_madeUs = static_cast<double>(made - before) * 1e6 / m_frequency;
+        }
         return static_cast<double>(m_stamp->counter - before) * 1e6 / m_frequency;
     }
 
@@ -137,6 +214,8 @@ private:
     ForegroundHistory m_foreground;
     Launcher m_launcher{m_state, m_foreground};
     LaunchStamp* m_stamp;
+    ProcessWatch* m_watch;
     double m_frequency = 1;
+    double m_madeUs = -1;
     std::string m_error;
 };

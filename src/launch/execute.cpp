@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 #include "win/message_box.h"
 #include "core/lists.h"
@@ -30,7 +31,9 @@ bool ForegroundLocked() {
 void RestackBar(const LaunchOwner& owner) {
     HWND bar = owner.window;
     if (!bar) return;
-    SetWindowZOrder(bar, IsFullscreenApp(CurrentForeground()) ? HWND_NOTOPMOST : HWND_TOPMOST);
+    // Only a change moves it: a document opened through DDE still finds the bar in its layer,
+    // and the start does not wait for a z-order change that changes nothing.
+    PlaceInTopmostLayer(bar, !IsForegroundFullscreenApp());
 }
 
 // The shell's answer as the old result code: 32 and more for success, 0 to 31 for a failure.
@@ -124,6 +127,11 @@ bool Launcher::ActivateRunningProgram(const std::wstring& title, std::wstring& e
 
 bool Launcher::ExecuteCommand(const LaunchOwner& owner, std::wstring& commandLine, std::wstring& workingFolder,
                               std::int32_t& style, const std::wstring& title) {
+    return StartCommand(owner, commandLine, workingFolder, style, title, nullptr);
+}
+
+bool Launcher::StartCommand(const LaunchOwner& owner, std::wstring& commandLine, std::wstring& workingFolder,
+                            std::int32_t& style, const std::wstring& title, const SplitLine* split) {
     const bool english = m_state.IsEnglish;
     const bool lock = ForegroundLocked();
     std::wstring file, arguments;
@@ -131,9 +139,14 @@ bool Launcher::ExecuteCommand(const LaunchOwner& owner, std::wstring& commandLin
         // An address goes to the shell as written, without any test of existence.
         file = commandLine;
     } else {
-        // A folder of blanks is no folder; with a backslash added it would name the drive's root.
-        workingFolder = TrimBlanks(workingFolder);
-        SplitCommandLineOnSystem(commandLine, workingFolder, file, arguments, m_state.AppPath);
+        if (split) {
+            file = split->file;
+            arguments = split->arguments;
+        } else {
+            // A folder of blanks is no folder; with a backslash added it would name the drive's root.
+            workingFolder = TrimBlanks(workingFolder);
+            SplitCommandLineOnSystem(commandLine, workingFolder, file, arguments, m_state.AppPath);
+        }
         if (TrimBlanks(file).empty()) {
             std::wstring text = IsRunnableOnSystem(commandLine, L"", m_state.AppPath)
                                     ? GetErrorText(kNoAssociationCode, english)
@@ -184,23 +197,33 @@ void Launcher::ExecuteItem(const LaunchOwner& owner, int list, int index, bool n
     if (item.Desc == kSeparatorDesc) return;
 
     const std::wstring& programFolder = m_state.AppPath;
-    std::wstring file, arguments;
+    const ItemStartNeeds needs = NeedsOfItemStart(item.Activate, item.Style, newInstance);
     item.WrkDir = TrimBlanks(item.WrkDir);
-    SplitCommandLineOnSystem(item.Path, item.WrkDir, file, arguments, programFolder);
-    if (item.Activate == 1 && !newInstance) {
-        const ProgramLookup found = FindExecutableFor(file, item.WrkDir, programFolder);
-        TakeShortcutFields(found, item);
-        std::wstring exe = found.program;
+    // Split once, here only when the program behind the line is needed before the start; the
+    // start then takes this split unless a shortcut gave the item a line of its own.
+    std::optional<SplitLine> split;
+    std::optional<ProgramLookup> found;
+    if (needs.ProgramLookup()) {
+        split.emplace();
+        SplitCommandLineOnSystem(item.Path, item.WrkDir, split->file, split->arguments, programFolder);
+        found = FindExecutableFor(split->file, item.WrkDir, programFolder);
+        if (found->fromShortcut) split.reset();
+        TakeShortcutFields(*found, item);
+    } else {
+        // What the split would make of the texts, without its search: the start splits them.
+        item.Path = ExpandVariablesOnSystem(TrimBlanks(item.Path), programFolder);
+        item.WrkDir = WithBackslash(ExpandVariablesOnSystem(item.WrkDir, programFolder));
+    }
+    if (needs.activationSearch) {
+        std::wstring exe = found->program;
         if (ActivateRunningProgram(item.Title, exe)) return;
     }
     m_cycle.Close();
     RestackBar(owner);
 
-    if (item.Style >= kForcedStyleOffset) {
-        // Read after the search: a shortcut may have replaced the style with its own.
-        const ProgramLookup found = FindExecutableFor(file, item.WrkDir, programFolder);
-        TakeShortcutFields(found, item);
-        const std::wstring exe = GetShortPath(found.program);
+    // Read after the lookup: a shortcut may have replaced the style with its own.
+    if (item.Style >= kForcedStyleOffset && found) {
+        const std::wstring exe = GetShortPath(found->program);
         if (exe.empty()) {
             m_forced.Disarm();
         } else {
@@ -210,7 +233,8 @@ void Launcher::ExecuteItem(const LaunchOwner& owner, int list, int index, bool n
     } else {
         m_forced.Disarm();
     }
-    if (!ExecuteCommand(owner, item.Path, item.WrkDir, item.Style, item.Title)) m_forced.Disarm();
+    if (!StartCommand(owner, item.Path, item.WrkDir, item.Style, item.Title, split ? &*split : nullptr))
+        m_forced.Disarm();
 }
 
 void Launcher::ApplyForcedStyle() {

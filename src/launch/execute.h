@@ -52,6 +52,14 @@ public:
     const ForcedStyleRequest& ForcedStyle() const noexcept { return m_forced; }
 
 private:
+    // A command line already split into the file to open and its arguments.
+    struct SplitLine {
+        std::wstring file, arguments;
+    };
+    // ExecuteCommand, taking the split when the caller made it already (the line and folder
+    // then come as that split left them); null splits here.
+    bool StartCommand(const LaunchOwner& owner, std::wstring& commandLine, std::wstring& workingFolder,
+                      std::int32_t& style, const std::wstring& title, const SplitLine* split);
     void PrepareFailureBox(const LaunchOwner& owner);
     std::int64_t SecondsSinceStart() const;
 

@@ -35,6 +35,13 @@ std::int32_t ShowCommandOf(std::int32_t style) {
     return style >= kForcedStyleOffset ? style - kForcedStyleOffset : style;
 }
 
+ItemStartNeeds NeedsOfItemStart(std::int32_t activate, std::int32_t style, bool newInstance) {
+    ItemStartNeeds needs;
+    needs.activationSearch = activate == 1 && !newInstance;
+    needs.forcedStyle = style >= kForcedStyleOffset;
+    return needs;
+}
+
 bool IsShellSuccess(std::intptr_t code) {
     return code >= 32 || static_cast<std::int32_t>(static_cast<std::uint32_t>(code)) < 0;
 }

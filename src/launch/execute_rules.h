@@ -44,6 +44,17 @@ std::int32_t ShowCommandOf(std::int32_t style);
 // The shell accepted the start: 32 or more, or negative when read as a signed 32-bit number.
 bool IsShellSuccess(std::intptr_t code);
 
+// What running an item asks of its command line before the start, so that each piece is done
+// once and only where it is used: the search for a running instance (Activate 1, unless a new
+// instance is asked for) and the forced window state (styles from 100 on) both need the program
+// behind the command line, and so its split; a plain start splits the line only for the start.
+struct ItemStartNeeds {
+    bool activationSearch = false;
+    bool forcedStyle = false;
+    bool ProgramLookup() const { return activationSearch || forcedStyle; }
+};
+ItemStartNeeds NeedsOfItemStart(std::int32_t activate, std::int32_t style, bool newInstance);
+
 // The window state to force on a just-started program's window.
 struct ForcedStyleRequest {
     std::wstring exe;        // upper-cased short path of the program

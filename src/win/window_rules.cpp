@@ -43,13 +43,24 @@ bool IsVisibleWithArea(const WindowFacts& w) {
     return w.visible && w.rect.Width() >= 1 && w.rect.Height() >= 1;
 }
 
+namespace {
+
+bool LooksLikeGame(const WindowFacts& w) {
+    return Contains(w.className, L"MainGameWindow") ||
+           (w.style & 0xFFFF0000u) == (kWsPopup | kWsVisible | kWsClipSiblings | kWsSysMenu) ||
+           w.style == (kWsPopup | kWsVisible | kWsClipSiblings);
+}
+
+}  // namespace
+
 bool IsFullscreenApp(const WindowFacts& w, const PixelRect& screen) {
     if (IsSystemClass(w.className)) return false;
     if (Contains(w.className, L"DDWnd")) return true;
-    bool looksLikeGame = Contains(w.className, L"MainGameWindow") ||
-                         (w.style & 0xFFFF0000u) == (kWsPopup | kWsVisible | kWsClipSiblings | kWsSysMenu) ||
-                         w.style == (kWsPopup | kWsVisible | kWsClipSiblings);
-    return looksLikeGame && w.rect == screen;
+    return LooksLikeGame(w) && w.rect == screen;
+}
+
+bool RulesOutFullscreenApp(const WindowFacts& w) {
+    return IsSystemClass(w.className) || (!Contains(w.className, L"DDWnd") && !LooksLikeGame(w));
 }
 
 bool IsFullscreenWindow(const WindowFacts& w, const PixelRect& screen) {

@@ -51,6 +51,9 @@ bool IsVisibleWithArea(const WindowFacts& w);
 // A game, DirectDraw surface or bare popup that covers exactly the screen (the rectangle of the
 // monitor the window is on); never a system menu or dialog.
 bool IsFullscreenApp(const WindowFacts& w, const PixelRect& screen);
+// Class and style alone (the facts' other fields are not read) rule out IsFullscreenApp on every
+// screen, so neither the rest of the window nor its screen need be asked for.
+bool RulesOutFullscreenApp(const WindowFacts& w);
 // No caption buttons and no system menu, and at least as wide or as high as the screen.
 bool IsFullscreenWindow(const WindowFacts& w, const PixelRect& screen);
 // The window covers the whole screen; another screen's window never covers it.

@@ -70,6 +70,20 @@ DWORD ThreadOf(HWND wnd) {
     return wnd ? GetWindowThreadProcessId(wnd, nullptr) : 0;
 }
 
+// Hidden windows above the one asked about are stepped over, up to this many; beyond them the
+// answer is yes, so that the caller restacks rather than walk a long list.
+constexpr int kHiddenWindowsAboveChecked = 8;
+
+// A visible window lies above the window in the Z order.
+bool HasVisibleWindowAbove(HWND wnd) {
+    HWND above = GetWindow(wnd, GW_HWNDPREV);
+    for (int i = 0; above && i < kHiddenWindowsAboveChecked; ++i) {
+        if (IsWindowVisible(above)) return true;
+        above = GetWindow(above, GW_HWNDPREV);
+    }
+    return above != nullptr;
+}
+
 MaximizeCandidate ReadCandidate(HWND wnd) {
     MaximizeCandidate c;
     if (!wnd || !IsWindow(wnd)) return c;
@@ -291,6 +305,19 @@ bool IsFullscreenApp(HWND wnd) {
     return IsFullscreenApp(ReadWindowFacts(wnd), MonitorRectOf(wnd));
 }
 
+bool IsForegroundFullscreenApp() {
+    HWND wnd = GetForegroundWindow();
+    if (!wnd) return false;
+    // Each fact of another program's window is a request to the system: the usual window in
+    // front is told apart by the two that come first.
+    WindowFacts first;
+    first.className = WindowClassName(wnd);
+    first.style = static_cast<std::uint32_t>(GetWindowLongW(wnd, GWL_STYLE));
+    if (RulesOutFullscreenApp(first)) return false;
+    const WindowFacts facts = ReadWindowFacts(wnd);
+    return IsVisibleWithArea(facts) && IsFullscreenApp(facts, MonitorRectOf(wnd));
+}
+
 bool IsFullscreenWindow(HWND wnd) {
     if (!wnd || !IsWindow(wnd)) return false;
     return IsFullscreenWindow(ReadWindowFacts(wnd), MonitorRectOf(wnd));
@@ -340,6 +367,14 @@ bool IsMenuUnderCursor() {
 
 void SetWindowZOrder(HWND wnd, HWND insertAfter) {
     SetWindowPos(wnd, insertAfter, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+}
+
+bool PlaceInTopmostLayer(HWND wnd, bool topmost) {
+    if (!wnd || !IsWindow(wnd)) return false;
+    const bool isTopmost = (GetWindowLongW(wnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    if (topmost ? isTopmost && !HasVisibleWindowAbove(wnd) : !isTopmost) return false;
+    SetWindowZOrder(wnd, topmost ? HWND_TOPMOST : HWND_NOTOPMOST);
+    return true;
 }
 
 bool IsWindowUncovered(HWND wnd) {

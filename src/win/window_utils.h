@@ -76,6 +76,9 @@ int CountTopLevelWindows();
 // Both judged against the monitor the window is on.
 bool IsFullscreenApp(HWND wnd);
 bool IsFullscreenWindow(HWND wnd);
+// IsFullscreenApp of CurrentForeground, the window read once and its monitor only asked for
+// when class and style leave the answer open.
+bool IsForegroundFullscreenApp();
 // The window covers the whole of the given screen.
 bool CoversScreen(HWND wnd, const PixelRect& screen);
 bool IsSpecialWindow(HWND wnd);
@@ -93,6 +96,10 @@ bool IsMenuUnderCursor();
 // Moves the window in the Z order behind insertAfter (HWND_TOPMOST for the topmost layer)
 // without moving, sizing or activating it.
 void SetWindowZOrder(HWND wnd, HWND insertAfter);
+// Puts the window at the top of the topmost layer (topmost) or behind the topmost windows, unless
+// it already stands there: topmost with no visible window above it, or not topmost at all. A
+// z-order change costs the system many times what the check does. True when it moved.
+bool PlaceInTopmostLayer(HWND wnd, bool topmost);
 // No other window covers the window's corners or centre (toolbar popups do not count), probed
 // where they lie on the window's monitor, or on the screen given.
 bool IsWindowUncovered(HWND wnd);

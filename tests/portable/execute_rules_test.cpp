@@ -68,6 +68,30 @@ TEST(SearchableExecutable, OnlyExeFilesAreSearchedFor) {
     for (const Case& c : cases) EXPECT_EQ(SearchableExecutable(c.exe), c.expected) << c.exe;
 }
 
+TEST(NeedsOfItemStart, OnlyActivationAndForcedStylesLookTheProgramUpBeforeTheStart) {
+    struct Case {
+        std::int32_t activate, style;
+        bool newInstance;
+        bool search, forced;
+    } cases[] = {
+        {0, 1, false, false, false},   // a plain start splits its line once, for the start
+        {0, 99, false, false, false},
+        {2, 3, false, false, false},   // only Activate 1 searches for a running instance
+        {1, 1, false, true, false},
+        {1, 1, true, false, false},    // a new instance is asked for: no search
+        {0, 100, false, false, true},  // the forced state needs the program's file
+        {0, 103, true, false, true},
+        {1, 102, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.activate << " " << c.style << " " << c.newInstance);
+        const ItemStartNeeds needs = NeedsOfItemStart(c.activate, c.style, c.newInstance);
+        EXPECT_EQ(needs.activationSearch, c.search);
+        EXPECT_EQ(needs.forcedStyle, c.forced);
+        EXPECT_EQ(needs.ProgramLookup(), c.search || c.forced);
+    }
+}
+
 TEST(ShowCommand, ForcedStylesHandTheShellTheirPlainState) {
     EXPECT_EQ(ShowCommandOf(0), 0);
     EXPECT_EQ(ShowCommandOf(3), 3);

@@ -54,6 +54,26 @@ TEST(IsFullscreenApp, CoversExactlyTheScreenOrIsDirectDraw) {
     for (const auto& c : cases) EXPECT_EQ(IsFullscreenApp(c.facts, kWholeScreen), c.expected) << c.what;
 }
 
+TEST(RulesOutFullscreenApp, OnlyWhereNoScreenCouldMakeTheWindowOne) {
+    const FactsCase cases[] = {
+        {"ordinary window", Facts(L"Notepad", kNormalVisible, kWholeScreen), true},
+        {"popup with caption", Facts(L"Game", kBarePopup | kWsCaption, kWholeScreen), true},
+        {"dialog as a bare popup", Facts(L"#32770", kBarePopup, kWholeScreen), true},
+        {"system class even with DDWnd", Facts(L"#327DDWnd", kBarePopup), true},
+        {"bare popup beside the screen", Facts(L"Game", kBarePopup, {1, 0, 1281, 800}), false},
+        {"popup with system menu in a window", Facts(L"Game", kPopupWithSysMenu, {0, 0, 640, 480}), false},
+        {"game window class in a window", Facts(L"MainGameWindow", kNormalVisible, {0, 0, 640, 480}), false},
+        {"DirectDraw window", Facts(L"DDWnd", kNormalVisible, {10, 10, 20, 20}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RulesOutFullscreenApp(c.facts), c.expected);
+        // A screen exactly under the window is the one that could still make it fullscreen.
+        if (RulesOutFullscreenApp(c.facts)) EXPECT_FALSE(IsFullscreenApp(c.facts, c.facts.rect));
+        else EXPECT_TRUE(IsFullscreenApp(c.facts, c.facts.rect));
+    }
+}
+
 TEST(IsFullscreenWindow, NeedsNoCaptionButtonsAndTheScreensWidthOrHeight) {
     const FactsCase cases[] = {
         {"maximized ordinary window", Facts(L"Notepad", kNormalVisible | kWsMaximize, {-8, -8, 1288, 808}),

@@ -20,6 +20,7 @@
 #include "core/program_state.h"
 #include "core/texts.h"
 #include "launch/path_rules_win.h"
+#include "win/shell_links.h"
 #include "win/window_utils.h"
 #include "version.h"
 
@@ -113,7 +114,7 @@ protected:
 
     // Runs one item through the executor as a button press would.
     void Run(const std::wstring& path, const std::wstring& folder, int activate = 0, int style = 1,
-             const std::wstring& title = {}) {
+             const std::wstring& title = {}, HWND bar = nullptr) {
         Item item;
         item.Desc = L"Recorder";
         item.Path = path;
@@ -123,7 +124,7 @@ protected:
         item.Title = title;
         state.Lists[kButtonList].Clear();
         state.Lists[kButtonList].AddItem(item);
-        launcher.ExecuteItem(LaunchOwner{}, kButtonList, 0, false);
+        launcher.ExecuteItem(LaunchOwner{bar, {}}, kButtonList, 0, false);
     }
 
     TempFolder m_folder{L"qiko exec"};
@@ -416,6 +417,90 @@ TEST_F(ExecuteTest, ActivationOfClosedProgramStartsItAnew) {
     Run(Recorder(), m_folder.path(), 1);  // the remembered window is gone
     EXPECT_TRUE(WaitForRecord(RecordFile()).has_value());
     EXPECT_EQ(WaitForWindows(m_title, 1).size(), 1u);
+}
+
+TEST_F(ExecuteTest, ShortcutItemStartsItsTargetInItsFolderWithItsShowCommandInsteadOfTheForcedState) {
+    TempFolder work{L"qiko exec link work"};
+    const std::wstring link = m_folder / L"recorder.lnk";
+    ShortcutFields fields;
+    fields.target = Recorder();
+    fields.workingFolder = work.path();
+    fields.showCommand = SW_SHOWMAXIMIZED;
+    ASSERT_TRUE(CreateShortcut(L"test", link, fields));
+    if (!FindExecutableFor(link, L"", state.AppPath).fromShortcut)
+        GTEST_SKIP() << "the shell resolves shortcuts itself; the item keeps its own fields";
+
+    // A forced style looks the program up before the start; the shortcut's own line, folder and
+    // show command then replace the item's, and the start splits that line.
+    Run(link, m_folder.path(), 0, 102);
+    auto record = WaitForRecord(RecordFile());
+    ASSERT_TRUE(record.has_value());
+    EXPECT_NE(Lower((*record)[L"cmd"]).find(L"qiko_recorder.exe"), std::wstring::npos) << (*record)[L"cmd"];
+    EXPECT_EQ(WithoutSlash((*record)[L"cwd"]), WithoutSlash(work.path()));
+    // The show command as the shortcut reader gives it back (Wine keeps only some).
+    const auto stored = ReadShortcut(link);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ((*record)[L"show"], std::to_wstring(stored->showCommand));
+    EXPECT_FALSE(launcher.ForcedStyle().armed) << "the shortcut's show command is no forced state";
+}
+
+// The window stands above the other in the Z order.
+bool StandsAbove(HWND wnd, HWND other) {
+    for (HWND below = GetWindow(wnd, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT))
+        if (below == other) return true;
+    return false;
+}
+
+UniqueWindow Popup(DWORD exStyle, RECT r) {
+    return UniqueWindow(CreateWindowExW(exStyle, L"STATIC", L"", WS_POPUP | WS_VISIBLE, r.left, r.top,
+                                        r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr));
+}
+
+TEST_F(ExecuteTest, BarLeavesTheTopmostLayerForAFullscreenProgramInFrontAndTakesItsTopOtherwise) {
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const DWORD topmostTool = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+    UniqueWindow bar = Popup(topmostTool, {0, 0, 400, 20});
+    UniqueWindow cover = Popup(topmostTool, {100, 0, 300, 100});  // another program's topmost window
+    UniqueWindow game = Popup(0, screen);
+    ASSERT_TRUE(bar && cover && game);
+    HWND ordinary = CreateWindowExW(0, L"STATIC", L"Qiko exec ordinary", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200,
+                                    200, 400, 300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(ordinary, nullptr);
+    UniqueWindow ownsOrdinary(ordinary);
+    const auto topmost = [&] { return (GetWindowLongW(bar.get(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+    struct Case {
+        const char* what;
+        HWND front;
+        bool barTopmostBefore, coverAboveBefore;
+        bool barTopmostAfter;
+    } cases[] = {
+        {"ordinary window in front, bar out of the layer", ordinary, false, false, true},
+        {"ordinary window in front, bar under another topmost window", ordinary, true, true, true},
+        {"ordinary window in front, bar already on top", ordinary, true, false, true},
+        {"fullscreen program in front, bar topmost", game.get(), true, false, false},
+        {"fullscreen program in front, bar already out of the layer", game.get(), false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetWindowZOrder(bar.get(), c.barTopmostBefore ? HWND_TOPMOST : HWND_NOTOPMOST);
+        if (c.coverAboveBefore) SetWindowZOrder(cover.get(), HWND_TOPMOST);
+        for (int i = 0; i < 150 && GetForegroundWindow() != c.front; ++i) {
+            ForceForeground(c.front);
+            Pump(20);
+        }
+        ASSERT_EQ(GetForegroundWindow(), c.front) << "set-up: the window did not come to the front";
+        ASSERT_EQ(topmost(), c.barTopmostBefore);
+        DeleteFileW(RecordFile().c_str());
+        Run(Recorder(), m_folder.path(), 0, 1, {}, bar.get());
+        ASSERT_TRUE(WaitForRecord(RecordFile()).has_value());
+        EXPECT_EQ(topmost(), c.barTopmostAfter);
+        // In the layer it stands above every other window; out of it, below every topmost one.
+        if (c.barTopmostAfter)
+            EXPECT_TRUE(StandsAbove(bar.get(), cover.get()));
+        else
+            EXPECT_TRUE(StandsAbove(cover.get(), bar.get()));
+    }
 }
 
 TEST_F(ExecuteTest, ForcedMaximizeIsAppliedToTheNewWindowOnce) {

@@ -461,6 +461,70 @@ TEST(SetWindowZOrder, MovesInTheZOrderWithoutActivating) {
     EXPECT_FALSE(IsTopmost(other.get()));
 }
 
+// The window stands directly or through hidden windows above the other in the Z order.
+bool StandsAbove(HWND wnd, HWND other) {
+    for (HWND below = GetWindow(wnd, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT))
+        if (below == other) return true;
+    return false;
+}
+
+TEST(PlaceInTopmostLayer, MovesTheWindowOnlyWhenItStandsElsewhereThanAsked) {
+    const DWORD popup = WS_POPUP | WS_VISIBLE;
+    const DWORD topmostTool = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+    TestWindow bar = MakeWindow({.style = popup, .exStyle = topmostTool, .rect = {0, 0, 400, 20}});
+    TestWindow other = MakeWindow({.style = popup, .exStyle = topmostTool, .rect = {100, 0, 300, 100}});
+    TestWindow hidden = MakeWindow({.style = WS_POPUP, .exStyle = topmostTool, .rect = {0, 0, 400, 100}});
+    SetWindowZOrder(bar.get(), HWND_TOPMOST);
+    ASSERT_TRUE(StandsAbove(bar.get(), other.get()));
+
+    EXPECT_FALSE(PlaceInTopmostLayer(bar.get(), true)) << "already on top of the topmost layer";
+    SetWindowZOrder(hidden.get(), HWND_TOPMOST);
+    ASSERT_TRUE(StandsAbove(hidden.get(), bar.get()));
+    EXPECT_FALSE(PlaceInTopmostLayer(bar.get(), true)) << "only a hidden window above it";
+    EXPECT_FALSE(IsWindowVisible(hidden.get()));
+
+    SetWindowZOrder(other.get(), HWND_TOPMOST);
+    ASSERT_TRUE(StandsAbove(other.get(), bar.get()));
+    EXPECT_TRUE(PlaceInTopmostLayer(bar.get(), true)) << "a visible topmost window covers it";
+    EXPECT_TRUE(StandsAbove(bar.get(), other.get()));
+    EXPECT_TRUE(IsTopmost(bar.get()));
+
+    EXPECT_TRUE(PlaceInTopmostLayer(bar.get(), false));
+    EXPECT_FALSE(IsTopmost(bar.get()));
+    EXPECT_TRUE(StandsAbove(other.get(), bar.get()));
+    EXPECT_FALSE(PlaceInTopmostLayer(bar.get(), false)) << "already out of the topmost layer";
+    EXPECT_FALSE(IsTopmost(bar.get()));
+
+    EXPECT_TRUE(PlaceInTopmostLayer(bar.get(), true));
+    EXPECT_TRUE(IsTopmost(bar.get()));
+    EXPECT_TRUE(StandsAbove(bar.get(), other.get()));
+    EXPECT_FALSE(PlaceInTopmostLayer(nullptr, true));
+}
+
+TEST(IsForegroundFullscreenApp, JudgesTheWindowInFront) {
+    ScreenSize s = CurrentScreenSize();
+    TestWindow game = MakeWindow({.style = WS_POPUP | WS_VISIBLE, .rect = {0, 0, s.width, s.height}});
+    TestWindow shifted = MakeWindow({.style = WS_POPUP | WS_VISIBLE, .rect = {1, 0, s.width + 1, s.height}});
+    TestWindow directDraw = MakeWindow({.cls = L"DDWnd", .style = WS_POPUP | WS_VISIBLE, .rect = {300, 300, 400, 400}});
+    TestWindow ordinary = MakeWindow({});
+    struct Row {
+        const char* what;
+        HWND wnd;
+        bool fullscreen;
+    } rows[] = {
+        {"bare popup on the screen", game.get(), true},
+        {"bare popup shifted a pixel", shifted.get(), false},
+        {"DirectDraw window of any size", directDraw.get(), true},
+        {"ordinary window", ordinary.get(), false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        PutInFront(r.wnd);
+        EXPECT_EQ(IsForegroundFullscreenApp(), r.fullscreen);
+        EXPECT_EQ(IsForegroundFullscreenApp(), IsFullscreenApp(CurrentForeground()));
+    }
+}
+
 TEST(IsWindowUncovered, ProbesTheVisiblePartOfATaskbarAtTheRightEdge) {
     ScreenSize s = CurrentScreenSize();
     const DWORD popup = WS_POPUP | WS_VISIBLE;
