@@ -12,4 +12,5 @@ list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/hotkeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hotkey_dlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hotkey_field.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frm_add_clp.cpp
 )
