@@ -471,4 +471,38 @@ TEST_F(ClipboardEditor, OkWithATextLongerThanAnEntryHoldsSaysSoAndSelectsTheLine
     EXPECT_EQ(result->Path, CutClipboardText(text).text);
 }
 
+TEST_F(ClipboardEditor, F1OpensTheHelpWhereverTheFocusIs) {
+    // No help beside the program: the failure's box shows that the page was asked for.
+    std::wstring boxText;
+    const auto result = RunEditor(state, Adding(0),
+                                  {[](HWND d) {
+                                       // The key comes from the keyboard, to the dialog in front.
+                                       if (GetForegroundWindow() != d) return false;
+                                       SetFocus(GetDlgItem(d, IDC_CLP_TEXT));
+                                       INPUT keys[2] = {};
+                                       for (INPUT& key : keys) {
+                                           key.type = INPUT_KEYBOARD;
+                                           key.ki.wVk = VK_F1;
+                                           key.ki.wScan = static_cast<WORD>(MapVirtualKeyW(VK_F1, MAPVK_VK_TO_VSC));
+                                       }
+                                       keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+                                       SendInput(2, keys, sizeof(INPUT));
+                                       return true;
+                                   },
+                                   [&](HWND) {
+                                       HWND box = nullptr;
+                                       EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
+                                       if (!box) return false;
+                                       boxText = TextOf(box, 0xFFFF);
+                                       PostMessageW(box, WM_COMMAND, IDOK, 0);
+                                       return true;
+                                   },
+                                   [](HWND d) {
+                                       Press(d, IDCANCEL);
+                                       return true;
+                                   }});
+    EXPECT_FALSE(result.has_value());
+    EXPECT_EQ(boxText.rfind(L"The help could not be opened: ", 0), 0u) << boxText;
+}
+
 }  // namespace
