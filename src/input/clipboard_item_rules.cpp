@@ -5,7 +5,9 @@
 
 namespace {
 
-bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsHighSurrogate(wchar_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
 
 // The first count characters, one fewer when the cut would part a surrogate pair.
 std::wstring_view FirstCharacters(std::wstring_view text, std::size_t count) {

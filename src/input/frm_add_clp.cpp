@@ -27,8 +27,9 @@ constexpr std::array<ControlCaption, 6> kEnglishCaptions{{
 }};
 
 // The controls of the text's band, which an entry that opens a submenu does without.
-constexpr std::array<int, 8> kTextBand{IDC_CLP_TEXT_LABEL, IDC_CLP_TEXT,       IDC_CLP_KEYS_LABEL,  IDC_CLP_KEYS,
-                                       IDC_CLP_INSERT_KEY, IDC_CLP_AUTO_PASTE, IDC_CLP_PASTE_CTRLV, IDC_CLP_PASTE_KEYS};
+constexpr std::array<int, 8> kTextBand{IDC_CLP_TEXT_LABEL,  IDC_CLP_TEXT,       IDC_CLP_KEYS_LABEL,
+                                       IDC_CLP_KEYS,        IDC_CLP_INSERT_KEY, IDC_CLP_AUTO_PASTE,
+                                       IDC_CLP_PASTE_CTRLV, IDC_CLP_PASTE_KEYS};
 constexpr std::array<int, 3> kButtons{IDOK, IDCANCEL, IDC_CLP_HELP};
 
 // Ctrl+A selects the whole text, whatever other modifiers are held; the control character the
@@ -171,7 +172,8 @@ void frmAddClp::chkAutoPaste_Click() {
 }
 
 void frmAddClp::optPasteType_Click() {
-    const ClipboardEnabling enabling = EnablingOf(IsChecked(IDC_CLP_AUTO_PASTE), IsChecked(IDC_CLP_PASTE_CTRLV));
+    const ClipboardEnabling enabling =
+        EnablingOf(IsChecked(IDC_CLP_AUTO_PASTE), IsChecked(IDC_CLP_PASTE_CTRLV));
     Enable(IDC_CLP_KEYS, enabling.keyList);
     Enable(IDC_CLP_INSERT_KEY, enabling.keyList);
 }
@@ -184,8 +186,8 @@ void frmAddClp::InsertKey() {
         const LRESULT length = SendMessageW(keys, LB_GETTEXTLEN, static_cast<WPARAM>(line), 0);
         if (length > 0) {
             std::wstring key(static_cast<std::size_t>(length) + 1, L'\0');
-            const LRESULT got =
-                SendMessageW(keys, LB_GETTEXT, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(key.data()));
+            const LRESULT got = SendMessageW(keys, LB_GETTEXT, static_cast<WPARAM>(line),
+                                             reinterpret_cast<LPARAM>(key.data()));
             key.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
             // Typed once the handler is done, at the caret and over a selection, and undone as typing is.
             PostTextAsChars(text, key);

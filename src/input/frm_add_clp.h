@@ -35,7 +35,8 @@ struct ClipboardEditRequest {
 
 class frmAddClp final : public ModalDialog {
 public:
-    frmAddClp(const ProgramState& state, ForegroundHistory& foreground, const ClipboardEditRequest& request) noexcept
+    frmAddClp(const ProgramState& state, ForegroundHistory& foreground,
+              const ClipboardEditRequest& request) noexcept
         : m_state(state), m_foreground(foreground), m_request(request) {}
 
     // Shows the dialog owned by owner until OK or Cancel; the entry OK made.

@@ -37,7 +37,9 @@ TEST(ClipboardEditorDesc, ABlankOneComesFromTheTextAndEveryOneIsCutAndLosesAType
         {L"", L"Dear Sir,\r\nthank you", L"Dear Sir, thank"},
         {L"", L"  Hello\r\n", L"Hello"},
         {L"", L"a\tb\nc\rd", L"a b c d"},
-        {L"", L"\u0393\u03B5\u03B9\u03AC \u03C3\u03B1\u03C2 \u03BA\u03CC\u03C3\u03BC\u03B5, \u03BA\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1",
+        {L"",
+         L"\u0393\u03B5\u03B9\u03AC \u03C3\u03B1\u03C2 \u03BA\u03CC\u03C3\u03BC\u03B5, "
+         L"\u03BA\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1",
          L"\u0393\u03B5\u03B9\u03AC \u03C3\u03B1\u03C2 \u03BA\u03CC\u03C3\u03BC\u03B5,"},
         {fifty, L"text", std::wstring(40, L'x')},
         {L" typed with blanks ", L"text", L" typed with blanks "},  // a typed one is kept as typed
@@ -51,7 +53,8 @@ TEST(ClipboardEditorDesc, ABlankOneComesFromTheTextAndEveryOneIsCutAndLosesAType
         {std::wstring(38, L'a') + kPair + L"b", L"text", std::wstring(38, L'a') + kPair},
         {L"", std::wstring(14, L'a') + kPair, std::wstring(14, L'a')},
     };
-    for (const Case& c : cases) EXPECT_EQ(CompleteClipboardDesc(c.desc, c.text), c.stored) << c.desc << "|" << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(CompleteClipboardDesc(c.desc, c.text), c.stored) << c.desc << "|" << c.text;
 }
 
 TEST(ClipboardEditorFields, AStoredEntryShowsItsFieldsAndOkGivesItBackAtItsDepth) {
@@ -83,10 +86,12 @@ TEST(ClipboardEditorFields, OkMakesAnEntryWithThePasteModeOfTheBoxAndOptions) {
         bool autoPaste, viaClipboard;
         std::uint8_t activate;
     };
-    for (const Case& c : {Case{false, false, 0}, Case{false, true, 0}, Case{true, true, 1}, Case{true, false, 2}}) {
-        const ClipboardFields fields{L"\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1",
-                                     L"\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1 \u03C3\u03B1\u03C2\r\n2",
-                                     c.autoPaste, c.viaClipboard, 0x643};
+    for (const Case& c :
+         {Case{false, false, 0}, Case{false, true, 0}, Case{true, true, 1}, Case{true, false, 2}}) {
+        const ClipboardFields fields{
+            L"\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1",
+            L"\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1 \u03C3\u03B1\u03C2\r\n2", c.autoPaste,
+            c.viaClipboard, 0x643};
         const Item item = ClipboardItemOfFields(fields, L"--->");
         EXPECT_EQ(item.Activate, c.activate) << c.autoPaste << c.viaClipboard;
         EXPECT_EQ(item.Desc, L"--->" + fields.desc);
@@ -171,7 +176,8 @@ TEST(ClipboardEditorTexts, TheMessageForATooLongTextNamesTheLimitReadBackInBothL
     const std::wstring thousands = std::to_wstring(kMaxClipboardText / 1000);
     std::wstring rest = std::to_wstring(kMaxClipboardText % 1000);
     rest.insert(0, 3 - rest.size(), L'0');
-    EXPECT_NE(std::wstring(Text(TextId::ClipboardTextTooLong, true)).find(thousands + L"," + rest), std::wstring::npos);
+    EXPECT_NE(std::wstring(Text(TextId::ClipboardTextTooLong, true)).find(thousands + L"," + rest),
+              std::wstring::npos);
     EXPECT_NE(std::wstring(Text(TextId::ClipboardTextTooLong, false)).find(thousands + L"." + rest),
               std::wstring::npos);
 }

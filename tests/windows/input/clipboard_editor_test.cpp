@@ -68,8 +68,8 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) noexcept {
     if (d.steps[d.next](editor)) ++d.next;
 }
 
-std::optional<Item> RunEditor(const ProgramState& state, const ClipboardEditRequest& request, std::vector<Step> steps,
-                              HWND owner = nullptr) {
+std::optional<Item> RunEditor(const ProgramState& state, const ClipboardEditRequest& request,
+                              std::vector<Step> steps, HWND owner = nullptr) {
     g_driver = {};
     g_driver.steps = std::move(steps);
     ForegroundHistory history;
@@ -87,15 +87,27 @@ std::wstring TextOf(HWND wnd) {
     text.resize(static_cast<std::size_t>(GetWindowTextW(wnd, text.data(), length + 1)));
     return text;
 }
-std::wstring TextOf(HWND dialog, int id) { return TextOf(id == 0 ? dialog : GetDlgItem(dialog, id)); }
+std::wstring TextOf(HWND dialog, int id) {
+    return TextOf(id == 0 ? dialog : GetDlgItem(dialog, id));
+}
 
-bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
-bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
-void Click(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
-void Press(HWND dialog, int id) { PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+bool Checked(HWND dialog, int id) {
+    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
+bool Enabled(HWND dialog, int id) {
+    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
+}
+void Click(HWND dialog, int id) {
+    SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
+void Press(HWND dialog, int id) {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
 
 // The system's hotkey control inside the placeholder.
-HWND HotkeyControl(HWND dialog) { return GetWindow(GetDlgItem(dialog, IDC_CLP_HOTKEY), GW_CHILD); }
+HWND HotkeyControl(HWND dialog) {
+    return GetWindow(GetDlgItem(dialog, IDC_CLP_HOTKEY), GW_CHILD);
+}
 
 std::pair<DWORD, DWORD> Selection(HWND edit) {
     DWORD start = 0, end = 0;
@@ -130,7 +142,9 @@ protected:
         working.AddItem(Entry(L"--->Sign", L"Regards", 1, kStoredHotkey));
         working.AddItem(Entry(L"--->--->Form", L"Jane{TAB}Doe", 2, 0x241));
     }
-    ClipboardEditRequest Adding(std::int32_t index) const { return {&working, kClipboardList, index, false, false}; }
+    ClipboardEditRequest Adding(std::int32_t index) const {
+        return {&working, kClipboardList, index, false, false};
+    }
     ClipboardEditRequest Editing(std::int32_t index, bool submenu = false) const {
         return {&working, kClipboardList, index, true, submenu};
     }
@@ -140,35 +154,36 @@ protected:
 };
 
 TEST_F(ClipboardEditor, ANewEntryWithGreekTextPastedViaCtrlVComesBackWithExactlyThatTextAndMode) {
-    const std::wstring greek = L"\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1 \u03C3\u03B1\u03C2,\r\n"
-                               L"\u03B1\u03B3\u03B1\u03C0\u03B7\u03C4\u03AD \u03C6\u03AF\u03BB\u03B5!";
+    const std::wstring greek =
+        L"\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1 \u03C3\u03B1\u03C2,\r\n"
+        L"\u03B1\u03B3\u03B1\u03C0\u03B7\u03C4\u03AD \u03C6\u03AF\u03BB\u03B5!";
     bool keysOnWithBox = false, keysOffWithCtrlV = true, optionsOffAtFirst = false, keysOption = false;
     std::wstring title, conflict;
-    const auto result = RunEditor(state, Adding(1),
-                                  {[&](HWND d) {
-                                       title = TextOf(d, 0);
-                                       optionsOffAtFirst = !Checked(d, IDC_CLP_AUTO_PASTE) &&
-                                                           !Enabled(d, IDC_CLP_PASTE_CTRLV) &&
-                                                           !Enabled(d, IDC_CLP_KEYS);
-                                       SetDlgItemTextW(d, IDC_CLP_TEXT, greek.c_str());
-                                       Click(d, IDC_CLP_AUTO_PASTE);
-                                       // The keystroke option is already chosen: the keys are there.
-                                       keysOption = Checked(d, IDC_CLP_PASTE_KEYS);
-                                       keysOnWithBox = Enabled(d, IDC_CLP_KEYS) && Enabled(d, IDC_CLP_INSERT_KEY);
-                                       Click(d, IDC_CLP_PASTE_CTRLV);
-                                       keysOffWithCtrlV = Enabled(d, IDC_CLP_KEYS) || Enabled(d, IDC_CLP_INSERT_KEY);
-                                       SendMessageW(HotkeyControl(d), HKM_SETHOTKEY, kControlHotkey, 0);
-                                       return true;
-                                   },
-                                   [&](HWND d) {
-                                       // A new entry is none of the list's: the one holding it is named.
-                                       conflict = TextOf(d, IDC_CLP_HOTKEY_USED);
-                                       return !conflict.empty();
-                                   },
-                                   [](HWND d) {
-                                       Press(d, IDOK);
-                                       return true;
-                                   }});
+    const auto result =
+        RunEditor(state, Adding(1),
+                  {[&](HWND d) {
+                       title = TextOf(d, 0);
+                       optionsOffAtFirst = !Checked(d, IDC_CLP_AUTO_PASTE) &&
+                                           !Enabled(d, IDC_CLP_PASTE_CTRLV) && !Enabled(d, IDC_CLP_KEYS);
+                       SetDlgItemTextW(d, IDC_CLP_TEXT, greek.c_str());
+                       Click(d, IDC_CLP_AUTO_PASTE);
+                       // The keystroke option is already chosen: the keys are there.
+                       keysOption = Checked(d, IDC_CLP_PASTE_KEYS);
+                       keysOnWithBox = Enabled(d, IDC_CLP_KEYS) && Enabled(d, IDC_CLP_INSERT_KEY);
+                       Click(d, IDC_CLP_PASTE_CTRLV);
+                       keysOffWithCtrlV = Enabled(d, IDC_CLP_KEYS) || Enabled(d, IDC_CLP_INSERT_KEY);
+                       SendMessageW(HotkeyControl(d), HKM_SETHOTKEY, kControlHotkey, 0);
+                       return true;
+                   },
+                   [&](HWND d) {
+                       // A new entry is none of the list's: the one holding it is named.
+                       conflict = TextOf(d, IDC_CLP_HOTKEY_USED);
+                       return !conflict.empty();
+                   },
+                   [](HWND d) {
+                       Press(d, IDOK);
+                       return true;
+                   }});
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(title, L"Add Item");
     EXPECT_TRUE(optionsOffAtFirst);
@@ -181,7 +196,8 @@ TEST_F(ClipboardEditor, ANewEntryWithGreekTextPastedViaCtrlVComesBackWithExactly
     EXPECT_EQ(result->Style, 1);
     EXPECT_EQ(result->Hotkey, kStoredHotkey);
     // The depth of the line it goes in front of, the description from the text's start.
-    EXPECT_EQ(result->Desc, L"--->\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1 \u03C3\u03B1\u03C2, \u03B1");
+    EXPECT_EQ(result->Desc,
+              L"--->\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1 \u03C3\u03B1\u03C2, \u03B1");
     EXPECT_EQ(result->WrkDir + result->Icon + result->Title, L"");
 }
 
@@ -194,7 +210,8 @@ TEST_F(ClipboardEditor, AnEditedEntryShowsItsFieldsAndKeepsItsDepthWhateverIsTyp
                                        desc = TextOf(d, IDC_CLP_DESC);
                                        text = TextOf(d, IDC_CLP_TEXT);
                                        box = Checked(d, IDC_CLP_AUTO_PASTE);
-                                       keys = Checked(d, IDC_CLP_PASTE_KEYS) && !Checked(d, IDC_CLP_PASTE_CTRLV);
+                                       keys =
+                                           Checked(d, IDC_CLP_PASTE_KEYS) && !Checked(d, IDC_CLP_PASTE_CTRLV);
                                        keyList = Enabled(d, IDC_CLP_KEYS);
                                        SetDlgItemTextW(d, IDC_CLP_DESC, L"--->Hello");
                                        return true;
@@ -223,15 +240,16 @@ TEST_F(ClipboardEditor, CancelEscapeAndTheCloseBoxReturnNothing) {
     enum class Way { Cancel, Escape, CloseBox };
     for (const Way way : {Way::Cancel, Way::Escape, Way::CloseBox}) {
         SCOPED_TRACE(static_cast<int>(way));
-        const auto result = RunEditor(state, Editing(0), {[way](HWND d) {
-                                          SetDlgItemTextW(d, IDC_CLP_DESC, L"Changed");
-                                          SetDlgItemTextW(d, IDC_CLP_TEXT, L"Changed too");
-                                          if (way == Way::Cancel) Press(d, IDCANCEL);
-                                          if (way == Way::Escape)
-                                              PostMessageW(GetDlgItem(d, IDC_CLP_DESC), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
-                                          if (way == Way::CloseBox) PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0);
-                                          return true;
-                                      }});
+        const auto result =
+            RunEditor(state, Editing(0), {[way](HWND d) {
+                          SetDlgItemTextW(d, IDC_CLP_DESC, L"Changed");
+                          SetDlgItemTextW(d, IDC_CLP_TEXT, L"Changed too");
+                          if (way == Way::Cancel) Press(d, IDCANCEL);
+                          if (way == Way::Escape)
+                              PostMessageW(GetDlgItem(d, IDC_CLP_DESC), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+                          if (way == Way::CloseBox) PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0);
+                          return true;
+                      }});
         EXPECT_FALSE(result.has_value());
     }
     EXPECT_EQ(working.At(0).Desc, L"Greeting");
@@ -245,41 +263,42 @@ TEST_F(ClipboardEditor, CancelEscapeAndTheCloseBoxReturnNothing) {
 TEST_F(ClipboardEditor, TheKeyListTypesTheKeyAtTheCaretOverASelection) {
     std::wstring afterButton, afterDoubleClick, first, second;
     bool focusInText = false;
-    const auto result = RunEditor(
-        state, Adding(0),
-        {[&](HWND d) {
-             HWND keys = GetDlgItem(d, IDC_CLP_KEYS);
-             wchar_t line[32] = {};
-             SendMessageW(keys, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(line));
-             first = line;
-             SendMessageW(keys, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(line));
-             second = line;
-             Click(d, IDC_CLP_AUTO_PASTE);
-             HWND text = GetDlgItem(d, IDC_CLP_TEXT);
-             SetWindowTextW(text, L"Name:Doe");
-             SendMessageW(text, EM_SETSEL, 5, 5);
-             const LRESULT tab = SendMessageW(keys, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                              reinterpret_cast<LPARAM>(L"{TAB}"));
-             SendMessageW(keys, LB_SETCURSEL, static_cast<WPARAM>(tab), 0);
-             Press(d, IDC_CLP_INSERT_KEY);
-             return true;
-         },
-         [&](HWND d) {
-             HWND text = GetDlgItem(d, IDC_CLP_TEXT);
-             afterButton = TextOf(text);
-             focusInText = GetFocus() == text;
-             // "Doe" selected, then the first line double-clicked.
-             SendMessageW(text, EM_SETSEL, 10, 13);
-             HWND keys = GetDlgItem(d, IDC_CLP_KEYS);
-             SendMessageW(keys, LB_SETCURSEL, 0, 0);
-             PostMessageW(d, WM_COMMAND, MAKEWPARAM(IDC_CLP_KEYS, LBN_DBLCLK), reinterpret_cast<LPARAM>(keys));
-             return true;
-         },
-         [&](HWND d) {
-             afterDoubleClick = TextOf(d, IDC_CLP_TEXT);
-             Press(d, IDOK);
-             return true;
-         }});
+    const auto result = RunEditor(state, Adding(0),
+                                  {[&](HWND d) {
+                                       HWND keys = GetDlgItem(d, IDC_CLP_KEYS);
+                                       wchar_t line[32] = {};
+                                       SendMessageW(keys, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(line));
+                                       first = line;
+                                       SendMessageW(keys, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(line));
+                                       second = line;
+                                       Click(d, IDC_CLP_AUTO_PASTE);
+                                       HWND text = GetDlgItem(d, IDC_CLP_TEXT);
+                                       SetWindowTextW(text, L"Name:Doe");
+                                       SendMessageW(text, EM_SETSEL, 5, 5);
+                                       const LRESULT tab =
+                                           SendMessageW(keys, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                        reinterpret_cast<LPARAM>(L"{TAB}"));
+                                       SendMessageW(keys, LB_SETCURSEL, static_cast<WPARAM>(tab), 0);
+                                       Press(d, IDC_CLP_INSERT_KEY);
+                                       return true;
+                                   },
+                                   [&](HWND d) {
+                                       HWND text = GetDlgItem(d, IDC_CLP_TEXT);
+                                       afterButton = TextOf(text);
+                                       focusInText = GetFocus() == text;
+                                       // "Doe" selected, then the first line double-clicked.
+                                       SendMessageW(text, EM_SETSEL, 10, 13);
+                                       HWND keys = GetDlgItem(d, IDC_CLP_KEYS);
+                                       SendMessageW(keys, LB_SETCURSEL, 0, 0);
+                                       PostMessageW(d, WM_COMMAND, MAKEWPARAM(IDC_CLP_KEYS, LBN_DBLCLK),
+                                                    reinterpret_cast<LPARAM>(keys));
+                                       return true;
+                                   },
+                                   [&](HWND d) {
+                                       afterDoubleClick = TextOf(d, IDC_CLP_TEXT);
+                                       Press(d, IDOK);
+                                       return true;
+                                   }});
     EXPECT_EQ(first, L"{DELAY=100}");
     EXPECT_EQ(second, L"{SHIFT}");
     EXPECT_EQ(afterButton, L"Name:{TAB}Doe");
@@ -316,9 +335,18 @@ TEST_F(ClipboardEditor, CtrlASelectsTheWholeTextAndTypesNothing) {
 }
 
 TEST_F(ClipboardEditor, TheCaptionsAreGermanAsDesignedAndEnglishWhenTheProgramIsEnglish) {
-    const int ids[] = {0, IDC_CLP_DESC_LABEL, IDC_CLP_HOTKEY_LABEL, IDC_CLP_TEXT_LABEL, IDC_CLP_KEYS_LABEL,
-                       IDC_CLP_INSERT_KEY, IDC_CLP_AUTO_PASTE, IDC_CLP_PASTE_CTRLV, IDC_CLP_PASTE_KEYS, IDOK,
-                       IDCANCEL, IDC_CLP_HELP};
+    const int ids[] = {0,
+                       IDC_CLP_DESC_LABEL,
+                       IDC_CLP_HOTKEY_LABEL,
+                       IDC_CLP_TEXT_LABEL,
+                       IDC_CLP_KEYS_LABEL,
+                       IDC_CLP_INSERT_KEY,
+                       IDC_CLP_AUTO_PASTE,
+                       IDC_CLP_PASTE_CTRLV,
+                       IDC_CLP_PASTE_KEYS,
+                       IDOK,
+                       IDCANCEL,
+                       IDC_CLP_HELP};
     const std::vector<std::wstring> german{L"Hinzuf\u00FCgen",
                                            L"&Beschreibung:",
                                            L"&Hotkey:",
@@ -437,36 +465,39 @@ TEST_F(ClipboardEditor, OkWithATextLongerThanAnEntryHoldsSaysSoAndSelectsTheLine
     std::wstring boxText;
     bool stillOpen = false;
     std::pair<DWORD, DWORD> selection;
-    const auto result = RunEditor(state, Adding(3),
-                                  {[&](HWND d) {
-                                       SetDlgItemTextW(d, IDC_CLP_TEXT, text.c_str());
-                                       Press(d, IDOK);
-                                       return true;
-                                   },
-                                   [&](HWND) {
-                                       HWND box = nullptr;
-                                       EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
-                                       if (!box) return false;
-                                       boxText = TextOf(box, 0xFFFF);
-                                       PostMessageW(box, WM_COMMAND, IDOK, 0);
-                                       return true;
-                                   },
-                                   [&](HWND d) {
-                                       HWND box = nullptr;
-                                       EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
-                                       if (box) return false;
-                                       stillOpen = IsWindowVisible(d) != FALSE;
-                                       HWND edit = GetDlgItem(d, IDC_CLP_TEXT);
-                                       selection = Selection(edit);
-                                       // What the user does then: the selection goes, and OK again.
-                                       SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
-                                       Press(d, IDOK);
-                                       return true;
-                                   }});
-    EXPECT_EQ(boxText, L"The text is longer than a clipboard entry holds (66,664 characters, a line break counting "
-                       L"as two). The lines that do not fit are selected; shorten the text.");
+    const auto result =
+        RunEditor(state, Adding(3),
+                  {[&](HWND d) {
+                       SetDlgItemTextW(d, IDC_CLP_TEXT, text.c_str());
+                       Press(d, IDOK);
+                       return true;
+                   },
+                   [&](HWND) {
+                       HWND box = nullptr;
+                       EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
+                       if (!box) return false;
+                       boxText = TextOf(box, 0xFFFF);
+                       PostMessageW(box, WM_COMMAND, IDOK, 0);
+                       return true;
+                   },
+                   [&](HWND d) {
+                       HWND box = nullptr;
+                       EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
+                       if (box) return false;
+                       stillOpen = IsWindowVisible(d) != FALSE;
+                       HWND edit = GetDlgItem(d, IDC_CLP_TEXT);
+                       selection = Selection(edit);
+                       // What the user does then: the selection goes, and OK again.
+                       SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
+                       Press(d, IDOK);
+                       return true;
+                   }});
+    EXPECT_EQ(boxText,
+              L"The text is longer than a clipboard entry holds (66,664 characters, a line break counting "
+              L"as two). The lines that do not fit are selected; shorten the text.");
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(selection, (std::pair<DWORD, DWORD>{static_cast<DWORD>(kept), static_cast<DWORD>(text.size())}));
+    EXPECT_EQ(selection,
+              (std::pair<DWORD, DWORD>{static_cast<DWORD>(kept), static_cast<DWORD>(text.size())}));
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->Path, CutClipboardText(text).text);
 }
@@ -474,33 +505,34 @@ TEST_F(ClipboardEditor, OkWithATextLongerThanAnEntryHoldsSaysSoAndSelectsTheLine
 TEST_F(ClipboardEditor, F1OpensTheHelpWhereverTheFocusIs) {
     // No help beside the program: the failure's box shows that the page was asked for.
     std::wstring boxText;
-    const auto result = RunEditor(state, Adding(0),
-                                  {[](HWND d) {
-                                       // The key comes from the keyboard, to the dialog in front.
-                                       if (GetForegroundWindow() != d) return false;
-                                       SetFocus(GetDlgItem(d, IDC_CLP_TEXT));
-                                       INPUT keys[2] = {};
-                                       for (INPUT& key : keys) {
-                                           key.type = INPUT_KEYBOARD;
-                                           key.ki.wVk = VK_F1;
-                                           key.ki.wScan = static_cast<WORD>(MapVirtualKeyW(VK_F1, MAPVK_VK_TO_VSC));
-                                       }
-                                       keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-                                       SendInput(2, keys, sizeof(INPUT));
-                                       return true;
-                                   },
-                                   [&](HWND) {
-                                       HWND box = nullptr;
-                                       EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
-                                       if (!box) return false;
-                                       boxText = TextOf(box, 0xFFFF);
-                                       PostMessageW(box, WM_COMMAND, IDOK, 0);
-                                       return true;
-                                   },
-                                   [](HWND d) {
-                                       Press(d, IDCANCEL);
-                                       return true;
-                                   }});
+    const auto result =
+        RunEditor(state, Adding(0),
+                  {[](HWND d) {
+                       // The key comes from the keyboard, to the dialog in front.
+                       if (GetForegroundWindow() != d) return false;
+                       SetFocus(GetDlgItem(d, IDC_CLP_TEXT));
+                       INPUT keys[2] = {};
+                       for (INPUT& key : keys) {
+                           key.type = INPUT_KEYBOARD;
+                           key.ki.wVk = VK_F1;
+                           key.ki.wScan = static_cast<WORD>(MapVirtualKeyW(VK_F1, MAPVK_VK_TO_VSC));
+                       }
+                       keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+                       SendInput(2, keys, sizeof(INPUT));
+                       return true;
+                   },
+                   [&](HWND) {
+                       HWND box = nullptr;
+                       EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
+                       if (!box) return false;
+                       boxText = TextOf(box, 0xFFFF);
+                       PostMessageW(box, WM_COMMAND, IDOK, 0);
+                       return true;
+                   },
+                   [](HWND d) {
+                       Press(d, IDCANCEL);
+                       return true;
+                   }});
     EXPECT_FALSE(result.has_value());
     EXPECT_EQ(boxText.rfind(L"The help could not be opened: ", 0), 0u) << boxText;
 }
