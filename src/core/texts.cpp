@@ -85,6 +85,10 @@ constexpr TextPair kTexts[] = {
     {L"These clipboard texts were longer than a clipboard entry holds and have been cut:",
      L"Diese Clipboard-Texte waren l\u00E4nger, als ein Clipboard-Eintrag fasst, und wurden "
      L"gek\u00FCrzt:"},
+    {L"The text is longer than a clipboard entry holds (66,664 characters, a line break counting as two). "
+     L"The lines that do not fit are selected; shorten the text.",
+     L"Der Text ist l\u00E4nger, als ein Clipboard-Eintrag fasst (66.664 Zeichen, ein Zeilenumbruch z\u00E4hlt "
+     L"doppelt). Die Zeilen, die nicht passen, sind markiert; k\u00FCrzen Sie den Text."},
 };
 static_assert(std::size(kTexts) == static_cast<std::size_t>(TextId::Count));
 

@@ -81,6 +81,8 @@ enum class TextId {
     // Stands before the clipboard entries (list and description, a line each) whose texts the
     // takeover of the older configuration cut to what a clipboard item holds.
     ClipboardTextsCut,
+    // The clipboard item editor's OK with a text longer than an entry holds.
+    ClipboardTextTooLong,
     Count
 };
 

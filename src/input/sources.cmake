@@ -4,6 +4,7 @@ list(APPEND QIKO_PORTABLE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/hotkey_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hotkey_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paste_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/clipboard_item_rules.cpp
 )
 list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/system_key_names.cpp
@@ -11,4 +12,5 @@ list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/hotkeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hotkey_dlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hotkey_field.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frm_add_clp.cpp
 )

@@ -153,6 +153,8 @@ void ModalDialog::HandBackAfterClose(INT_PTR result) {
                 SetForegroundIfResponsive(policy.history->Last(), policy.foregroundLock);
             break;
         }
+        case ForegroundPolicy::Closing::LeaveToOwner:
+            break;
     }
 }
 

@@ -39,6 +39,9 @@ struct ForegroundPolicy {
         // The user's program gets it unless another program has taken it meanwhile (the desktop
         // counts as none).
         HandBackUnlessTaken,
+        // Opened from another dialog that stays open: the system gives that one the activation
+        // back, and nothing is handed on.
+        LeaveToOwner,
     };
     Closing closing = Closing::Restore;
 };

@@ -200,6 +200,8 @@ TEST(ModalDialogForeground, TheDialogTakesTheFrontAndClosingHandsItToTheUsersPro
         {false, Closing::RestoreUnlessOk, IDCANCEL, true},
         {false, Closing::RestoreUnlessOk, IDOK, false},
         {true, Closing::HandBackUnlessTaken, IDOK, true},
+        {false, Closing::LeaveToOwner, IDCANCEL, false},
+        {true, Closing::LeaveToOwner, IDOK, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "at activation " << c.takeAtActivation << ", closing "
@@ -224,7 +226,7 @@ TEST(ModalDialogForeground, TheDialogTakesTheFrontAndClosingHandsItToTheUsersPro
                 << "the user's program did not get the front back";
         } else {
             Pump(200);
-            EXPECT_EQ(GetForegroundWindow(), bar.get()) << "what OK started would take the front";
+            EXPECT_EQ(GetForegroundWindow(), bar.get()) << "the owner keeps the front the system gave it back";
         }
     }
 }
