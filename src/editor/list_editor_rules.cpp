@@ -72,6 +72,16 @@ clsItems ListEditorModel::TakeList() {
     return list;
 }
 
+clsItems ListEditorModel::CopyList() const {
+    clsItems list;
+    list.ListName = m_listName;
+    list.ItemName = m_itemName;
+    list.SectionName = m_sectionName;
+    list.Reserve(EntryCount());
+    for (const Item& item : m_items) list.AddItem(item);
+    return list;
+}
+
 std::vector<int> ListEditorModel::SelectedLines() const {
     std::vector<int> lines;
     lines.reserve(static_cast<std::size_t>(m_selectedCount));
@@ -290,9 +300,9 @@ std::wstring ListEditorModel::GetSelItemsAsString() const {
     return text;
 }
 
-PasteResult ListEditorModel::AddItemsByString(std::wstring_view text, LineChange* change) {
+EntriesText ListEditorModel::AddItemsByString(std::wstring_view text, LineChange* change) {
     ParsedEntries parsed = ParseEntriesText(text, m_list);
-    if (parsed.result != PasteResult::Added) return parsed.result;
+    if (parsed.result != EntriesText::Added) return parsed.result;
     const int index = AddIndex();
     const std::wstring prefix = PrefixOf(index);
     if (!prefix.empty())
@@ -303,7 +313,7 @@ PasteResult ListEditorModel::AddItemsByString(std::wstring_view text, LineChange
     m_current = index;
     Select(index, true);
     if (change) *change = {index, 0, count};
-    return PasteResult::Added;
+    return EntriesText::Added;
 }
 
 ParsedEntries ParseEntriesText(std::wstring_view text, int list) {
@@ -334,10 +344,10 @@ ParsedEntries ParseEntriesText(std::wstring_view text, int list) {
     if (invalid) {
         if (inItem) parser.End();
         parsed.items.clear();
-        parsed.result = PasteResult::InvalidData;
+        parsed.result = EntriesText::InvalidData;
         return parsed;
     }
     if (inItem) parser.End();
-    parsed.result = parsed.items.empty() ? PasteResult::NoValidData : PasteResult::Added;
+    parsed.result = parsed.items.empty() ? EntriesText::NoValidData : EntriesText::Added;
     return parsed;
 }

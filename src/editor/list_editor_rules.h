@@ -37,7 +37,7 @@ struct LineChange {
 };
 
 // What a text of entries (from the clipboard or a file) gave.
-enum class PasteResult {
+enum class EntriesText {
     Added,
     InvalidData,  // it holds entries of the other kind of list ("Invalid data")
     NoValidData,  // it holds no entry at all ("No valid data")
@@ -63,6 +63,8 @@ public:
     std::wstring LineText(int line) const;
     // The edited list, with the working list's names; the model is empty afterwards.
     clsItems TakeList();
+    // A copy of the working list as it stands.
+    clsItems CopyList() const;
 
     bool Selected(int line) const { return m_selected[static_cast<std::size_t>(line)] != 0; }
     int SelectedCount() const noexcept { return m_selectedCount; }
@@ -116,7 +118,7 @@ public:
     // Inserts the entries of a text at the current line (the top when none), at the depth of the
     // line there; the first inserted line becomes current and selected. Nothing changes unless
     // the result is Added; change receives the inserted lines.
-    PasteResult AddItemsByString(std::wstring_view text, LineChange* change = nullptr);
+    EntriesText AddItemsByString(std::wstring_view text, LineChange* change = nullptr);
 
 private:
     void InsertLines(int at, std::vector<Item>&& items);
@@ -134,7 +136,7 @@ private:
 // order: the headers of the same kind of list are read, those of the other kind make the text
 // invalid. Line ends may be CR LF, LF, CR or CR CR LF.
 struct ParsedEntries {
-    PasteResult result = PasteResult::NoValidData;
+    EntriesText result = EntriesText::NoValidData;
     std::vector<Item> items;
 };
 ParsedEntries ParseEntriesText(std::wstring_view text, int list);

@@ -233,7 +233,7 @@ TEST(ListEditorText, CopiedEntriesLoseTheDepthOfTheShallowestAboveThem) {
     EXPECT_NE(text.find(L"\r\nHotkey=0\r\n\r\n[MenuItem]\r\nDesc=--->D\r\n"), std::wstring::npos);
     ListEditorModel to = Editor(L"X|Y", kMainMenuList, {1}, 1);
     LineChange change;
-    EXPECT_EQ(to.AddItemsByString(text, &change), PasteResult::Added);
+    EXPECT_EQ(to.AddItemsByString(text, &change), EntriesText::Added);
     EXPECT_EQ(Lines(to), L"X|>*C|--->D|Y|");
     EXPECT_EQ(change, (LineChange{1, 0, 2}));
     EXPECT_EQ(to.Entry(1).Path, L"p--->--->C");
@@ -255,25 +255,25 @@ TEST(ListEditorText, EntriesMoveBetweenListsOfOneKindOnly) {
     struct Case {
         std::wstring text;
         int list;
-        PasteResult result;
+        EntriesText result;
         const wchar_t* descs;  // what the list's text gave
     };
     const Case cases[] = {
-        {button + menu + autostart, kMainMenuList, PasteResult::Added, L"Btn|Menu|Auto"},
-        {menu, kButtonList, PasteResult::Added, L"Menu"},
-        {menu, kClipboardList, PasteResult::InvalidData, L""},
-        {clip + clip2, kClipboard2List, PasteResult::Added, L"Clip|Clip2"},
-        {clip, kAutocloseList, PasteResult::InvalidData, L""},
-        {settings + button + menu, kMainMenuList, PasteResult::Added, L"Btn|Menu"},  // a whole file
-        {settings + button + clip, kMainMenuList, PasteResult::InvalidData, L""},
-        {button + settings + menu, kMainMenuList, PasteResult::Added, L"Btn|Menu"},
-        {L"Desc=No header\r\nPath=x\r\n", kMainMenuList, PasteResult::NoValidData, L""},
-        {L"", kButtonList, PasteResult::NoValidData, L""},
-        {L"[Item]\r\nDesc=x\r\n", kButtonList, PasteResult::NoValidData, L""},
+        {button + menu + autostart, kMainMenuList, EntriesText::Added, L"Btn|Menu|Auto"},
+        {menu, kButtonList, EntriesText::Added, L"Menu"},
+        {menu, kClipboardList, EntriesText::InvalidData, L""},
+        {clip + clip2, kClipboard2List, EntriesText::Added, L"Clip|Clip2"},
+        {clip, kAutocloseList, EntriesText::InvalidData, L""},
+        {settings + button + menu, kMainMenuList, EntriesText::Added, L"Btn|Menu"},  // a whole file
+        {settings + button + clip, kMainMenuList, EntriesText::InvalidData, L""},
+        {button + settings + menu, kMainMenuList, EntriesText::Added, L"Btn|Menu"},
+        {L"Desc=No header\r\nPath=x\r\n", kMainMenuList, EntriesText::NoValidData, L""},
+        {L"", kButtonList, EntriesText::NoValidData, L""},
+        {L"[Item]\r\nDesc=x\r\n", kButtonList, EntriesText::NoValidData, L""},
         // Other line ends, blanks around the header, a last line cut short.
-        {L"[Button]\nDesc=Lf\n  [Button]  \rDesc=Cr\r\r\n[Button]\r\nDesc=Cut", kButtonList, PasteResult::Added,
+        {L"[Button]\nDesc=Lf\n  [Button]  \rDesc=Cr\r\r\n[Button]\r\nDesc=Cut", kButtonList, EntriesText::Added,
          L"Lf|Cr|Cut"},
-        {L"[Button]", kButtonList, PasteResult::Added, L"-"},  // a header alone is a separator
+        {L"[Button]", kButtonList, EntriesText::Added, L"-"},  // a header alone is a separator
     };
     for (const Case& c : cases) {
         const ParsedEntries parsed = ParseEntriesText(c.text, c.list);
@@ -291,8 +291,8 @@ TEST(ListEditorText, EntriesMoveBetweenListsOfOneKindOnly) {
 TEST(ListEditorText, RefusedTextsChangeNothing) {
     ListEditorModel model = Editor(L"A|B", kClipboardList, {1}, 1);
     LineChange change{7, 7, 7};
-    EXPECT_EQ(model.AddItemsByString(L"[Button]\r\nDesc=x\r\n", &change), PasteResult::InvalidData);
-    EXPECT_EQ(model.AddItemsByString(std::wstring(100000, L'\x4E2D'), &change), PasteResult::NoValidData);
+    EXPECT_EQ(model.AddItemsByString(L"[Button]\r\nDesc=x\r\n", &change), EntriesText::InvalidData);
+    EXPECT_EQ(model.AddItemsByString(std::wstring(100000, L'\x4E2D'), &change), EntriesText::NoValidData);
     EXPECT_EQ(Lines(model), L"A|>*B|");
     EXPECT_EQ(change, (LineChange{7, 7, 7}));
 }
@@ -309,7 +309,7 @@ TEST(ListEditorText, ClipboardEntriesRoundTripWithTheirTexts) {
     const std::wstring text = model.GetSelItemsAsString();
     EXPECT_NE(text.find(L"Text=line one\r\nText=line two\r\n"), std::wstring::npos);
     ListEditorModel other(ListOf(L"", kClipboard2List), kClipboard2List);
-    ASSERT_EQ(other.AddItemsByString(text), PasteResult::Added);
+    ASSERT_EQ(other.AddItemsByString(text), EntriesText::Added);
     item.Desc = L"Gr\u00FC\u00DFe \u4E2D";  // the copy lost the depth of the shallowest entry
     EXPECT_EQ(other.Entry(0), item);
     clsItems back = other.TakeList();
@@ -342,7 +342,7 @@ TEST(ListEditorModel, LargeListsStayLinear) {
     EXPECT_EQ(model.Entry(0).Desc, L"0");
     const std::wstring text = model.GetSelItemsAsString();
     EXPECT_EQ(model.DeleteSelected().size(), 99999u);
-    EXPECT_EQ(model.AddItemsByString(text), PasteResult::Added);
+    EXPECT_EQ(model.AddItemsByString(text), EntriesText::Added);
     EXPECT_EQ(model.EntryCount(), 100000);
 }
 
