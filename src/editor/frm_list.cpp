@@ -43,7 +43,7 @@ struct ToolButton {
     TextId tip;
 };
 constexpr ToolButton kToolButtons[] = {
-    {IDC_LIST_CUT, 126, TextId::ListCutTip},   {IDC_LIST_COPY, 127, TextId::ListCopyTip},
+    {IDC_LIST_CUT, 126, TextId::ListCutTip},     {IDC_LIST_COPY, 127, TextId::ListCopyTip},
     {IDC_LIST_PASTE, 128, TextId::ListPasteTip}, {IDC_LIST_READ, 120, TextId::ListReadTip},
     {IDC_LIST_SAVE, 121, TextId::ListSaveTip},
 };
@@ -71,7 +71,8 @@ UniqueBitmap MakeArrow(int direction) {
             if (direction == 1) r = kArrowSize - 1 - y;
             if (direction == 2) r = x, c = y;
             if (direction == 3) r = kArrowSize - 1 - x, c = y;
-            if (!black[r][c]) bits[static_cast<std::size_t>(y * 2 + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            if (!black[r][c])
+                bits[static_cast<std::size_t>(y * 2 + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
         }
     }
     return UniqueBitmap(CreateBitmap(kArrowSize, kArrowSize, 1, 1, bits.data()));
@@ -118,8 +119,8 @@ void frmList::Form_Load() {
         for (int state = 0; state < 2; ++state) {
             m_faces[state] = BmpDCs.NewSurface(kFaceWidth, kFaceHeight);
             if (m_faces[state])
-                BitBlt(m_faces[state].get(), 0, 0, kFaceWidth, kFaceHeight, m_pictures.templateStrip, kFaceX[state], 0,
-                       SRCCOPY);
+                BitBlt(m_faces[state].get(), 0, 0, kFaceWidth, kFaceHeight, m_pictures.templateStrip,
+                       kFaceX[state], 0, SRCCOPY);
         }
     }
     for (int i = 0; i < 4; ++i) {
@@ -130,7 +131,8 @@ void frmList::Form_Load() {
     if (m_state.IsEnglish) SetCaptions(kEnglishCaptions);
     CreateToolTips();
     t_open = this;
-    m_keyHook.reset(SetWindowsHookExW(WH_GETMESSAGE, &frmList::GetMessageHook, nullptr, GetCurrentThreadId()));
+    m_keyHook.reset(
+        SetWindowsHookExW(WH_GETMESSAGE, &frmList::GetMessageHook, nullptr, GetCurrentThreadId()));
 }
 
 void frmList::CreateToolTips() {
@@ -185,7 +187,8 @@ void frmList::ShowChange(const LineChange& change) {
     HWND lst = Item(IDC_LIST_LST);
     const LRESULT top = SendMessageW(lst, LB_GETTOPINDEX, 0, 0);
     SendMessageW(lst, WM_SETREDRAW, FALSE, 0);
-    for (int i = 0; i < change.removed; ++i) SendMessageW(lst, LB_DELETESTRING, static_cast<WPARAM>(change.first), 0);
+    for (int i = 0; i < change.removed; ++i)
+        SendMessageW(lst, LB_DELETESTRING, static_cast<WPARAM>(change.first), 0);
     for (int i = 0; i < change.inserted; ++i)
         SendMessageW(lst, LB_INSERTSTRING, static_cast<WPARAM>(change.first + i),
                      reinterpret_cast<LPARAM>(m_model->LineText(change.first + i).c_str()));
@@ -221,7 +224,8 @@ void frmList::ReadSelection() {
     const LRESULT count = SendMessageW(lst, LB_GETSELCOUNT, 0, 0);
     std::vector<int> lines(count > 0 ? static_cast<std::size_t>(count) : 0);
     if (!lines.empty())
-        SendMessageW(lst, LB_GETSELITEMS, static_cast<WPARAM>(lines.size()), reinterpret_cast<LPARAM>(lines.data()));
+        SendMessageW(lst, LB_GETSELITEMS, static_cast<WPARAM>(lines.size()),
+                     reinterpret_cast<LPARAM>(lines.data()));
     m_model->SetSelection(lines, static_cast<int>(SendMessageW(lst, LB_GETCARETINDEX, 0, 0)));
 }
 
@@ -393,7 +397,8 @@ bool frmList::PreviewKey(const MSG& msg) {
     if (!take) return false;
     m_swallowChar = true;
     if (key != VK_CONTROL)
-        PostMessageW(Window(), kKeyCommandMessage, MAKEWPARAM(key, ctrlAlone ? 1 : 0), reinterpret_cast<LPARAM>(focus));
+        PostMessageW(Window(), kKeyCommandMessage, MAKEWPARAM(key, ctrlAlone ? 1 : 0),
+                     reinterpret_cast<LPARAM>(focus));
     return true;
 }
 
@@ -402,7 +407,8 @@ void frmList::cmdAdd_Click() {
         ReadSelection();
         const clsItems items = m_model->CopyList();
         const ListEntryRequest request{m_list, &items, m_model->AddIndex(), nullptr, false};
-        if (std::optional<::Item> entry = m_editors.edit(Window(), request)) ShowChange(m_model->AddEntry(std::move(*entry)));
+        if (std::optional<::Item> entry = m_editors.edit(Window(), request))
+            ShowChange(m_model->AddEntry(std::move(*entry)));
     }
     SetFocus(Item(IDC_LIST_LST));
 }
@@ -489,7 +495,9 @@ void frmList::Copy() {
     if (!text.empty()) PutTextToClipboard(Window(), text);
 }
 
-void frmList::Paste() { AddItemsByString(GetClipboardText(Window()).value_or(std::wstring())); }
+void frmList::Paste() {
+    AddItemsByString(GetClipboardText(Window()).value_or(std::wstring()));
+}
 
 void frmList::AddItemsByString(std::wstring_view text) {
     ReadSelection();
@@ -582,7 +590,9 @@ void frmList::cmdOK_Click() {
     End(IDOK);
 }
 
-void frmList::Message(std::wstring_view text) const { ShowMessage(Window(), text, MB_ICONEXCLAMATION | MB_OK); }
+void frmList::Message(std::wstring_view text) const {
+    ShowMessage(Window(), text, MB_ICONEXCLAMATION | MB_OK);
+}
 
 void frmList::DrawButton(const DRAWITEMSTRUCT& draw) const {
     for (int i = 0; i < 4; ++i)
@@ -610,7 +620,8 @@ void frmList::DrawArrowButton(const DRAWITEMSTRUCT& draw, int arrow) const {
         SelectGuard keep(picture.get(), m_arrows[arrow].get());
         const COLORREF text = SetTextColor(dc, RGB(0, 0, 0));
         const COLORREF back = SetBkColor(dc, RGB(255, 255, 255));
-        BitBlt(dc, rect.left + 3 + state, rect.top + 2 + state, kArrowSize, kArrowSize, picture.get(), 0, 0, SRCAND);
+        BitBlt(dc, rect.left + 3 + state, rect.top + 2 + state, kArrowSize, kArrowSize, picture.get(), 0, 0,
+               SRCAND);
         SetTextColor(dc, text);
         SetBkColor(dc, back);
     }

@@ -101,9 +101,9 @@ private:
     int m_list = -1;
     std::optional<ListEditorModel> m_model;
     std::optional<clsItems> m_result;
-    SurfaceHandle m_faces[2];       // the arrows' normal and pressed faces, 22 x 21
-    UniqueBitmap m_arrows[4];       // 16 x 16, black arrows on white: up, down, left, right
+    SurfaceHandle m_faces[2];  // the arrows' normal and pressed faces, 22 x 21
+    UniqueBitmap m_arrows[4];  // 16 x 16, black arrows on white: up, down, left, right
     UniqueHook m_keyHook;
-    HWND m_tooltip = nullptr;       // owned by the dialog, destroyed with it
-    bool m_swallowChar = false;     // the character of a key the dialog took goes nowhere
+    HWND m_tooltip = nullptr;    // owned by the dialog, destroyed with it
+    bool m_swallowChar = false;  // the character of a key the dialog took goes nowhere
 };

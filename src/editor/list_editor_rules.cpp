@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::wstring_view kCrLf = L"\r\n";
 
-bool IsClipboardKind(int list) { return list == kClipboardList || list == kClipboard2List; }
+bool IsClipboardKind(int list) {
+    return list == kClipboardList || list == kClipboard2List;
+}
 
 std::wstring_view PrefixPart(std::wstring_view desc) {
     return desc.substr(0, static_cast<std::size_t>(MenuDepth(desc)) * kDepthPrefix.size());
@@ -39,7 +41,9 @@ void ForEachLine(std::wstring_view text, F&& f) {
 
 }  // namespace
 
-bool IsNestedList(int list) { return list == kMainMenuList || IsClipboardKind(list); }
+bool IsNestedList(int list) {
+    return list == kMainMenuList || IsClipboardKind(list);
+}
 
 ListEditorModel::ListEditorModel(const clsItems& items, int list)
     : m_list(list), m_listName(items.ListName), m_itemName(items.ItemName), m_sectionName(items.SectionName) {
@@ -213,7 +217,8 @@ LineChange ListEditorModel::MoveUp() {
 }
 
 LineChange ListEditorModel::MoveDown() {
-    if (m_selectedCount == 0 || EntryCount() == 0 || Selected(LastLine()) || Selected(EntryCount() - 1)) return {};
+    if (m_selectedCount == 0 || EntryCount() == 0 || Selected(LastLine()) || Selected(EntryCount() - 1))
+        return {};
     int first = -1, last = -1;
     for (int i = EntryCount() - 2; i >= 0; --i) {
         if (!Selected(i)) continue;
@@ -239,7 +244,8 @@ LineChange ListEditorModel::ItemDepthChange(bool deeper) {
         for (int i = 1; i < entries; ++i) {
             if (!Selected(i) || Selected(i - 1)) continue;
             const std::wstring& above = Entry(i - 1).Desc;
-            if (above == kSeparatorDesc || MenuDepth(above) < depth(i) || depth(i) >= kMaxEditorDepth) return {};
+            if (above == kSeparatorDesc || MenuDepth(above) < depth(i) || depth(i) >= kMaxEditorDepth)
+                return {};
         }
     } else {
         for (int i = entries - 1; i >= 0; --i) {

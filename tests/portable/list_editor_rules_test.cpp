@@ -86,9 +86,9 @@ TEST(ListEditorModel, MovingBlocksUpAndDown) {
         // A block of lines 2 to 4 up: lines 1 to 3 hold it, still selected.
         {{2, 3, 4}, 4, true, L"A|*C|*D|>*E|B|F|", {1, 4, 4}},
         {{2, 3, 4}, 2, false, L"A|B|F|>*C|*D|*E|", {2, 4, 4}},
-        {{0}, 0, true, L">*A|B|C|D|E|F|", {}},          // the first line cannot go up
-        {{5}, 5, false, L"A|B|C|D|E|>*F|", {}},          // the last entry cannot go down
-        {{4, 6}, 4, true, L"A|B|C|D|>*E|F|*", {}},       // the empty last line selected
+        {{0}, 0, true, L">*A|B|C|D|E|F|", {}},             // the first line cannot go up
+        {{5}, 5, false, L"A|B|C|D|E|>*F|", {}},            // the last entry cannot go down
+        {{4, 6}, 4, true, L"A|B|C|D|>*E|F|*", {}},         // the empty last line selected
         {{1, 3}, 1, true, L">*B|A|*D|C|E|F|", {0, 4, 4}},  // two blocks move together
         {{}, 1, true, L"A|>B|C|D|E|F|", {}},
     };
@@ -114,18 +114,23 @@ TEST(ListEditorModel, DepthChangesFollowTheRulesAndRefuseSilently) {
     const Case cases[] = {
         {L"A|B|C", {1}, true, L"A|>*--->B|C|"},
         {L"A|B|C", {1, 2}, true, L"A|>*--->B|*--->C|"},
-        {L"A|B|C", {0}, true, L">*A|B|C|"},          // line 0 cannot go deeper
-        {L"-|B", {1}, true, L"-|>*B|"},              // not below a separator
+        {L"A|B|C", {0}, true, L">*A|B|C|"},                  // line 0 cannot go deeper
+        {L"-|B", {1}, true, L"-|>*B|"},                      // not below a separator
         {L"--->-|--->B", {1}, true, L"--->-|>*--->--->B|"},  // a nested separator is no "-"
-        {L"A|--->B|C", {2}, true, L"A|--->B|>*--->C|"},  // below a deeper entry
+        {L"A|--->B|C", {2}, true, L"A|--->B|>*--->C|"},      // below a deeper entry
         {L"A|--->B|--->C", {1}, true, L"A|>*--->B|--->C|"},  // above is less deep
-        {L"X|--->--->--->--->--->--->--->--->--->A|--->--->--->--->--->--->--->--->--->B", {2}, true, L"X|--->--->--->--->--->--->--->--->--->A|>*--->--->--->--->--->--->--->--->--->B|"},  // depth 9 goes no deeper
-        {L"A|B|C", {1, 3}, true, L"A|>*B|C|*"},       // the empty last line selected
+        {L"X|--->--->--->--->--->--->--->--->--->A|--->--->--->--->--->--->--->--->--->B",
+         {2},
+         true,
+         L"X|--->--->--->--->--->--->--->--->--->A|>*--->--->--->--->--->--->--->--->--->B|"},  // depth 9
+                                                                                                // goes no
+                                                                                                // deeper
+        {L"A|B|C", {1, 3}, true, L"A|>*B|C|*"},  // the empty last line selected
         {L"A|--->B|C", {1}, false, L"A|>*B|C|"},
-        {L"A|B", {1}, false, L"A|>*B|"},              // depth 0 goes no higher
+        {L"A|B", {1}, false, L"A|>*B|"},                          // depth 0 goes no higher
         {L"A|--->B|--->--->C", {1}, false, L"A|>*B|--->--->C|"},  // the child stays within two levels
         {L"A|--->B|--->--->--->C", {1}, false, L"A|>*--->B|--->--->--->C|"},  // the child would be too deep
-        {L"A|--->B|--->--->C", {1, 2}, false, L"A|>*B|*--->C|"},  // a block goes up together
+        {L"A|--->B|--->--->C", {1, 2}, false, L"A|>*B|*--->C|"},              // a block goes up together
     };
     for (const Case& c : cases) {
         ListEditorModel model = Editor(c.list, kMainMenuList, c.selected, c.selected.front());
@@ -171,11 +176,11 @@ TEST(ListEditorModel, AddedEntriesGoInAtTheCurrentLine) {
         const wchar_t* after;
     };
     const Case cases[] = {
-        {{1}, 1, L"A|>*--->N|--->B|"},          // only the current line selected: the selection moves
-        {{}, 1, L"A|>*--->N|--->B|"},           // nothing selected
-        {{0, 1}, 1, L"*A|>--->N|*--->B|"},      // more selected: the selection stays
-        {{2}, 2, L"A|--->B|>*N|"},              // the empty last line appends, no depth
-        {{}, -1, L">*N|A|--->B|"},              // no current line: the top
+        {{1}, 1, L"A|>*--->N|--->B|"},      // only the current line selected: the selection moves
+        {{}, 1, L"A|>*--->N|--->B|"},       // nothing selected
+        {{0, 1}, 1, L"*A|>--->N|*--->B|"},  // more selected: the selection stays
+        {{2}, 2, L"A|--->B|>*N|"},          // the empty last line appends, no depth
+        {{}, -1, L">*N|A|--->B|"},          // no current line: the top
     };
     for (const Case& c : cases) {
         ListEditorModel model = Editor(L"A|--->B", kMainMenuList, c.selected, c.current);
@@ -271,8 +276,8 @@ TEST(ListEditorText, EntriesMoveBetweenListsOfOneKindOnly) {
         {L"", kButtonList, EntriesText::NoValidData, L""},
         {L"[Item]\r\nDesc=x\r\n", kButtonList, EntriesText::NoValidData, L""},
         // Other line ends, blanks around the header, a last line cut short.
-        {L"[Button]\nDesc=Lf\n  [Button]  \rDesc=Cr\r\r\n[Button]\r\nDesc=Cut", kButtonList, EntriesText::Added,
-         L"Lf|Cr|Cut"},
+        {L"[Button]\nDesc=Lf\n  [Button]  \rDesc=Cr\r\r\n[Button]\r\nDesc=Cut", kButtonList,
+         EntriesText::Added, L"Lf|Cr|Cut"},
         {L"[Button]", kButtonList, EntriesText::Added, L"-"},  // a header alone is a separator
     };
     for (const Case& c : cases) {

@@ -11,7 +11,8 @@ namespace {
 
 // The buttons differ in their icons, so that their order shows in the bar's pixels.
 std::string ListSettings(const std::string& extraOptions = "") {
-    return std::string(kSettingsHeader) + "\r\n\r\n" + Section("[Button]", "First", "%QIKO%\\first.exe", "**2") +
+    return std::string(kSettingsHeader) + "\r\n\r\n" +
+           Section("[Button]", "First", "%QIKO%\\first.exe", "**2") +
            Section("[Button]", "Second", "%QIKO%\\second.exe", "**50") +
            Section("[MenuItem]", "&Recorder", "%QIKO%\\menu.exe") + Section("[MenuItem]", "Other", "x.exe") +
            Section("[AutostartItem]", "Started", "x.exe") +
@@ -74,7 +75,9 @@ protected:
         Sleep(300);
     }
     std::string SettingsBytes() const { return folder->ReadBytes(L"qiko.ini").value_or(""); }
-    bool Closed() { return WaitUntil([&] { return !IsWindow(dialog); }, 3000); }
+    bool Closed() {
+        return WaitUntil([&] { return !IsWindow(dialog); }, 3000);
+    }
     // The pixels of a button slot's icon, left to right and top to bottom.
     std::vector<COLORREF> SlotPixels(int i) const {
         std::vector<COLORREF> pixels;
@@ -141,7 +144,7 @@ TEST_F(QikoListEditor, OkWithTheFirstMenuEntryDeeperSaysSoAndStaysOpen) {
     ClickLine(1);
     ClickControl(IDC_LIST_RIGHT);  // "Other" one level deeper, into "Recorder"'s submenu
     EXPECT_EQ(Lines()[1], L"--->Other");
-    ClickControl(IDC_LIST_UP);     // and on top
+    ClickControl(IDC_LIST_UP);  // and on top
     ClickControl(IDOK);
     const auto box = qiko->WaitForMessageBox();
     ASSERT_TRUE(box.has_value());
@@ -155,8 +158,8 @@ TEST_F(QikoListEditor, OkWithTheFirstMenuEntryDeeperSaysSoAndStaysOpen) {
     EXPECT_EQ(Lines(), (std::vector<std::wstring>{L"Recorder", L"--->Other", L""}));
     ClickControl(IDOK);
     ASSERT_TRUE(Closed());
-    EXPECT_TRUE(WaitUntil([&] { return SettingsBytes().find("Desc=--->Other") != std::string::npos; },
-                          kTimerRunsMs));
+    EXPECT_TRUE(
+        WaitUntil([&] { return SettingsBytes().find("Desc=--->Other") != std::string::npos; }, kTimerRunsMs));
 }
 
 TEST_F(QikoListEditor, EntriesCopiedFromTheMainMenuPasteIntoTheButtonsButNotIntoAClipboardList) {
@@ -173,8 +176,9 @@ TEST_F(QikoListEditor, EntriesCopiedFromTheMainMenuPasteIntoTheButtonsButNotInto
     EXPECT_EQ(Lines(), (std::vector<std::wstring>{L"First", L"Second", L"Recorder", L""}));
     ClickControl(IDOK);
     ASSERT_TRUE(Closed());
-    EXPECT_TRUE(WaitUntil(
-        [&] { return SettingsBytes().find("[Button]\r\nDesc=&Recorder") != std::string::npos; }, kTimerRunsMs))
+    EXPECT_TRUE(
+        WaitUntil([&] { return SettingsBytes().find("[Button]\r\nDesc=&Recorder") != std::string::npos; },
+                  kTimerRunsMs))
         << SettingsBytes();
 
     ASSERT_TRUE(OpenEditor(kClipboardList, L"Clipboard"));
@@ -194,7 +198,8 @@ class QikoListEditorLanguage : public QikoListEditor, public testing::WithParamI
 
 TEST_P(QikoListEditorLanguage, TheAutostartListHasNoDepthButtonsAndTheMainMenuHas) {
     const bool german = GetParam();
-    ASSERT_TRUE(StartWithUser(ListSettings(german ? "ForcedLanguage=1\r\n" : "ForcedLanguage=2\r\n"), L"noa"));
+    ASSERT_TRUE(
+        StartWithUser(ListSettings(german ? "ForcedLanguage=1\r\n" : "ForcedLanguage=2\r\n"), L"noa"));
     const WORD configure = german ? 'S' : 'C';  // "Anpa&ssen", "&Configure"
     ASSERT_TRUE(OpenEditor(kAutostartList, L"Autostart", configure));
     EXPECT_EQ(Lines(), (std::vector<std::wstring>{L"Started", L""}));
@@ -216,7 +221,9 @@ TEST_P(QikoListEditorLanguage, TheAutostartListHasNoDepthButtonsAndTheMainMenuHa
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, QikoListEditorLanguage, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "German" : "English"; });
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "German" : "English";
+                         });
 
 }  // namespace
 }  // namespace e2e

@@ -90,7 +90,8 @@ void SelectLines(HWND dialog, std::initializer_list<int> lines) {
 }
 
 void Click(HWND dialog, int id) {
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 // A message box the dialog shows: its text once it is up, closed then.
@@ -104,7 +105,8 @@ Step ExpectBox(std::wstring& text) {
                 auto* f = reinterpret_cast<std::pair<HWND, HWND>*>(lp);
                 wchar_t cls[16] = {};
                 GetClassNameW(wnd, cls, 16);
-                if (GetWindow(wnd, GW_OWNER) == f->first && std::wstring(cls) == L"#32770" && IsWindowVisible(wnd))
+                if (GetWindow(wnd, GW_OWNER) == f->first && std::wstring(cls) == L"#32770" &&
+                    IsWindowVisible(wnd))
                     f->second = wnd;
                 return TRUE;
             },
@@ -142,7 +144,8 @@ std::wstring Descs(const clsItems& list) {
 }
 
 TEST(ListEditorDialog, ShowsOneLinePerEntryAndTheDepthButtonsOnlyForMenus) {
-    ProgramState state = StateWith({{kMainMenuList, L"A&b"}, {kMainMenuList, L"--->C"}, {kAutostartList, L"S"}});
+    ProgramState state =
+        StateWith({{kMainMenuList, L"A&b"}, {kMainMenuList, L"--->C"}, {kAutostartList, L"S"}});
     int menuHeight = 0, autostartHeight = 0;
     RunEditor(state, kMainMenuList, {Do([&](HWND dialog) {
                   EXPECT_EQ(LinesOf(dialog), (std::vector<std::wstring>{L"Ab", L"--->C", L""}));
@@ -176,11 +179,12 @@ TEST(ListEditorDialog, OkHandsBackTheMovedEntriesWhileCancelAndTheCloseBoxHandBa
         SelectLines(dialog, {2});
         Click(dialog, IDC_LIST_UP);
     };
-    std::optional<clsItems> ok = RunEditor(state, kButtonList,
-                                           {Do(moveCUp), Do([](HWND dialog) {
-                                                EXPECT_EQ(LinesOf(dialog), (std::vector<std::wstring>{L"A", L"C", L"B", L""}));
-                                            }),
-                                            PressOk()});
+    std::optional<clsItems> ok =
+        RunEditor(state, kButtonList,
+                  {Do(moveCUp), Do([](HWND dialog) {
+                       EXPECT_EQ(LinesOf(dialog), (std::vector<std::wstring>{L"A", L"C", L"B", L""}));
+                   }),
+                   PressOk()});
     ASSERT_TRUE(ok.has_value());
     EXPECT_EQ(Descs(*ok), L"A|C|B");
     EXPECT_EQ(ok->SectionName, L"[Button]");
@@ -220,8 +224,8 @@ TEST(ListEditorDialog, OkOnAMenuWhoseFirstEntryIsDeeperSaysSoAndStaysOpen) {
 }
 
 TEST(ListEditorDialog, CopiedEntriesPasteIntoListsOfTheirKindOnly) {
-    ProgramState state = StateWith({{kMainMenuList, L"M1"}, {kMainMenuList, L"--->M2"}, {kButtonList, L"B"},
-                                    {kClipboardList, L"Clip"}});
+    ProgramState state = StateWith(
+        {{kMainMenuList, L"M1"}, {kMainMenuList, L"--->M2"}, {kButtonList, L"B"}, {kClipboardList, L"Clip"}});
     RunEditor(state, kMainMenuList, {Do([](HWND dialog) {
                   SelectLines(dialog, {0, 1});
                   Click(dialog, IDC_LIST_COPY);
@@ -230,26 +234,23 @@ TEST(ListEditorDialog, CopiedEntriesPasteIntoListsOfTheirKindOnly) {
     ASSERT_TRUE(copied.has_value());
     EXPECT_EQ(copied->substr(0, 20), L"[MenuItem]\r\nDesc=M1\r");
 
-    std::optional<clsItems> buttons =
-        RunEditor(state, kButtonList,
-                  {Do([](HWND dialog) {
-                       SelectLines(dialog, {0});
-                       Click(dialog, IDC_LIST_PASTE);
-                   }),
-                   PressOk()});
+    std::optional<clsItems> buttons = RunEditor(state, kButtonList,
+                                                {Do([](HWND dialog) {
+                                                     SelectLines(dialog, {0});
+                                                     Click(dialog, IDC_LIST_PASTE);
+                                                 }),
+                                                 PressOk()});
     ASSERT_TRUE(buttons.has_value());
     EXPECT_EQ(Descs(*buttons), L"M1|--->M2|B");
 
     std::wstring message;
-    std::optional<clsItems> clips = RunEditor(state, kClipboardList,
-                                              {Do([](HWND dialog) {
-                                                   SelectLines(dialog, {0});
-                                                   Click(dialog, IDC_LIST_PASTE);
-                                               }),
-                                               ExpectBox(message), Do([](HWND dialog) {
-                                                   EXPECT_EQ(LinesOf(dialog).size(), 2u);
-                                               }),
-                                               PressOk()});
+    std::optional<clsItems> clips = RunEditor(
+        state, kClipboardList,
+        {Do([](HWND dialog) {
+             SelectLines(dialog, {0});
+             Click(dialog, IDC_LIST_PASTE);
+         }),
+         ExpectBox(message), Do([](HWND dialog) { EXPECT_EQ(LinesOf(dialog).size(), 2u); }), PressOk()});
     EXPECT_EQ(message, L"Invalid data");
     ASSERT_TRUE(clips.has_value());
     EXPECT_EQ(Descs(*clips), L"Clip");
@@ -301,32 +302,32 @@ TEST(ListEditorDialog, CtrlKeysCutAndPasteAndDeleteRemovesWithoutReachingTheList
     ProgramState state = StateWith({{kButtonList, L"A"}, {kButtonList, L"B"}, {kButtonList, L"C"}});
     int waited = 0;
     auto settle = [&waited](HWND) { return ++waited % 8 == 0; };  // a few timer ticks for the keys
-    std::optional<clsItems> result = RunEditor(
-        state, kButtonList,
-        {Do([](HWND dialog) {
-             SetForegroundWindow(dialog);
-             SetFocus(GetDlgItem(dialog, IDC_LIST_LST));
-             SelectLines(dialog, {0});
-             Key(VK_CONTROL, false);
-             Key('X', false);
-             Key('X', true);
-             Key(VK_CONTROL, true);
-         }),
-         settle, Do([](HWND dialog) {
-             EXPECT_EQ(LinesOf(dialog), (std::vector<std::wstring>{L"B", L"C", L""}));
-             SelectLines(dialog, {2});
-             Key(VK_CONTROL, false);
-             Key('V', false);
-             Key('V', true);
-             Key(VK_CONTROL, true);
-         }),
-         settle, Do([](HWND dialog) {
-             EXPECT_EQ(LinesOf(dialog), (std::vector<std::wstring>{L"B", L"C", L"A", L""}));
-             SelectLines(dialog, {0});
-             Key(VK_DELETE, false);
-             Key(VK_DELETE, true);
-         }),
-         settle, PressOk()});
+    std::optional<clsItems> result =
+        RunEditor(state, kButtonList,
+                  {Do([](HWND dialog) {
+                       SetForegroundWindow(dialog);
+                       SetFocus(GetDlgItem(dialog, IDC_LIST_LST));
+                       SelectLines(dialog, {0});
+                       Key(VK_CONTROL, false);
+                       Key('X', false);
+                       Key('X', true);
+                       Key(VK_CONTROL, true);
+                   }),
+                   settle, Do([](HWND dialog) {
+                       EXPECT_EQ(LinesOf(dialog), (std::vector<std::wstring>{L"B", L"C", L""}));
+                       SelectLines(dialog, {2});
+                       Key(VK_CONTROL, false);
+                       Key('V', false);
+                       Key('V', true);
+                       Key(VK_CONTROL, true);
+                   }),
+                   settle, Do([](HWND dialog) {
+                       EXPECT_EQ(LinesOf(dialog), (std::vector<std::wstring>{L"B", L"C", L"A", L""}));
+                       SelectLines(dialog, {0});
+                       Key(VK_DELETE, false);
+                       Key(VK_DELETE, true);
+                   }),
+                   settle, PressOk()});
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(Descs(*result), L"C|A");
 }
