@@ -333,3 +333,42 @@ TEST(ListEditorDialog, CtrlKeysCutAndPasteAndDeleteRemovesWithoutReachingTheList
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ListEditorDialog, TenThousandEntriesOpenMoveAsABlockAndComeBackInOrder) {
+    ProgramState state;
+    NameLists(state.Lists, true);
+    for (int i = 0; i < 10000; ++i) {
+        Item item;
+        item.Desc = L"Entry " + std::to_wstring(i);
+        state.Lists[kButtonList].AddItem(item);
+    }
+    std::optional<clsItems> result = RunEditor(state, kButtonList,
+                                               {Do([](HWND dialog) {
+                                                    EXPECT_EQ(LinesOf(dialog).size(), 10001u);
+                                                    HWND lst = GetDlgItem(dialog, IDC_LIST_LST);
+                                                    SendMessageW(lst, LB_SETSEL, FALSE, -1);
+                                                    SendMessageW(lst, LB_SELITEMRANGEEX, 1, 5000);
+                                                    SendMessageW(lst, LB_SETCARETINDEX, 1, FALSE);
+                                                    Click(dialog, IDC_LIST_UP);
+                                                }),
+                                                Do([](HWND dialog) {
+                                                    const std::vector<std::wstring> lines = LinesOf(dialog);
+                                                    EXPECT_EQ(lines[0], L"Entry 1");
+                                                    EXPECT_EQ(lines[4999], L"Entry 5000");
+                                                    EXPECT_EQ(lines[5000], L"Entry 0");
+                                                    HWND lst = GetDlgItem(dialog, IDC_LIST_LST);
+                                                    EXPECT_EQ(SendMessageW(lst, LB_GETSELCOUNT, 0, 0), 5000);
+                                                    EXPECT_GT(SendMessageW(lst, LB_GETSEL, 4999, 0), 0);
+                                                    EXPECT_EQ(SendMessageW(lst, LB_GETSEL, 5000, 0), 0);
+                                                }),
+                                                PressOk()});
+    ASSERT_TRUE(result.has_value());
+    ASSERT_EQ(result->Count(), 10000);
+    EXPECT_EQ(result->GetDesc(0), L"Entry 1");
+    EXPECT_EQ(result->GetDesc(5000), L"Entry 0");
+    EXPECT_EQ(result->GetDesc(9999), L"Entry 9999");
+}
+
+}  // namespace
