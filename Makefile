@@ -97,6 +97,9 @@ fuzz: deps
 	@mkdir -p $(FUZZ)/corpus-script
 	$(FUZZ)/fuzz/fuzz_script -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
 	  -artifact_prefix=$(FUZZ)/script- $(FUZZ)/corpus-script fuzz/seeds-script
+	@mkdir -p $(FUZZ)/corpus-entries
+	$(FUZZ)/fuzz/fuzz_entries -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 -dict=fuzz/settings.dict \
+	  -artifact_prefix=$(FUZZ)/entries- $(FUZZ)/corpus-entries fuzz/seeds-entries fuzz/seeds
 
 # bench_idle runs qiko.exe and its baseline from the Windows build under Wine; the size and
 # memory benchmark measures the release build.

@@ -4,6 +4,7 @@
 #include "app/commands.h"
 #include "app/frm_about.h"
 #include "app/frm_options.h"
+#include "app/list_editing.h"
 #include "launch/help_page.h"
 #include "app/program.h"
 #include "app/settings_transfer.h"
@@ -148,9 +149,8 @@ void Commands::ExecPopupMain_Main(std::uint32_t k) {
             m_endRequested = true;
             break;
         default:
-            if (k >= kListEditorFirst && k <= kListEditorLast) {
-                // The list editor opens here for list k - 11.
-            }
+            if (k >= kListEditorFirst && k <= kListEditorLast && barForm)
+                EditList(m_program, *barForm, static_cast<int>(k - kListEditorFirst));
             break;
     }
 }

@@ -15,4 +15,5 @@ list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/frm_options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup_shortcut.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frm_about.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/list_editing.cpp
 )

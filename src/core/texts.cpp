@@ -89,6 +89,19 @@ constexpr TextPair kTexts[] = {
      L"The lines that do not fit are selected; shorten the text.",
      L"Der Text ist l\u00E4nger, als ein Clipboard-Eintrag fasst (66.664 Zeichen, ein Zeilenumbruch z\u00E4hlt "
      L"doppelt). Die Zeilen, die nicht passen, sind markiert; k\u00FCrzen Sie den Text."},
+    {L"Invalid data", L"Invalid data"},
+    {L"No valid data", L"No valid data"},
+    {L"Nothing to save", L"Nothing to save"},
+    {L"The first item must be at level 0!", L"Der erste Men\u00FCeintrag mu\u00DF auf der obersten Ebene sein!"},
+    {L"It's not allowed to skip a level in the menu depth!",
+     L"Es ist nicht erlaubt, Ebenen in der Men\u00FCtiefe zu \u00FCberspringen!"},
+    {L" could not be read: ", L" konnte nicht gelesen werden: "},
+    {L" could not be written: ", L" konnte nicht geschrieben werden: "},
+    {L" Cut ", L" Ausschneiden "},
+    {L" Copy ", L" Kopieren "},
+    {L" Paste ", L" Einf\u00FCgen "},
+    {L" Read from file ", L" Aus Datei lesen "},
+    {L" Save to file ", L" In Datei speichern "},
 };
 static_assert(std::size(kTexts) == static_cast<std::size_t>(TextId::Count));
 

@@ -83,6 +83,23 @@ enum class TextId {
     ClipboardTextsCut,
     // The clipboard item editor's OK with a text longer than an entry holds.
     ClipboardTextTooLong,
+    // The list editor: texts of entries that do not fit the list, or none at all, and nothing
+    // selected to save (English in both languages, as they always were).
+    ListInvalidData,
+    ListNoValidData,
+    ListNothingToSave,
+    // OK on a menu list whose structure is broken.
+    ListFirstItemNotTop,
+    ListSkippedLevel,
+    // Stand before the system's reason when a file of entries cannot be read or written.
+    ListFileNotRead,
+    ListFileNotWritten,
+    // The tool tips of the list editor's tool bar, blanks included.
+    ListCutTip,
+    ListCopyTip,
+    ListPasteTip,
+    ListReadTip,
+    ListSaveTip,
     Count
 };
 

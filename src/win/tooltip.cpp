@@ -86,3 +86,23 @@ void RelayPointerToTooltip(HWND tooltip, HWND owner) noexcept {
     msg.lParam = MAKELPARAM(pt.x, pt.y);
     SendMessageW(tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
 }
+
+HWND CreateControlTooltip(HWND dialog) noexcept {
+    if (!dialog) return nullptr;
+    auto init = GetProc<decltype(&InitCommonControlsEx)>(CommonControlsLibrary(), "InitCommonControlsEx");
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_BAR_CLASSES};
+    if (!init || !init(&classes)) return nullptr;
+    return CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, dialog, nullptr, GetModuleHandleW(nullptr),
+                           nullptr);
+}
+
+bool AddControlTip(HWND tooltip, HWND control, const std::wstring& text) noexcept {
+    if (!tooltip || !control) return false;
+    TTTOOLINFOW tool = ToolRecord();
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = GetParent(control);
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = const_cast<wchar_t*>(text.c_str());
+    return SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)) != 0;
+}

@@ -21,3 +21,9 @@ void HideTooltip(HWND tooltip) noexcept;
 // Hands the tooltip a mouse move at the pointer over owner, so that it starts its delay from
 // here; a tooltip switched on again had ignored the moves before.
 void RelayPointerToTooltip(HWND tooltip, HWND owner) noexcept;
+
+// A tooltip for a dialog's controls, owned by the dialog (destroyed with it); null when the
+// common controls are missing. AddControlTip gives one control its text (kept as given, blanks
+// included); false when the tooltip refused it.
+HWND CreateControlTooltip(HWND dialog) noexcept;
+bool AddControlTip(HWND tooltip, HWND control, const std::wstring& text) noexcept;
