@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the cache bitmap reader: it must never read outside the bytes it is
-// given, and a picture it accepts must come back unchanged through the writer.
+// Feeds arbitrary bytes to the bitmap readers (24-bit and with alpha): they must never read
+// outside the bytes they are given, and a picture they accept must come back unchanged through
+// the writer.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int width = data[0] | data[1] << 8;
     const int height = data[2] | data[3] << 8;
     const std::string_view file(reinterpret_cast<const char*>(data + 4), size - 4);
+    const DibFault argbFault = CheckArgbDibFile(file, width, height);
+    const auto argb = DecodeArgbDibFile(file, width, height);
+    Check(argb.has_value() == (argbFault == DibFault::Fine));
+    if (argb) {
+        Check(argb->width == width && argb->height == height);
+        Check(argb->pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        for (const std::uint32_t p : argb->pixels)
+            Check(((p >> 16) & 0xFF) <= p >> 24 && ((p >> 8) & 0xFF) <= p >> 24 && (p & 0xFF) <= p >> 24);
+        const auto back = DecodeArgbDibFile(EncodeArgbDibFile(*argb), width, height);
+        Check(back && back->pixels == argb->pixels);
+    }
     const DibFault fault = CheckDibFile(file, width, height);
     const auto picture = DecodeDibFile(file, width, height);
     Check(picture.has_value() == (fault == DibFault::Fine));

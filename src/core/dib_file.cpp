@@ -1,5 +1,7 @@
 #include "core/dib_file.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::size_t kOffSize = 2;   // file header: whole file size
@@ -43,7 +45,35 @@ std::size_t DibStride(int width) {
     return (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
 }
 
-DibFault CheckDibFile(std::string_view bytes, int expectedWidth, int expectedHeight) {
+namespace {
+
+// What a file must say of itself to be read as one of the two layouts written.
+struct DibLayout {
+    std::uint32_t bitCount;
+    std::uint32_t compression;
+    bool (*infoSizeKnown)(std::uint32_t);
+    std::size_t (*stride)(int);
+    bool masksChecked;
+};
+
+constexpr std::uint32_t kBitFields = 3;
+constexpr std::size_t kInfoMasks = 40;  // red, green, blue, alpha masks of a version 4 or 5 header
+constexpr std::uint32_t kMasks[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+constexpr std::uint32_t kSrgb = 0x73524742;  // 'sRGB'
+
+// The headers that carry an alpha mask (version 3, 4 and 5).
+bool WithAlphaMask(std::uint32_t size) {
+    return size == 56 || size == 108 || size == kDibV5HeaderSize;
+}
+
+std::size_t ArgbStride(int width) {
+    return static_cast<std::size_t>(width) * 4;
+}
+
+constexpr DibLayout kRgb24{24, kNoCompression, KnownInfoSize, DibStride, false};
+constexpr DibLayout kArgb32{32, kBitFields, WithAlphaMask, ArgbStride, true};
+
+DibFault CheckLayout(std::string_view bytes, int expectedWidth, int expectedHeight, const DibLayout& layout) {
     if (bytes.size() < 2) return DibFault::Truncated;
     if (bytes[0] != 'B' || bytes[1] != 'M') return DibFault::NotABitmap;
     if (bytes.size() < kOffInfo + 4) return DibFault::Truncated;
@@ -52,9 +82,13 @@ DibFault CheckDibFile(std::string_view bytes, int expectedWidth, int expectedHei
     const std::size_t headersEnd = kOffInfo + infoSize;
     if (bytes.size() < headersEnd) return DibFault::Truncated;
 
-    if (U16(bytes, kOffInfo + kInfoPlanes) != 1 || U16(bytes, kOffInfo + kInfoBitCount) != 24 ||
-        U32(bytes, kOffInfo + kInfoCompression) != kNoCompression)
+    if (!layout.infoSizeKnown(infoSize) || U16(bytes, kOffInfo + kInfoPlanes) != 1 ||
+        U16(bytes, kOffInfo + kInfoBitCount) != layout.bitCount ||
+        U32(bytes, kOffInfo + kInfoCompression) != layout.compression)
         return DibFault::OtherFormat;
+    if (layout.masksChecked)
+        for (std::size_t k = 0; k < 4; ++k)
+            if (U32(bytes, kOffInfo + kInfoMasks + 4 * k) != kMasks[k]) return DibFault::OtherFormat;
     const std::int32_t width = I32(bytes, kOffInfo + kInfoWidth);
     const std::int32_t height = I32(bytes, kOffInfo + kInfoHeight);
     if (height < 0) return DibFault::TopDown;
@@ -65,7 +99,7 @@ DibFault CheckDibFile(std::string_view bytes, int expectedWidth, int expectedHei
     const std::uint64_t offset = U32(bytes, kOffBits);
     if (offset < headersEnd) return DibFault::PixelsOutside;
     const std::uint64_t imageSize =
-        static_cast<std::uint64_t>(DibStride(width)) * static_cast<std::uint64_t>(height);
+        static_cast<std::uint64_t>(layout.stride(width)) * static_cast<std::uint64_t>(height);
     const std::uint64_t pixelsEnd = offset + imageSize;
     if (pixelsEnd > bytes.size()) return DibFault::Truncated;
     // The stated sizes, where given (0 is allowed for both), must cover the rows and fit the file.
@@ -74,6 +108,38 @@ DibFault CheckDibFile(std::string_view bytes, int expectedWidth, int expectedHei
     const std::uint64_t statedImage = U32(bytes, kOffInfo + kInfoImageSize);
     if (statedImage != 0 && statedImage < imageSize) return DibFault::Truncated;
     return DibFault::Fine;
+}
+
+void PutFileAndInfoStart(std::string& out, std::size_t infoSize, int width, int height, std::uint32_t bitCount,
+                         std::uint32_t compression, std::size_t imageSize) {
+    const std::size_t offset = kDibFileHeaderSize + infoSize;
+    out.reserve(offset + imageSize);
+    out += "BM";
+    Put32(out, static_cast<std::uint32_t>(offset + imageSize));
+    Put32(out, 0);  // reserved
+    Put32(out, static_cast<std::uint32_t>(offset));
+    Put32(out, static_cast<std::uint32_t>(infoSize));
+    Put32(out, static_cast<std::uint32_t>(width));
+    Put32(out, static_cast<std::uint32_t>(height));  // positive: bottom-up
+    Put16(out, 1);                                   // planes
+    Put16(out, bitCount);
+    Put32(out, compression);
+    Put32(out, static_cast<std::uint32_t>(imageSize));
+    Put32(out, 0);  // horizontal resolution
+    Put32(out, 0);  // vertical resolution
+    Put32(out, 0);  // colours used
+    Put32(out, 0);  // important colours
+}
+
+bool SizeInRange(int width, int height, std::size_t pixels) {
+    return width > 0 && height > 0 && width <= kMaxDibSide && height <= kMaxDibSide &&
+           pixels == static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
+
+}  // namespace
+
+DibFault CheckDibFile(std::string_view bytes, int expectedWidth, int expectedHeight) {
+    return CheckLayout(bytes, expectedWidth, expectedHeight, kRgb24);
 }
 
 std::optional<DibPixels> DecodeDibFile(std::string_view bytes, int expectedWidth, int expectedHeight) {
@@ -100,29 +166,11 @@ std::optional<DibPixels> DecodeDibFile(std::string_view bytes, int expectedWidth
 
 std::string EncodeDibFile(const DibPixels& picture) {
     const int width = picture.width, height = picture.height;
-    if (width <= 0 || height <= 0 || width > kMaxDibSide || height > kMaxDibSide ||
-        picture.pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-        return {};
+    if (!SizeInRange(width, height, picture.pixels.size())) return {};
     const std::size_t stride = DibStride(width);
     const std::size_t imageSize = stride * static_cast<std::size_t>(height);
-    const std::size_t offset = kDibFileHeaderSize + kDibInfoHeaderSize;
     std::string out;
-    out.reserve(offset + imageSize);
-    out += "BM";
-    Put32(out, static_cast<std::uint32_t>(offset + imageSize));
-    Put32(out, 0);  // reserved
-    Put32(out, static_cast<std::uint32_t>(offset));
-    Put32(out, static_cast<std::uint32_t>(kDibInfoHeaderSize));
-    Put32(out, static_cast<std::uint32_t>(width));
-    Put32(out, static_cast<std::uint32_t>(height));  // positive: bottom-up
-    Put16(out, 1);                                   // planes
-    Put16(out, 24);                                  // bits per pixel
-    Put32(out, kNoCompression);
-    Put32(out, static_cast<std::uint32_t>(imageSize));
-    Put32(out, 0);  // horizontal resolution
-    Put32(out, 0);  // vertical resolution
-    Put32(out, 0);  // colours used
-    Put32(out, 0);  // important colours
+    PutFileAndInfoStart(out, kDibInfoHeaderSize, width, height, 24, kNoCompression, imageSize);
     for (int y = height - 1; y >= 0; --y) {
         const std::size_t rowStart = out.size();
         for (int x = 0; x < width; ++x) {
@@ -135,5 +183,57 @@ std::string EncodeDibFile(const DibPixels& picture) {
         }
         out.append(stride - (out.size() - rowStart), '\0');
     }
+    return out;
+}
+
+DibFault CheckArgbDibFile(std::string_view bytes, int expectedWidth, int expectedHeight) {
+    return CheckLayout(bytes, expectedWidth, expectedHeight, kArgb32);
+}
+
+std::optional<ArgbPicture> DecodeArgbDibFile(std::string_view bytes, int expectedWidth, int expectedHeight) {
+    if (CheckArgbDibFile(bytes, expectedWidth, expectedHeight) != DibFault::Fine) return std::nullopt;
+    ArgbPicture picture{expectedWidth, expectedHeight, {}};
+    picture.pixels.reserve(static_cast<std::size_t>(expectedWidth) *
+                           static_cast<std::size_t>(expectedHeight));
+    const std::size_t offset = U32(bytes, kOffBits);
+    const std::size_t stride = ArgbStride(expectedWidth);
+    for (int y = 0; y < expectedHeight; ++y) {
+        const std::size_t row = offset + static_cast<std::size_t>(expectedHeight - 1 - y) * stride;
+        for (int x = 0; x < expectedWidth; ++x) {
+            const std::uint32_t p = U32(bytes, row + static_cast<std::size_t>(x) * 4);
+            const std::uint32_t alpha = p >> 24;
+            // Rounded to the nearest, so that what EncodeArgbDibFile made of a picture comes back exact.
+            const auto times = [&](int shift) { return (((p >> shift) & 0xFF) * alpha + 127) / 255 << shift; };
+            picture.pixels.push_back(alpha << 24 | times(16) | times(8) | times(0));
+        }
+    }
+    return picture;
+}
+
+std::string EncodeArgbDibFile(const ArgbPicture& picture) {
+    const int width = picture.width, height = picture.height;
+    if (!SizeInRange(width, height, picture.pixels.size())) return {};
+    const std::size_t imageSize = ArgbStride(width) * static_cast<std::size_t>(height);
+    std::string out;
+    PutFileAndInfoStart(out, kDibV5HeaderSize, width, height, 32, kBitFields, imageSize);
+    for (const std::uint32_t mask : kMasks) Put32(out, mask);
+    Put32(out, kSrgb);
+    out.append(36, '\0');  // end points, unused for sRGB
+    for (int k = 0; k < 3; ++k) Put32(out, 0);  // gamma, unused for sRGB
+    Put32(out, 4);  // intent: LCS_GM_IMAGES
+    for (int k = 0; k < 3; ++k) Put32(out, 0);  // no profile, reserved
+    for (int y = height - 1; y >= 0; --y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = picture.At(x, y);
+            const std::uint32_t alpha = p >> 24;
+            // The file holds straight colours; a colour above its alpha (no valid premultiplied
+            // pixel) is taken as full.
+            const auto undo = [&](int shift) -> std::uint32_t {
+                if (alpha == 0) return 0;
+                const std::uint32_t c = std::min<std::uint32_t>((p >> shift) & 0xFF, alpha);
+                return (c * 255 + alpha / 2) / alpha << shift;
+            };
+            Put32(out, alpha << 24 | undo(16) | undo(8) | undo(0));
+        }
     return out;
 }

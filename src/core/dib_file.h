@@ -1,13 +1,18 @@
 #pragma once
-// The bitmap files the program caches its pictures in (the bar image, the menus' icon strip):
-// 24 bits per pixel, uncompressed, stored bottom-up, as the program writes them. Reading checks
-// every byte it relies on, so a cut-short or foreign file is refused instead of being shown.
+// The bitmap files the program caches its pictures in (the bar image, the menus' icon strip) and
+// stores icons in: 24 bits per pixel, uncompressed, stored bottom-up, as the program writes them;
+// and pictures with an alpha channel (the icon files' larger companions): 32 bits per pixel with
+// the channel masks of a version 5 header, bottom-up, the alpha straight (not premultiplied), as
+// other programs read such files. Reading checks every byte it relies on, so a cut-short or
+// foreign file is refused instead of being shown.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/dpi_scale.h"
 
 // A picture as 0x00RRGGBB values, top row first.
 struct DibPixels {
@@ -44,3 +49,15 @@ DibFault CheckDibFile(std::string_view bytes, int expectedWidth, int expectedHei
 std::optional<DibPixels> DecodeDibFile(std::string_view bytes, int expectedWidth, int expectedHeight);
 // The file bytes of a picture (empty for a picture whose size is out of range).
 std::string EncodeDibFile(const DibPixels& picture);
+
+// Bytes of the version 5 info header the pictures with alpha are written with.
+inline constexpr std::size_t kDibV5HeaderSize = 124;
+
+// The same for pictures with alpha: 32 bits per pixel, BI_BITFIELDS with the masks red
+// 0x00FF0000, green 0x0000FF00, blue 0x000000FF, alpha 0xFF000000, in a version 3, 4 or 5 header.
+DibFault CheckArgbDibFile(std::string_view bytes, int expectedWidth, int expectedHeight);
+// The picture (premultiplied, as ArgbPicture is) of a file that passes CheckArgbDibFile.
+std::optional<ArgbPicture> DecodeArgbDibFile(std::string_view bytes, int expectedWidth, int expectedHeight);
+// The file bytes of a premultiplied picture (empty for one whose size is out of range). A picture
+// read back is the picture written, pixel for pixel.
+std::string EncodeArgbDibFile(const ArgbPicture& picture);

@@ -11,19 +11,8 @@
 #include <vector>
 
 #include "core/dpi_scale.h"
-
-// An icon picture as it is stored.
-struct IconPicture {
-    // 16 x 16 colours (0x00RRGGBB, rows top first) and mask (true: transparent); both empty for
-    // no picture.
-    std::vector<std::uint32_t> colours;
-    std::vector<bool> transparent;
-    // The 32 x 32 picture with its alpha (premultiplied); empty when the source gave none.
-    ArgbPicture large;
-
-    bool Empty() const noexcept { return colours.empty(); }
-    bool operator==(const IconPicture& other) const;
-};
+// IconPicture, the names of the icon files and their companions.
+#include "launch/icon_store_rules.h"
 
 // The picture of a 32 x 16 strip surface: the icon's square at (0, 0), its mask's at (16, 0).
 IconPicture IconPictureFromStrip(HDC strip);
@@ -54,3 +43,9 @@ std::wstring StoreIconFile(const IconPicture& picture, const std::wstring& comma
 std::wstring IconCompanionName(const std::wstring& iconFile);
 // The larger picture stored beside an icon file; nothing when there is none or it is damaged.
 std::optional<ArgbPicture> ReadIconCompanion(const std::wstring& appPath, const std::wstring& iconFile);
+// The same for the icon file at iconPath (its companion is iconPath + ".icon32").
+std::optional<ArgbPicture> ReadIconCompanionAt(const std::wstring& iconPath);
+// Draws the icon file at iconPath into a size x size square at (x, y) of target for a cell larger
+// than 16 pixels: from its companion, resampled smoothly, when there is one. False when there is
+// none (the caller then draws the 16-pixel file), the size is not above 16 or drawing failed.
+bool DrawIconCompanion(HDC target, int x, int y, int size, const std::wstring& iconPath);

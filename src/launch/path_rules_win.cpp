@@ -365,6 +365,31 @@ bool DrawResampledIcon(HDC picture, int cell, ShellList list, int index, ImageLi
     return true;
 }
 
+// Where the shell keeps a file's icon: its index in the shell's lists and the small list, which
+// belongs to the shell and is never destroyed here.
+struct ShellIcon {
+    HIMAGELIST smallList = nullptr;
+    int smallSize = 0;
+    int index = 0;
+    ImageListDrawFn draw = nullptr;
+    explicit operator bool() const { return smallList && draw && smallSize > 0; }
+};
+
+ShellIcon ShellIconOf(const std::wstring& path, const std::wstring& folder, const std::wstring& programFolder) {
+    WinPathSystem sys(programFolder);
+    const std::wstring source = IconStripSource(path, folder, sys);
+    SHFILEINFOW info{};
+    const auto list = reinterpret_cast<HIMAGELIST>(SHGetFileInfoW(
+        source.c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_SHELLICONSIZE));
+    auto draw = GetProc<ImageListDrawFn>(CommonControlsLibrary(), "ImageList_Draw");
+    auto iconSize =
+        GetProc<decltype(&ImageList_GetIconSize)>(CommonControlsLibrary(), "ImageList_GetIconSize");
+    int width = 0, height = 0;
+    if (!list || !draw || !iconSize || !iconSize(list, &width, &height) || width <= 0 || width != height)
+        return {};
+    return {list, width, info.iIcon, draw};
+}
+
 }  // namespace
 
 bool DrawFileIconStrip(HDC& picture, const std::wstring& path, const std::wstring& folder,
@@ -377,28 +402,30 @@ bool DrawFileIconStrip(HDC& picture, const std::wstring& path, const std::wstrin
     UniqueBrush white(CreateSolidBrush(RGB(255, 255, 255)));
     FillRect(picture, &all, white ? white.get() : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 
-    WinPathSystem sys(programFolder);
-    const std::wstring source = IconStripSource(path, folder, sys);
-    SHFILEINFOW info{};
-    // The system image list belongs to the shell and is never destroyed here.
-    const auto list = reinterpret_cast<HIMAGELIST>(SHGetFileInfoW(
-        source.c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_SHELLICONSIZE));
-    auto draw = GetProc<ImageListDrawFn>(CommonControlsLibrary(), "ImageList_Draw");
-    auto iconSize =
-        GetProc<decltype(&ImageList_GetIconSize)>(CommonControlsLibrary(), "ImageList_GetIconSize");
-    if (!list || !draw || !iconSize) return false;
-    int smallWidth = 0, smallHeight = 0;
-    if (!iconSize(list, &smallWidth, &smallHeight)) return false;
+    const ShellIcon icon = ShellIconOf(path, folder, programFolder);
+    if (!icon) return false;
     // The small list follows the system's DPI: drawn one to one only where it fits the cell.
-    if (smallWidth != cell || smallHeight != cell) {
+    if (icon.smallSize != cell) {
         const ShellList larger = ShellListFor(cell);
-        if (larger.list && larger.size > smallWidth)
-            return DrawResampledIcon(picture, cell, larger, info.iIcon, draw);
-        return smallWidth == smallHeight &&
-               DrawResampledIcon(picture, cell, {list, smallWidth}, info.iIcon, draw);
+        if (larger.list && larger.size > icon.smallSize)
+            return DrawResampledIcon(picture, cell, larger, icon.index, icon.draw);
+        return DrawResampledIcon(picture, cell, {icon.smallList, icon.smallSize}, icon.index, icon.draw);
     }
-    const bool icon = draw(list, info.iIcon, picture, 0, 0, ILD_TRANSPARENT) != 0;
-    const bool mask = draw(list, info.iIcon, picture, cell, 0, ILD_MASK) != 0;
+    const bool drawn = icon.draw(icon.smallList, icon.index, picture, 0, 0, ILD_TRANSPARENT) != 0;
+    const bool mask = icon.draw(icon.smallList, icon.index, picture, cell, 0, ILD_MASK) != 0;
     GdiFlush();
-    return icon && mask;
+    return drawn && mask;
+}
+
+ArgbPicture ReadFileIconArgb(const std::wstring& path, const std::wstring& folder,
+                             const std::wstring& programFolder, int size) {
+    if (size <= 0) return {};
+    const ShellIcon icon = ShellIconOf(path, folder, programFolder);
+    if (!icon) return {};
+    ShellList list = ShellListFor(size);
+    if (!list.list || list.size < icon.smallSize) list = {icon.smallList, icon.smallSize};
+    const ArgbPicture drawn = ReadDrawnArgb(list.size, [&](HDC dc) {
+        return icon.draw(list.list, icon.index, dc, 0, 0, ILD_TRANSPARENT) != 0;
+    });
+    return list.size == size ? drawn : ResampleArgb(drawn, size, size);
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/dpi_scale.h"
 #include "launch/path_rules.h"
 
 // The real file system, environment and shell behind the path rules, for the program in
@@ -102,3 +103,8 @@ inline constexpr int kSmallShellIcon = 16;
 // gives no icon.
 bool DrawFileIconStrip(HDC& picture, const std::wstring& path, const std::wstring& folder,
                        const std::wstring& programFolder, int cell = kSmallShellIcon);
+// The file's shell icon (the one DrawFileIconStrip draws) at size x size with its alpha: from the
+// shell's list of the nearest size at least as large (the largest there is, else), resampled
+// smoothly where the sizes differ. Empty when the shell gives none.
+ArgbPicture ReadFileIconArgb(const std::wstring& path, const std::wstring& folder,
+                             const std::wstring& programFolder, int size);

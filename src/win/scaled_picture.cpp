@@ -1,5 +1,6 @@
 #include "win/scaled_picture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "win/clsBmpDC.h"
@@ -53,4 +54,34 @@ bool DrawScaledPicture(HDC target, int x, int y, int size, HDC image, int source
     const bool drawn = BlendArgb(target, x, y, size, size, surface, 0, 0);
     BmpDCs.DeleteBDC(surface);
     return drawn;
+}
+
+ArgbPicture ReadDrawnArgb(int size, const std::function<bool(HDC)>& draw) {
+    if (size <= 0 || size > kMaxDibSide) return {};
+    const SurfaceHandle overBlack = BmpDCs.NewDibSurface(size, size);
+    const SurfaceHandle overWhite = BmpDCs.NewDibSurface(size, size);
+    if (!overBlack || !overWhite) return {};
+    PatBlt(overBlack.get(), 0, 0, size, size, BLACKNESS);
+    PatBlt(overWhite.get(), 0, 0, size, size, WHITENESS);
+    if (!draw(overBlack.get()) || !draw(overWhite.get())) return {};
+    GdiFlush();
+    const unsigned char* black = BmpDCs.DibBits(overBlack.get());
+    const unsigned char* white = BmpDCs.DibBits(overWhite.get());
+    const std::size_t lineBytes = BmpDCs.DibLineBytes(overBlack.get());
+    if (!black || !white || lineBytes != BmpDCs.DibLineBytes(overWhite.get())) return {};
+    ArgbPicture out{size, size, {}};
+    out.pixels.reserve(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * lineBytes + static_cast<std::size_t>(x) * 4;
+            // Over black a pixel is its premultiplied colour; over white that plus the white
+            // left uncovered, the same in every channel but for rounding.
+            int shown = 0;
+            for (int c = 0; c < 3; ++c) shown += std::max(0, white[at + c] - black[at + c]);
+            const auto alpha = static_cast<std::uint32_t>(255 - std::min(255, (shown + 1) / 3));
+            std::uint32_t p = alpha << 24;
+            for (int c = 0; c < 3; ++c) p |= std::min<std::uint32_t>(black[at + c], alpha) << (8 * c);
+            out.pixels.push_back(p);
+        }
+    return out;
 }

@@ -3,6 +3,8 @@
 // resampled smoothly (core/dpi_scale.h) and blended onto the target through their alpha.
 #include <windows.h>
 
+#include <functional>
+
 #include "core/dpi_scale.h"
 
 // The width x height rectangle at (x, y) of image as a premultiplied picture; where mask (at the
@@ -19,3 +21,7 @@ bool BlendArgb(HDC target, int x, int y, int width, int height, HDC source, int 
 // Reads, resamples to size x size and blends in one go: for pictures drawn once.
 bool DrawScaledPicture(HDC target, int x, int y, int size, HDC image, int sourceX, int sourceY,
                        int sourceSize, HDC mask, int maskX, int maskY);
+// What `draw` paints into a size x size square at (0, 0) as a premultiplied picture, its alpha
+// being what the painting covers: painted once over black and once over white, a pixel is as
+// transparent as the white still shows through. Empty when it cannot be painted.
+ArgbPicture ReadDrawnArgb(int size, const std::function<bool(HDC)>& draw);

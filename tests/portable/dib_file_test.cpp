@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -162,6 +163,100 @@ TEST(CacheBitmapFile, PicturesOfNoSizeOrTheWrongPixelCountAreNotWritten) {
     EXPECT_TRUE(EncodeDibFile(DibPixels{0, 1, {}}).empty());
     EXPECT_TRUE(EncodeDibFile(DibPixels{2, 2, {1, 2, 3}}).empty());
     EXPECT_TRUE(EncodeDibFile(DibPixels{kMaxDibSide + 1, 1, {}}).empty());
+}
+
+// Every alpha with colours from 0 to it: transparent, half covered and opaque pixels.
+ArgbPicture AlphaPattern(int width, int height) {
+    ArgbPicture p{width, height, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t alpha = static_cast<std::uint32_t>((x * 41 + y * 13) % 256);
+            const auto part = [&](int k) { return alpha == 0 ? 0u : static_cast<std::uint32_t>((x * k + y) % (alpha + 1)); };
+            p.pixels.push_back(alpha << 24 | part(7) << 16 | part(3) << 8 | part(11));
+        }
+    return p;
+}
+
+TEST(AlphaBitmapFile, EveryPremultipliedPixelComesBackExactly) {
+    // All 256 alphas with every colour value a premultiplied pixel can have.
+    ArgbPicture all{256, 256, {}};
+    for (std::uint32_t c = 0; c < 256; ++c)
+        for (std::uint32_t a = 0; a < 256; ++a) {
+            const std::uint32_t v = std::min(c, a);
+            all.pixels.push_back(a << 24 | v << 16 | (a - v) << 8 | v / 2);
+        }
+    const auto back = DecodeArgbDibFile(EncodeArgbDibFile(all), 256, 256);
+    ASSERT_TRUE(back);
+    for (std::size_t i = 0; i < all.pixels.size(); ++i)
+        ASSERT_EQ(back->pixels[i], all.pixels[i]) << "pixel " << i;
+    for (int width : {1, 3, 32}) {
+        SCOPED_TRACE(width);
+        const ArgbPicture picture = AlphaPattern(width, 5);
+        const std::string bytes = EncodeArgbDibFile(picture);
+        ASSERT_EQ(bytes.size(), 14 + 124 + 4u * static_cast<std::size_t>(width) * 5);
+        EXPECT_EQ(CheckArgbDibFile(bytes, width, 5), DibFault::Fine);
+        const auto again = DecodeArgbDibFile(bytes, width, 5);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->pixels, picture.pixels);
+    }
+}
+
+TEST(AlphaBitmapFile, IsAVersionFiveBitfieldsFileBottomUpWithStraightAlpha) {
+    // Top row: opaque red, half covered white; bottom row: transparent, a quarter covered blue.
+    const ArgbPicture picture{2, 2, {0xFFFF0000, 0x80808080, 0x00000000, 0x40000040}};
+    const std::string bytes = EncodeArgbDibFile(picture);
+    ASSERT_EQ(bytes.size(), 14 + 124 + 16u);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    EXPECT_EQ(Get32(bytes, kFileSize), bytes.size());
+    EXPECT_EQ(Get32(bytes, kPixelOffset), 14u + 124);
+    EXPECT_EQ(Get32(bytes, kInfoSize), 124u);
+    EXPECT_EQ(Get32(bytes, kHeight), 2u);  // positive: bottom-up
+    EXPECT_EQ(bytes[kBitCount], 32);
+    EXPECT_EQ(Get32(bytes, kCompression), 3u);  // BI_BITFIELDS
+    EXPECT_EQ(Get32(bytes, 54), 0x00FF0000u);
+    EXPECT_EQ(Get32(bytes, 58), 0x0000FF00u);
+    EXPECT_EQ(Get32(bytes, 62), 0x000000FFu);
+    EXPECT_EQ(Get32(bytes, 66), 0xFF000000u);
+    // The file's first row is the picture's last; colours are not multiplied by their alpha.
+    EXPECT_EQ(Get32(bytes, 138), 0x00000000u);
+    EXPECT_EQ(Get32(bytes, 142), 0x400000FFu);
+    EXPECT_EQ(Get32(bytes, 146), 0xFFFF0000u);
+    EXPECT_EQ(Get32(bytes, 150), 0x80FFFFFFu);
+}
+
+TEST(AlphaBitmapFile, OtherLayoutsDamagedAndCutShortFilesAreRefused) {
+    const std::string good = EncodeArgbDibFile(AlphaPattern(4, 3));
+    ASSERT_EQ(CheckArgbDibFile(good, 4, 3), DibFault::Fine);
+    for (std::size_t length = 0; length < good.size(); ++length) {
+        const std::string cut = good.substr(0, length);
+        ASSERT_EQ(CheckArgbDibFile(cut, 4, 3), DibFault::Truncated) << length;
+        ASSERT_FALSE(DecodeArgbDibFile(cut, 4, 3)) << length;
+    }
+    const struct {
+        const char* what;
+        std::function<void(std::string&)> change;
+        DibFault fault;
+    } cases[] = {
+        {"24 bits", [](std::string& b) { Set16(b, kBitCount, 24); }, DibFault::OtherFormat},
+        {"no bitfields", [](std::string& b) { Set32(b, kCompression, 0); }, DibFault::OtherFormat},
+        {"swapped red and blue", [](std::string& b) { Set32(b, 54, 0xFF); Set32(b, 62, 0xFF0000); }, DibFault::OtherFormat},
+        {"no alpha mask", [](std::string& b) { Set32(b, 66, 0); }, DibFault::OtherFormat},
+        {"an info header without masks", [](std::string& b) { Set32(b, kInfoSize, 40); }, DibFault::OtherFormat},
+        {"top-down", [](std::string& b) { Set32(b, kHeight, static_cast<std::uint32_t>(-3)); }, DibFault::TopDown},
+        {"pixels inside the headers", [](std::string& b) { Set32(b, kPixelOffset, 100); }, DibFault::PixelsOutside},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = good;
+        c.change(bytes);
+        EXPECT_EQ(CheckArgbDibFile(bytes, 4, 3), c.fault);
+        EXPECT_FALSE(DecodeArgbDibFile(bytes, 4, 3));
+    }
+    EXPECT_EQ(CheckArgbDibFile(good, 3, 4), DibFault::OtherDimensions);
+    // Neither reader takes the other's files.
+    EXPECT_EQ(CheckDibFile(good, 4, 3), DibFault::OtherFormat);
+    EXPECT_EQ(CheckArgbDibFile(EncodeDibFile(Pattern(4, 3)), 4, 3), DibFault::OtherFormat);
+    EXPECT_TRUE(EncodeArgbDibFile(ArgbPicture{2, 2, {1, 2, 3}}).empty());
 }
 
 }  // namespace
