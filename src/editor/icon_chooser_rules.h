@@ -18,11 +18,11 @@ inline constexpr std::int32_t kProgramIcon = -2;
 inline constexpr std::int32_t kComposedIcon = -3;
 
 // The strip's geometry at 96 DPI: its width, a cell's width and where an icon sits in its cell.
-inline constexpr int kStripWidth = 266;
-inline constexpr int kStripHeight = 24;
+inline constexpr int kChooserStripWidth = 266;
+inline constexpr int kChooserStripHeight = 24;
 inline constexpr int kCellWidth = 22;
 inline constexpr int kCellIconLeft = 4;
-inline constexpr int kFrameTop = (kStripHeight - kCellWidth) / 2;
+inline constexpr int kFrameTop = (kChooserStripHeight - kCellWidth) / 2;
 inline constexpr int kCellIconTop = kFrameTop + 3;
 
 // The icon files of the Icons folder, numbered in this order: sorted without regard to case, as
@@ -57,8 +57,8 @@ std::wstring BuiltInReference(std::int32_t number);
 
 // The cells the strip shows, and the highest scroll position: the last icon then stands in the
 // last whole cell.
-int CellsShown(int stripWidth = kStripWidth);
-std::int32_t ScrollMaximum(std::int32_t iconMax, int stripWidth = kStripWidth);
+int CellsShown(int stripWidth = kChooserStripWidth);
+std::int32_t ScrollMaximum(std::int32_t iconMax, int stripWidth = kChooserStripWidth);
 // The frame's left edge (in 96-DPI pixels of the strip) for icon N at a scroll position.
 int FrameLeft(std::int32_t number, std::int32_t scroll);
 // The icon a click at x (96-DPI pixels of the strip) chooses; 0 for a click past the last icon.

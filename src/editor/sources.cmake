@@ -6,4 +6,6 @@ list(APPEND QIKO_PORTABLE_SOURCES
 list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/browse_program.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frm_exec.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/icon_chooser.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frm_addb.cpp
 )
