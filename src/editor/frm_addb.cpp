@@ -85,6 +85,13 @@ void ProcessMessagesSleep() {
 
 }  // namespace
 
+WorkingFolderFacts WorkingFolderFactsOnSystem(const std::wstring& wrkDir, const std::wstring& appPath) {
+    WorkingFolderFacts facts;
+    facts.namesItsOwnParent = RemoveBackslash(wrkDir) == GetParentFolderOnSystem(ExpandVariablesOnSystem(wrkDir, appPath));
+    facts.isFolder = IsFolder(wrkDir);
+    return facts;
+}
+
 std::optional<ItemEditorOutcome> frmAddB::Show(HINSTANCE instance, HWND parent, const ItemEditorRequest& request) {
     m_parent = parent;
     m_request = request;
@@ -253,8 +260,8 @@ void frmAddB::cmdSearch_Click() {
     std::wstring folder;
     const std::wstring wrkDir = GetText(IDC_ADDB_WRKDIR);
     if (!BrowseForProgram(Window(), commandLine, folder, m_state)) return;
-    WinPathSystem sys(m_state.AppPath);
-    SetText(IDC_ADDB_WRKDIR, WorkingFolderAfterBrowse(commandLine, folder, wrkDir, m_state.AppPath, sys));
+    SetText(IDC_ADDB_WRKDIR,
+            WorkingFolderAfterBrowse(commandLine, folder, wrkDir, WorkingFolderFactsOnSystem(wrkDir, m_state.AppPath)));
     const std::wstring path = WithBackslash(folder) + commandLine;
     SetText(IDC_ADDB_PATH, path);
     if (!IsNetworkCommandLine(path)) {
@@ -315,7 +322,7 @@ void frmAddB::cmdBrwsIcon_Click() {
         picture = ReadFileIconAt(path, index);
     }
     if (!picture) picture = ReadFileIcon(path, L"", m_state.AppPath);
-    m_chooser.ShowInPreview(picture.value_or(IconPicture{}));
+    m_chooser.ShowInPreview(ToPreviewIcon(picture.value_or(IconPicture{})));
     const std::wstring reference = StoreIconFile(picture.value_or(IconPicture{}), path, m_state.AppPath, index);
     m_chooser.BrowsedIconStored(reference);
 }
@@ -323,15 +330,16 @@ void frmAddB::cmdBrwsIcon_Click() {
 std::wstring frmAddB::IconReference(const std::wstring& commandLine) {
     const std::int32_t selection = m_chooser.Selection();
     if (selection > 0) return m_chooser.Names().Reference(selection);
-    if (selection == kProgramIcon) return StoreIconFile(m_chooser.ProgramIcon(), commandLine, m_state.AppPath);
-    if (selection == kComposedIcon) return StoreIconFile(m_chooser.Preview(), commandLine, m_state.AppPath);
+    if (selection == kProgramIcon) return StoreIconFile(ToIconPicture(m_chooser.ProgramIcon()), commandLine, m_state.AppPath);
+    if (selection == kComposedIcon) return StoreIconFile(ToIconPicture(m_chooser.Preview()), commandLine, m_state.AppPath);
     return {};
 }
 
 void frmAddB::cmdOK_Click() {
     ItemEditorFields fields = ReadFields();
-    WinPathSystem sys(m_state.AppPath);
-    CompleteFields(fields, IsWindowVisible(Item(IDC_ADDB_PATH)) != FALSE, sys);
+    const std::wstring& appPath = m_state.AppPath;
+    CompleteFields(fields, IsWindowVisible(Item(IDC_ADDB_PATH)) != FALSE,
+                   [&appPath](const std::wstring& commandLine) { return MakeDescriptionOnSystem(commandLine, appPath); });
     SetText(IDC_ADDB_PATH, fields.path);
     SetText(IDC_ADDB_DESC, fields.desc);
     SetText(IDC_ADDB_WRKDIR, fields.wrkDir);

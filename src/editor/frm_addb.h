@@ -16,6 +16,9 @@
 #include "win/foreground.h"
 #include "win/modal_dialog.h"
 
+// The facts the working-folder rule of a program browse needs, from the real file system.
+WorkingFolderFacts WorkingFolderFactsOnSystem(const std::wstring& wrkDir, const std::wstring& appPath);
+
 class frmAddB final : public ModalDialog {
 public:
     frmAddB(const ProgramState& state, ForegroundHistory& foreground, Launcher& launcher,

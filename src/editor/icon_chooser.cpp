@@ -64,6 +64,21 @@ ArgbPicture PictureAt(const PreviewIcon& icon, int size) {
 
 }  // namespace
 
+IconPicture ToIconPicture(const PreviewIcon& icon) { return {icon.colours, icon.transparent, icon.large}; }
+
+PreviewIcon ToPreviewIcon(const IconPicture& picture) { return {picture.colours, picture.transparent, picture.large}; }
+
+std::optional<PreviewIcon> IconFromFileBytes(std::string_view bytes) {
+    if (const auto pixels = DecodeDibFile(bytes, kIconFileWidth, kIconFileHeight))
+        if (const auto picture = IconPictureFromFilePixels(*pixels)) return ToPreviewIcon(*picture);
+    const auto opaque = DecodeDibFile(bytes, kIconSize, kIconSize);
+    if (!opaque) return std::nullopt;
+    PreviewIcon icon;
+    icon.colours = opaque->pixels;
+    icon.transparent.assign(icon.colours.size(), false);
+    return icon;
+}
+
 IconChooser::~IconChooser() {
     if (m_strip) SetWindowLongPtrW(m_strip, GWLP_USERDATA, 0);
 }
@@ -314,7 +329,7 @@ void IconChooser::DrawAppsIcon(const std::wstring& commandLine, const std::wstri
         if (GetUrlDefaultIcon(commandLine, location) && IsRunnableOnSystem(location.file, L"", m_appPath)) {
             const auto picture = location.index != 0 ? ReadFileIconAt(location.file, location.index)
                                                      : ReadFileIcon(location.file, L"", m_appPath);
-            m_appIcon = picture.value_or(PreviewIcon{});
+            if (picture) m_appIcon = ToPreviewIcon(*picture);
             m_appIconPresent = true;
         }
     } else {
@@ -325,7 +340,7 @@ void IconChooser::DrawAppsIcon(const std::wstring& commandLine, const std::wstri
                 if (m_dialog) UpdateWindow(m_dialog);
                 previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
             }
-            m_appIcon = ReadFileIcon(file, workingFolder, m_appPath).value_or(PreviewIcon{});
+            if (const auto picture = ReadFileIcon(file, workingFolder, m_appPath)) m_appIcon = ToPreviewIcon(*picture);
             m_appIconPresent = true;
             if (previous) SetCursor(previous);
         }

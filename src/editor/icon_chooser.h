@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/icon_chooser_rules.h"
+#include "launch/icon_store_rules.h"
 #include "win/clsBmpDC.h"
 
 // The bar's 16-pixel built-in strips ("II" and its mask "IM"), which the chooser reads once.
@@ -17,6 +19,13 @@ struct BuiltInIconSheets {
     HDC icons = nullptr;
     HDC masks = nullptr;
 };
+
+// The same picture in the icon store's terms, and back.
+IconPicture ToIconPicture(const PreviewIcon& icon);
+PreviewIcon ToPreviewIcon(const IconPicture& picture);
+// The picture of an icon file's bytes: a 32 x 16 bitmap as the icon store writes it, or a
+// 16 x 16 one without a mask (drawn opaque); nothing for anything else, whose cell stays empty.
+std::optional<PreviewIcon> IconFromFileBytes(std::string_view bytes);
 
 class IconChooser {
 public:

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/dib_file.h"
 #include "core/numbers.h"
 #include "core/text_rules.h"
 
@@ -182,14 +181,4 @@ PreviewIcon ComposedPreview(const PreviewIcon& preview, const PreviewIcon& icon)
         out.large.pixels[i] = result;
     }
     return out;
-}
-
-std::optional<PreviewIcon> IconFromFileBytes(std::string_view bytes) {
-    if (const auto pixels = DecodeDibFile(bytes, kIconFileWidth, kIconFileHeight)) return IconPictureFromFilePixels(*pixels);
-    const auto opaque = DecodeDibFile(bytes, kIconSize, kIconSize);
-    if (!opaque) return std::nullopt;
-    PreviewIcon icon;
-    icon.colours = opaque->pixels;
-    icon.transparent.assign(icon.colours.size(), false);
-    return icon;
 }

@@ -9,7 +9,6 @@
 
 #include "core/dpi_scale.h"
 #include "core/icon_field.h"
-#include "launch/icon_store_rules.h"
 
 // Icon numbers: 1 ... 200 the built-in icons, 200 + k the k-th icon file, 0 none. IconSel also
 // takes these values for the program's icon and for a composition in the preview.
@@ -88,12 +87,15 @@ std::int32_t IconAfterKey(StripKey key, std::int32_t current, std::int32_t iconM
 // The scroll position that shows icon N with as little scrolling as there can be.
 std::int32_t ScrollToShow(std::int32_t number, std::int32_t scroll, std::int32_t scrollMax, int cells = CellsShown());
 
-// An icon as the preview holds it, as it is stored: 16 x 16 colours with their mask, and a
-// larger picture with its alpha for screens of more than 96 DPI (empty when there is none).
-using PreviewIcon = IconPicture;
-// The picture of an icon file's bytes: a 32 x 16 bitmap as the icon store writes it, or a
-// 16 x 16 one without a mask (drawn opaque); nothing for anything else, whose cell stays empty.
-std::optional<PreviewIcon> IconFromFileBytes(std::string_view bytes);
+// An icon as the preview holds it, laid out as the icon store keeps it: 16 x 16 colours
+// (0x00RRGGBB) with their mask (true: transparent), and a larger picture with its alpha for
+// screens of more than 96 DPI (empty when there is none).
+struct PreviewIcon {
+    std::vector<std::uint32_t> colours;
+    std::vector<bool> transparent;
+    ArgbPicture large;
+    bool Empty() const noexcept { return colours.empty(); }
+};
 // The preview replaced by an icon (a plain click).
 PreviewIcon ReplacedPreview(const PreviewIcon& icon);
 // An icon laid over the preview (Ctrl+click): where the icon is opaque it shows, elsewhere the

@@ -25,14 +25,14 @@ ItemEditorFields FieldsForItem(const Item& item) {
     return fields;
 }
 
-void CompleteFields(ItemEditorFields& fields, bool pathVisible, PathSystem& sys) {
+void CompleteFields(ItemEditorFields& fields, bool pathVisible, const DescriptionRule& makeDescription) {
     fields.path = TrimBlanks(fields.path);
     fields.desc = TrimBlanks(fields.desc);
     fields.wrkDir = TrimBlanks(fields.wrkDir);
     fields.title = TrimBlanks(fields.title);
     if (pathVisible && fields.path.empty() && fields.desc.empty()) fields.desc = kSeparatorDesc;
     if (fields.desc.empty()) {
-        fields.desc = MakeDescription(fields.path, sys);
+        fields.desc = makeDescription ? makeDescription(fields.path) : std::wstring();
         if (fields.desc.empty()) fields.desc = fields.path.substr(0, kMaxDescLength);
     }
     if (fields.desc.size() > kMaxDescLength) fields.desc.resize(kMaxDescLength);
@@ -74,10 +74,9 @@ std::int32_t ConflictSkipIndex(const ItemEditorRequest& request) {
 }
 
 std::wstring WorkingFolderAfterBrowse(const std::wstring& chosenName, const std::wstring& chosenFolder,
-                                      const std::wstring& wrkDir, const std::wstring& appPath, PathSystem& sys) {
-    if (ToLowerText(GetExtension(chosenName)) == L"lnk") return {};
-    const std::wstring oldFolder = GetParentFolder(ExpandVariables(wrkDir, appPath, sys), sys);
-    if (RemoveBackslash(wrkDir) == oldFolder || !sys.IsFolder(wrkDir)) return chosenFolder;
+                                      const std::wstring& wrkDir, const WorkingFolderFacts& facts) {
+    if (ToLowerText(chosenName).ends_with(L".lnk")) return {};
+    if (facts.namesItsOwnParent || !facts.isFolder) return chosenFolder;
     return wrkDir;
 }
 

@@ -2,12 +2,12 @@
 // The item editor's rules that need no window: what the form shows for an item, how its fields
 // are completed at OK, where the result goes, and the working folder after a program is chosen.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "core/clsItems.h"
 #include "core/item.h"
-#include "launch/path_rules.h"
 
 // Descriptions are cut to this many characters at OK.
 inline constexpr std::size_t kMaxDescLength = 40;
@@ -52,7 +52,9 @@ ItemEditorFields FieldsForItem(const Item& item);
 // the command line shown and both it and the description empty, a separator; an empty
 // description made from the command line (its first 40 characters when that gives none); the
 // description cut to 40 characters.
-void CompleteFields(ItemEditorFields& fields, bool pathVisible, PathSystem& sys);
+// makeDescription is the default description for a command line (empty when it gives none).
+using DescriptionRule = std::function<std::wstring(const std::wstring& commandLine)>;
+void CompleteFields(ItemEditorFields& fields, bool pathVisible, const DescriptionRule& makeDescription);
 
 // The item's Style for a window state (1 when none is selected), plus 100 when forced.
 std::int32_t StyleFromFields(int styleIndex, bool force);
@@ -78,12 +80,19 @@ ItemEditorOutcome FinishItem(const ItemEditorRequest& request, const std::wstrin
 // which is not in the list yet.
 std::int32_t ConflictSkipIndex(const ItemEditorRequest& request);
 
+// What the system says about the working folder field before a program is chosen.
+struct WorkingFolderFacts {
+    // The field without a trailing "\" is what GetParentFolder gives for it expanded: a folder
+    // written without its trailing "\" (or a file's folder) counts as the old program's folder.
+    bool namesItsOwnParent = false;
+    // The field is an existing folder.
+    bool isFolder = false;
+};
 // The working folder after a program file was chosen to replace the command line: empty for a
-// shortcut (it brings its own); the chosen file's folder when the field held the folder of the
-// old command line's program (as GetParentFolder gives it, so a folder written without its
-// trailing "\" counts as that) or no existing folder; otherwise the field as it was.
+// shortcut (it brings its own); the chosen file's folder when the field named the old program's
+// folder or no existing folder; otherwise the field as it was.
 std::wstring WorkingFolderAfterBrowse(const std::wstring& chosenName, const std::wstring& chosenFolder,
-                                      const std::wstring& wrkDir, const std::wstring& appPath, PathSystem& sys);
+                                      const std::wstring& wrkDir, const WorkingFolderFacts& facts);
 
 // The program icon is drawn this long after typing in the command line or working folder:
 // longer for a network path, whose icon may take long to come.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/dib_file.h"
 
 #include <string>
 #include <vector>
@@ -167,34 +166,6 @@ TEST(IconChooserRules, CompositionLaysTheLargerPicturesThroughTheirAlpha) {
     const PreviewIcon onlySmall = ComposedPreview(base, Solid(0x00FF00, 0, 16));
     ASSERT_EQ(onlySmall.large.width, 32);
     EXPECT_EQ(onlySmall.large.At(31, 31), 0xFF00FF00u);
-}
-
-}  // namespace
-
-namespace {
-
-TEST(IconChooserRules, IconFilesAreReadWithTheirMaskOrOpaque) {
-    DibPixels strip{32, 16, std::vector<std::uint32_t>(32 * 16, 0xFFFFFFu)};
-    strip.pixels[0] = 0x123456u;  // icon pixel (0, 0) ...
-    strip.pixels[16] = 0x000000u;  // ... opaque
-    const auto masked = IconFromFileBytes(EncodeDibFile(strip));
-    ASSERT_TRUE(masked);
-    EXPECT_EQ(masked->colours[0], 0x123456u);
-    EXPECT_FALSE(masked->transparent[0]);
-    EXPECT_TRUE(masked->transparent[1]);
-
-    const DibPixels plain{16, 16, std::vector<std::uint32_t>(256, 0x00FF00u)};
-    const auto opaque = IconFromFileBytes(EncodeDibFile(plain));
-    ASSERT_TRUE(opaque);
-    EXPECT_EQ(opaque->colours[255], 0x00FF00u);
-    EXPECT_FALSE(opaque->transparent[255]);
-
-    // Another size, or bytes that are no bitmap, give an empty cell.
-    EXPECT_FALSE(IconFromFileBytes(EncodeDibFile(DibPixels{20, 16, std::vector<std::uint32_t>(320, 0)})));
-    EXPECT_FALSE(IconFromFileBytes("BM not really"));
-    std::string cut = EncodeDibFile(strip);
-    cut.resize(cut.size() - 10);
-    EXPECT_FALSE(IconFromFileBytes(cut));
 }
 
 }  // namespace

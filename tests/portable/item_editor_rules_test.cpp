@@ -2,44 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <set>
 #include <string>
 
-#include "core/text_rules.h"
 
 namespace {
 
-// Files, folders and program associations by case-insensitive path.
-class TableSystem final : public PathSystem {
-public:
-    std::set<std::wstring> files, folders;
-    std::map<std::wstring, std::wstring> environment;
-    std::map<std::wstring, std::wstring> storedNames;  // program -> name as on disk
-
-    bool Exists(const std::wstring& path) override { return files.contains(Key(path)) || folders.contains(Key(path)); }
-    bool IsFolder(const std::wstring& path) override { return folders.contains(Key(path)); }
-    std::wstring Environment(const std::wstring& name) override {
-        auto it = environment.find(ToUpperText(name));
-        return it == environment.end() ? std::wstring() : it->second;
-    }
-    std::wstring ProgramFor(const std::wstring& file, const std::wstring&) override {
-        return files.contains(Key(file)) ? file : std::wstring();
-    }
-    std::wstring StoredFileName(const std::wstring& path) override {
-        auto it = storedNames.find(Key(path));
-        return it == storedNames.end() ? std::wstring() : it->second;
-    }
-    void AddFolder(const std::wstring& f) { folders.insert(Key(f)); }
-    void AddFile(const std::wstring& f) { files.insert(Key(f)); }
-
-private:
-    static std::wstring Key(std::wstring path) {
-        path = ToUpperText(path);
-        if (path.size() > 3 && path.back() == L'\\') path.pop_back();
-        return path;
-    }
-};
+// The description rule as the system gives it for a few command lines.
+std::wstring Described(const std::wstring& commandLine) {
+    return commandLine == L"C:\\Windows\\notepad.exe" ? L"Notepad" : std::wstring();
+}
 
 TEST(ItemEditorRules, FieldsForItemShowTheItemAsTheFormHoldsIt) {
     struct Case {
@@ -69,8 +40,6 @@ TEST(ItemEditorRules, FieldsForItemShowTheItemAsTheFormHoldsIt) {
 }
 
 TEST(ItemEditorRules, OkCompletesTheFields) {
-    TableSystem sys;
-    sys.AddFile(L"C:\\Windows\\notepad.exe");
     const std::wstring sixty(60, L'x');
     struct Case {
         const char* name;
@@ -94,7 +63,7 @@ TEST(ItemEditorRules, OkCompletesTheFields) {
         f.path = c.path;
         f.wrkDir = c.wrkDir;
         f.title = c.title;
-        CompleteFields(f, c.pathVisible, sys);
+        CompleteFields(f, c.pathVisible, Described);
         EXPECT_EQ(f.desc, c.wantDesc) << c.name;
         EXPECT_EQ(f.path, c.wantPath) << c.name;
         EXPECT_EQ(f.wrkDir, c.wantWrkDir) << c.name;
@@ -103,12 +72,11 @@ TEST(ItemEditorRules, OkCompletesTheFields) {
 }
 
 TEST(ItemEditorRules, DescriptionFallsBackToTheCommandLineCutTo40) {
-    TableSystem sys;
     ItemEditorFields f;
-    // A command line of only quotes gives no description of its own.
-    f.path = std::wstring(50, L'"');
-    CompleteFields(f, true, sys);
-    EXPECT_EQ(f.desc, std::wstring(40, L'"'));
+    // A command line the description rule makes nothing of.
+    f.path = std::wstring(50, L'q');
+    CompleteFields(f, true, Described);
+    EXPECT_EQ(f.desc, std::wstring(40, L'q'));
 }
 
 TEST(ItemEditorRules, StyleIsTheStatePlus100WhenForced) {
@@ -180,23 +148,21 @@ TEST(ItemEditorRules, ConflictCheckSkipsOnlyAnEditedItem) {
 }
 
 TEST(ItemEditorRules, WorkingFolderAfterBrowse) {
-    TableSystem sys;
-    sys.AddFolder(L"C:\\Tools");
-    sys.AddFolder(L"D:\\Data");
-    sys.environment[L"TOOLS"] = L"C:\\Tools";
     struct Case {
         const char* name;
-        std::wstring chosen, wrkDir, want;
+        std::wstring chosen, wrkDir;
+        WorkingFolderFacts facts;
+        std::wstring want;
     } cases[] = {
-        {"an existing folder with its backslash is kept", L"app.exe", L"C:\\Tools\\", L"C:\\Tools\\"},
-        {"the same folder without it is replaced", L"app.exe", L"C:\\Tools", L"D:\\Data"},
-        {"a variable naming the folder is replaced", L"app.exe", L"%TOOLS%", L"D:\\Data"},
-        {"no folder is replaced", L"app.exe", L"C:\\Missing\\", L"D:\\Data"},
-        {"empty is replaced", L"app.exe", L"", L"D:\\Data"},
-        {"a shortcut brings its own", L"Tool.LNK", L"C:\\Tools\\", L""},
+        {"an existing folder of its own is kept", L"app.exe", L"C:\\Tools\\", {false, true}, L"C:\\Tools\\"},
+        {"the old program's folder is replaced", L"app.exe", L"C:\\Tools", {true, true}, L"D:\\Data"},
+        {"no folder is replaced", L"app.exe", L"C:\\Missing\\", {false, false}, L"D:\\Data"},
+        {"empty is replaced", L"app.exe", L"", {false, false}, L"D:\\Data"},
+        {"a shortcut brings its own", L"Tool.LNK", L"C:\\Tools\\", {false, true}, L""},
+        {"lnk only as the extension", L"lnk.exe", L"C:\\Tools\\", {false, true}, L"C:\\Tools\\"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(WorkingFolderAfterBrowse(c.chosen, L"D:\\Data", c.wrkDir, L"C:\\Qiko", sys), c.want) << c.name;
+        EXPECT_EQ(WorkingFolderAfterBrowse(c.chosen, L"D:\\Data", c.wrkDir, c.facts), c.want) << c.name;
 }
 
 TEST(ItemEditorRules, NetworkCommandLinesWaitLongerForTheirIcon) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../temp_folder.h"
+#include "core/dib_file.h"
 #include "core/program_state.h"
 #include "editor/frm_addb.h"
 #include "editor/frm_addb_ids.h"
@@ -334,6 +335,49 @@ TEST_F(ItemEditor, OkWithOnlyACommandLineStoresTheProgramsIconAndCancelReturnsNo
                                [&](HWND editor, frmAddB&) { SetDlgItemTextW(editor, IDC_ADDB_DESC, L"changed"); }, &ran);
     EXPECT_TRUE(ran);
     EXPECT_FALSE(cancelled);
+}
+
+TEST(ItemEditorFiles, IconFilesAreReadWithTheirMaskOrOpaque) {
+    DibPixels strip{32, 16, std::vector<std::uint32_t>(32 * 16, 0xFFFFFFu)};
+    strip.pixels[0] = 0x123456u;  // icon pixel (0, 0) ...
+    strip.pixels[16] = 0x000000u;  // ... opaque
+    const auto masked = IconFromFileBytes(EncodeDibFile(strip));
+    ASSERT_TRUE(masked);
+    EXPECT_EQ(masked->colours[0], 0x123456u);
+    EXPECT_FALSE(masked->transparent[0]);
+    EXPECT_TRUE(masked->transparent[1]);
+
+    const DibPixels plain{16, 16, std::vector<std::uint32_t>(256, 0x00FF00u)};
+    const auto opaque = IconFromFileBytes(EncodeDibFile(plain));
+    ASSERT_TRUE(opaque);
+    EXPECT_EQ(opaque->colours[255], 0x00FF00u);
+    EXPECT_FALSE(opaque->transparent[255]);
+
+    // Another size, or bytes that are no bitmap, give an empty cell.
+    EXPECT_FALSE(IconFromFileBytes(EncodeDibFile(DibPixels{20, 16, std::vector<std::uint32_t>(320, 0)})));
+    EXPECT_FALSE(IconFromFileBytes("BM not really"));
+    std::string cut = EncodeDibFile(strip);
+    cut.resize(cut.size() - 10);
+    EXPECT_FALSE(IconFromFileBytes(cut));
+}
+
+TEST(ItemEditorFiles, AWorkingFolderWithItsTrailingBackslashIsKeptByABrowseWithoutItReplaced) {
+    TempFolder folder(L"qiko-wrkdir");
+    const std::wstring tools = folder.path();
+    const std::wstring app = L"C:\\nowhere";
+    struct Case {
+        const char* name;
+        std::wstring wrkDir;
+        std::wstring want;
+    } cases[] = {
+        {"with the backslash: kept", tools + L"\\", tools + L"\\"},
+        {"without: replaced", tools, L"D:\\Data"},
+        {"missing: replaced", tools + L"\\missing\\", L"D:\\Data"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WorkingFolderAfterBrowse(L"app.exe", L"D:\\Data", c.wrkDir, WorkingFolderFactsOnSystem(c.wrkDir, app)),
+                  c.want)
+            << c.name;
 }
 
 }  // namespace
