@@ -52,4 +52,6 @@ private:
     bool m_endRequested = false;
 
     void PasteItem(int list, std::int32_t index, bool fromHotkey);
+    // The item editor for button i of the bar, in add or edit mode.
+    std::optional<Item> RunItemEditor(int i, bool adding);
 };

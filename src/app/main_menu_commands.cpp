@@ -10,6 +10,7 @@
 #include "app/settings_transfer.h"
 #include "bar/frm_buttons.h"
 #include "core/texts.h"
+#include "editor/frm_addb.h"
 #include "editor/frm_exec.h"
 #include "menus/main_menu_model.h"
 #include "win/clipboard.h"
@@ -60,16 +61,25 @@ ButtonMenuChoice Commands::ShowButtonMenu() {
     }
 }
 
-std::optional<Item> Commands::EditButton(int i) {
-    (void)i;
-    // The item editor opens here, in edit mode, for button i.
-    return std::nullopt;
-}
+std::optional<Item> Commands::EditButton(int i) { return RunItemEditor(i, false); }
 
-std::optional<Item> Commands::AddButton(int i) {
-    (void)i;
-    // The item editor opens here, in add mode, for a new button after slot i.
-    return std::nullopt;
+std::optional<Item> Commands::AddButton(int i) { return RunItemEditor(i, true); }
+
+std::optional<Item> Commands::RunItemEditor(int i, bool adding) {
+    frmButtons* bar = m_program.Bar();
+    if (!bar) return std::nullopt;
+    const ProgramState& state = m_program.state;
+    const BuiltInIconStrips strips = bar->BuiltInIcons();
+    ItemEditorRequest request;
+    request.mode = adding ? ItemEditorRequest::Mode::Add : ItemEditorRequest::Mode::Edit;
+    request.target = ItemEditorRequest::Target::Bar;
+    request.listNumber = kButtonList;
+    request.list = &state.Lists[kButtonList];
+    request.index = i;
+    frmAddB dialog(state, m_program.foreground, m_program.launcher, {strips.icons, strips.masks});
+    const std::optional<ItemEditorOutcome> outcome = dialog.Show(GetModuleHandleW(nullptr), bar->Window(), request);
+    if (!outcome) return std::nullopt;
+    return outcome->item;
 }
 
 void Commands::ExecPopupMain(std::uint32_t value) {

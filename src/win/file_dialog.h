@@ -20,3 +20,8 @@ struct FileDialogRequest {
 // The chosen file's full path, or "" when the user cancelled. The program's current folder
 // stays as it was.
 std::wstring AskFileName(const FileDialogRequest& request);
+
+// The system's folder picker owned by owner, opening at startFolder ("" for the system's
+// choice); the chosen folder, or "" when the user cancelled. Needs COM on the calling thread
+// for the newer picker and falls back to the older one without it.
+std::wstring AskFolder(HWND owner, std::wstring_view startFolder);

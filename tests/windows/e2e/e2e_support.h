@@ -68,6 +68,39 @@ inline bool WaitForBarDrawn(HWND bar, DWORD timeoutMs = 3000) {
         timeoutMs);
 }
 
+// The tooltip's current text, read through memory in its own process: the message carries a
+// pointer that only means something there.
+inline std::wstring TooltipText(HWND tooltip, DWORD pid) {
+    UniqueKernelHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid));
+    if (!process) return L"<no access>";
+    constexpr std::size_t kChars = 512;
+    const std::size_t size = sizeof(TTTOOLINFOW) + kChars * sizeof(wchar_t);
+    void* remote = VirtualAllocEx(process.get(), nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+    if (!remote) return L"<no memory>";
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    auto* remoteText = reinterpret_cast<wchar_t*>(static_cast<char*>(remote) + sizeof(TTTOOLINFOW));
+    std::wstring text;
+    // The first tool's record (its window and id), then its text.
+    tool.lpszText = nullptr;
+    if (WriteProcessMemory(process.get(), remote, &tool, sizeof tool, nullptr) &&
+        SendMessageW(tooltip, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(remote)) &&
+        ReadProcessMemory(process.get(), remote, &tool, sizeof tool, nullptr)) {
+        tool.lpszText = remoteText;
+        std::vector<wchar_t> buffer(kChars, L'\0');
+        if (WriteProcessMemory(process.get(), remoteText, buffer.data(), kChars * sizeof(wchar_t), nullptr) &&
+            WriteProcessMemory(process.get(), remote, &tool, sizeof tool, nullptr)) {
+            SendMessageW(tooltip, TTM_GETTEXTW, kChars, reinterpret_cast<LPARAM>(remote));
+            if (ReadProcessMemory(process.get(), remoteText, buffer.data(), kChars * sizeof(wchar_t), nullptr)) {
+                buffer.back() = L'\0';
+                text = buffer.data();
+            }
+        }
+    }
+    VirtualFreeEx(process.get(), remote, 0, MEM_RELEASE);
+    return text;
+}
+
 // The tooltip window of process pid (comctl32's class), if it has one.
 inline HWND TooltipOf(DWORD pid) {
     struct Search {
