@@ -20,6 +20,10 @@ inline constexpr std::uint32_t kTargetResponseMs = 50;        // a hung target i
 inline constexpr std::uint32_t kTargetIdleMs = 1000;          // longest wait for the target's input idle
 // A delay longer than this is cut to it, so that a mistyped number cannot freeze the bar for days.
 inline constexpr std::uint32_t kMaxScriptDelayMs = 60000;
+// All delays of one script together: the delays past it are cut (the one that crosses it to the
+// rest, the later ones to 0), without a word, so that many long delays cannot hold the typing for
+// hours either.
+inline constexpr std::uint32_t kMaxScriptDelaysTotalMs = 10 * 60000;
 
 // Flags of the modifiers a script holds down, in the order of their release.
 inline constexpr std::uint8_t kHeldWin = 1;
@@ -92,8 +96,9 @@ struct KeystrokeScript {
 };
 
 // Reads a script. "{{" types "{"; "{NAME}" is a key, a lock key (NAME ends with "+" or "-") or
-// a pause ("DELAY=" and milliseconds); a name not in the table has code 0. A "{" with no "}"
-// after it starts plain text to the end. CRs are dropped unless the target takes them.
+// a pause ("DELAY=" and milliseconds, each at most kMaxScriptDelayMs and all together at most
+// kMaxScriptDelaysTotalMs); a name not in the table has code 0. A "{" with no "}" after it starts
+// plain text to the end. CRs are dropped unless the target takes them.
 KeystrokeScript ParseKeystrokeScript(std::wstring_view text, const SpecialKeyTable& keys,
                                      bool keepCarriageReturns = false);
 // A script that reads back to the same steps.
