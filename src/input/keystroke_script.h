@@ -18,6 +18,9 @@ inline constexpr std::uint32_t kTabFocusPollMs = 10;          // after a Tab, un
 inline constexpr int kTabFocusPolls = 11;                     // … at most this many times
 inline constexpr std::uint32_t kTargetResponseMs = 50;        // a hung target is not waited for longer
 inline constexpr std::uint32_t kTargetIdleMs = 1000;          // longest wait for the target's input idle
+// The sender's waits answer the program's messages (its menu, hotkeys and close work while a script
+// types); a long one is waited in slices of this, each ended early by a message.
+inline constexpr std::uint32_t kScriptWaitSliceMs = 50;
 // A delay longer than this is cut to it, so that a mistyped number cannot freeze the bar for days.
 inline constexpr std::uint32_t kMaxScriptDelayMs = 60000;
 // All delays of one script together: the delays past it are cut (the one that crosses it to the
