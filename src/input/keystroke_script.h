@@ -19,8 +19,11 @@ inline constexpr int kTabFocusPolls = 11;                     // … at most thi
 inline constexpr std::uint32_t kTargetResponseMs = 50;        // a hung target is not waited for longer
 inline constexpr std::uint32_t kTargetIdleMs = 1000;          // longest wait for the target's input idle
 // The sender's waits answer the program's messages (its menu, hotkeys and close work while a script
-// types); a long one is waited in slices of this, each ended early by a message.
+// types): a wait this long or longer in slices of this, each ended early by a message; a shorter
+// one (the pacing's) as a plain sleep, after the messages waiting when they were last answered at
+// least kScriptAnswerEveryMs before.
 inline constexpr std::uint32_t kScriptWaitSliceMs = 50;
+inline constexpr std::uint32_t kScriptAnswerEveryMs = 10;
 // A delay longer than this is cut to it, so that a mistyped number cannot freeze the bar for days.
 inline constexpr std::uint32_t kMaxScriptDelayMs = 60000;
 // All delays of one script together: the delays past it are cut (the one that crosses it to the

@@ -119,32 +119,58 @@ bool PumpUntil(Condition condition, ULONGLONG deadline) {
     return true;
 }
 
-// Waits ms milliseconds answering this thread's messages, so that the bar's menu, hotkeys and close
-// work while a script types; false, at once, when the script is to stop: asked from one of those
-// messages, or by the program's quit (posted again for its loop, and stop set).
-bool AnswerMessagesFor(std::uint32_t ms, bool& stop) {
-    // A window that keeps a message coming (an unvalidated paint) must not hold the wait forever.
-    constexpr int kMessagesPerPass = 100;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
+// The waits of one script. They answer this thread's messages, so that the bar's menu, hotkeys and
+// close work while a script types; a wait is false, at once, when the script is to stop: asked from
+// one of those messages, or by the program's quit (posted again for its loop, and stop set).
+class ScriptWaits {
+public:
+    explicit ScriptWaits(bool& stop) : m_stop(stop) {}
+
+    bool For(std::uint32_t ms) {
+        using namespace std::chrono;
+        const auto start = steady_clock::now();
+        // Between the pacing's short pauses the queue is looked at only now and then: each look
+        // costs the typing a little.
+        if (ms >= kScriptWaitSliceMs || start - m_lastAnswer >= milliseconds(kScriptAnswerEveryMs)) {
+            if (!Answer()) return false;
+            m_lastAnswer = start;
+        }
+        if (ms < kScriptWaitSliceMs) {
+            // As exact as the timer resolution makes it; a message meanwhile waits for a later pause.
+            Sleep(ms);
+            return !m_stop;
+        }
+        const auto deadline = start + milliseconds(ms);
+        for (auto now = start; now < deadline; now = steady_clock::now()) {
+            const auto left = ceil<milliseconds>(deadline - now).count();
+            MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::min<long long>(left, kScriptWaitSliceMs)),
+                                        QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+            if (!Answer()) return false;
+        }
+        m_lastAnswer = steady_clock::now();
+        return true;
+    }
+
+private:
+    bool Answer() {
+        // A window that keeps a message coming (an unvalidated paint) must not hold the wait forever.
+        constexpr int kMessagesPerPass = 100;
         MSG msg;
-        for (int n = 0; n < kMessagesPerPass && !stop && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
+        for (int n = 0; n < kMessagesPerPass && !m_stop && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
             if (msg.message == WM_QUIT) {
                 PostQuitMessage(static_cast<int>(msg.wParam));
-                stop = true;
+                m_stop = true;
                 break;
             }
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
-        if (stop) return false;
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) return true;
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
-        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::min<long long>(left, kScriptWaitSliceMs)),
-                                    QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        return !m_stop;
     }
-}
+
+    bool& m_stop;
+    std::chrono::steady_clock::time_point m_lastAnswer{};
+};
 
 class BusyFlag {
 public:
@@ -301,7 +327,8 @@ PasteResult PasteSender::SendKeystrokes(std::wstring_view text) {
     HWND focusAtTab = nullptr;
     bool pause = false;
     std::uint8_t held = 0;  // the modifiers the script holds down now
-    const auto wait = [this](std::uint32_t ms) { return AnswerMessagesFor(ms, m_stopTyping); };
+    ScriptWaits waits(m_stopTyping);
+    const auto wait = [&waits](std::uint32_t ms) { return waits.For(ms); };
     // Stopped: what the script holds goes up, the rest is not typed.
     const auto stopped = [&held] {
         for (const KeyEvent& e : HeldModifierKeyUps(held)) Send(e);
