@@ -25,6 +25,7 @@ void CheckShape(const KeystrokeScript& script, const std::wstring& input, bool k
     const auto& steps = script.steps;
     std::uint8_t held = 0;
     std::size_t typed = 0;
+    std::uint64_t delays = 0;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const ScriptStep& s = steps[i];
         const ScriptStep* next = i + 1 < steps.size() ? &steps[i + 1] : nullptr;
@@ -60,6 +61,7 @@ void CheckShape(const KeystrokeScript& script, const std::wstring& input, bool k
             case Kind::Delay:
                 if (held) Check(next && next->kind == Kind::Release);
                 Check(s.delayMs <= kMaxScriptDelayMs);
+                delays += s.delayMs;
                 break;
         }
         if (s.kind != Kind::Hold && s.kind != Kind::Release && !held) {
@@ -67,6 +69,7 @@ void CheckShape(const KeystrokeScript& script, const std::wstring& input, bool k
         }
     }
     Check(held == 0);  // nothing stays down after the script
+    Check(delays <= kMaxScriptDelaysTotalMs);
     Check(typed <= input.size());
     Check(script.paced == (input.find(L'}') != std::wstring::npos));
 }

@@ -16,12 +16,15 @@ bool Commands::Created(frmButtons& bar) {
 
 void Commands::CloseRequested(bool busy) {
     m_program.EndHotkeys();
+    // A script being typed ends now, not after its delays: the close waits for it to return.
+    m_program.paste.StopKeystrokes();
     frmButtons* bar = m_program.Bar();
     if (busy && bar) CloseOtherWindows(bar->Window());
 }
 
 void Commands::Closing() {
     m_program.EndHotkeys();
+    m_program.paste.StopKeystrokes();
     if (frmButtons* bar = m_program.Bar()) RunShutdown(m_program, *bar);
 }
 

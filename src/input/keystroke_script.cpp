@@ -186,6 +186,7 @@ KeystrokeScript ParseKeystrokeScript(std::wstring_view input, const SpecialKeyTa
     // it, so that a text of many "{" without "}" is read in one pass.
     std::size_t nextClose = 0;
     bool closeSearched = false;
+    std::uint32_t delayLeftMs = kMaxScriptDelaysTotalMs;
     while (i < s.size()) {
         if (s[i] == L'{') {
             if (i + 1 < s.size() && s[i + 1] == L'{') {
@@ -199,7 +200,13 @@ KeystrokeScript ParseKeystrokeScript(std::wstring_view input, const SpecialKeyTa
             }
             const std::size_t close = nextClose;
             if (close != std::wstring_view::npos) {
-                build.Step(BraceStep(KeyNameUpper(s.substr(i + 1, close - i - 1)), keys));
+                ScriptStep step = BraceStep(KeyNameUpper(s.substr(i + 1, close - i - 1)), keys);
+                if (step.kind == ScriptStep::Kind::Delay) {
+                    // Past the script's total the delays are cut; the step stays, with its pause.
+                    step.delayMs = std::min(step.delayMs, delayLeftMs);
+                    delayLeftMs -= step.delayMs;
+                }
+                build.Step(std::move(step));
                 i = close + 1;
                 continue;
             }

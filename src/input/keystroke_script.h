@@ -18,8 +18,18 @@ inline constexpr std::uint32_t kTabFocusPollMs = 10;          // after a Tab, un
 inline constexpr int kTabFocusPolls = 11;                     // … at most this many times
 inline constexpr std::uint32_t kTargetResponseMs = 50;        // a hung target is not waited for longer
 inline constexpr std::uint32_t kTargetIdleMs = 1000;          // longest wait for the target's input idle
+// The sender's waits answer the program's messages (its menu, hotkeys and close work while a script
+// types): a wait this long or longer in slices of this, each ended early by a message; a shorter
+// one (the pacing's) as a plain sleep, after the messages waiting when they were last answered at
+// least kScriptAnswerEveryMs before.
+inline constexpr std::uint32_t kScriptWaitSliceMs = 50;
+inline constexpr std::uint32_t kScriptAnswerEveryMs = 10;
 // A delay longer than this is cut to it, so that a mistyped number cannot freeze the bar for days.
 inline constexpr std::uint32_t kMaxScriptDelayMs = 60000;
+// All delays of one script together: the delays past it are cut (the one that crosses it to the
+// rest, the later ones to 0), without a word, so that many long delays cannot hold the typing for
+// hours either.
+inline constexpr std::uint32_t kMaxScriptDelaysTotalMs = 10 * 60000;
 
 // Flags of the modifiers a script holds down, in the order of their release.
 inline constexpr std::uint8_t kHeldWin = 1;
@@ -92,8 +102,9 @@ struct KeystrokeScript {
 };
 
 // Reads a script. "{{" types "{"; "{NAME}" is a key, a lock key (NAME ends with "+" or "-") or
-// a pause ("DELAY=" and milliseconds); a name not in the table has code 0. A "{" with no "}"
-// after it starts plain text to the end. CRs are dropped unless the target takes them.
+// a pause ("DELAY=" and milliseconds, each at most kMaxScriptDelayMs and all together at most
+// kMaxScriptDelaysTotalMs); a name not in the table has code 0. A "{" with no "}" after it starts
+// plain text to the end. CRs are dropped unless the target takes them.
 KeystrokeScript ParseKeystrokeScript(std::wstring_view text, const SpecialKeyTable& keys,
                                      bool keepCarriageReturns = false);
 // A script that reads back to the same steps.

@@ -3,6 +3,7 @@
 #include <timeapi.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "input/system_key_names.h"
@@ -118,6 +119,59 @@ bool PumpUntil(Condition condition, ULONGLONG deadline) {
     return true;
 }
 
+// The waits of one script. They answer this thread's messages, so that the bar's menu, hotkeys and
+// close work while a script types; a wait is false, at once, when the script is to stop: asked from
+// one of those messages, or by the program's quit (posted again for its loop, and stop set).
+class ScriptWaits {
+public:
+    explicit ScriptWaits(bool& stop) : m_stop(stop) {}
+
+    bool For(std::uint32_t ms) {
+        using namespace std::chrono;
+        const auto start = steady_clock::now();
+        // Between the pacing's short pauses the queue is looked at only now and then: each look
+        // costs the typing a little.
+        if (ms >= kScriptWaitSliceMs || start - m_lastAnswer >= milliseconds(kScriptAnswerEveryMs)) {
+            if (!Answer()) return false;
+            m_lastAnswer = start;
+        }
+        if (ms < kScriptWaitSliceMs) {
+            // As exact as the timer resolution makes it; a message meanwhile waits for a later pause.
+            Sleep(ms);
+            return !m_stop;
+        }
+        const auto deadline = start + milliseconds(ms);
+        for (auto now = start; now < deadline; now = steady_clock::now()) {
+            const auto left = ceil<milliseconds>(deadline - now).count();
+            MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::min<long long>(left, kScriptWaitSliceMs)),
+                                        QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+            if (!Answer()) return false;
+        }
+        m_lastAnswer = steady_clock::now();
+        return true;
+    }
+
+private:
+    bool Answer() {
+        // A window that keeps a message coming (an unvalidated paint) must not hold the wait forever.
+        constexpr int kMessagesPerPass = 100;
+        MSG msg;
+        for (int n = 0; n < kMessagesPerPass && !m_stop && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                m_stop = true;
+                break;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        return !m_stop;
+    }
+
+    bool& m_stop;
+    std::chrono::steady_clock::time_point m_lastAnswer{};
+};
+
 class BusyFlag {
 public:
     explicit BusyFlag(bool& flag) : m_flag(flag) { m_flag = true; }
@@ -163,7 +217,13 @@ bool PasteSender::InputCanReach(HWND target, std::wstring_view text) {
 }
 
 PasteResult PasteSender::RunClipboardItem(const Item& item, PasteTrigger trigger) {
-    if (m_busy) return PasteResult::Filtered;
+    if (m_busy) {
+        if (m_typing && trigger == PasteTrigger::Hotkey && m_typedItem == item) {
+            StopKeystrokes();
+            return PasteResult::Stopped;
+        }
+        return PasteResult::Filtered;
+    }
     const PastePlan plan = PlanPaste(item.Activate, trigger);
     if (plan.releaseAllModifiersFirst) {
         m_hotkeyModifiers = kAllHotkeyModifiers;
@@ -175,8 +235,12 @@ PasteResult PasteSender::RunClipboardItem(const Item& item, PasteTrigger trigger
     switch (plan.mode) {
         case PasteMode::ViaClipboard:
             return PasteViaClipboard(item.Path);
-        case PasteMode::Keystrokes:
-            return SendKeystrokes(item.Path);
+        case PasteMode::Keystrokes: {
+            m_typedItem = item;
+            const PasteResult result = SendKeystrokes(item.Path);
+            m_typedItem.reset();
+            return result;
+        }
         case PasteMode::ClipboardOnly:
             break;
     }
@@ -248,6 +312,10 @@ PasteResult PasteSender::PasteViaClipboard(std::wstring_view text) {
 }
 
 PasteResult PasteSender::SendKeystrokes(std::wstring_view text) {
+    if (m_busy) return PasteResult::Filtered;
+    const BusyFlag busy(m_busy);
+    const BusyFlag typing(m_typing);
+    m_stopTyping = false;
     HWND target = FocusedWindow();
     if (!InputCanReach(target ? target : CurrentForeground(), text)) return PasteResult::Blocked;
     const bool keepCr = WindowClassName(target) == L"MozillaWindowClass";
@@ -258,14 +326,23 @@ PasteResult PasteSender::SendKeystrokes(std::wstring_view text) {
 
     HWND focusAtTab = nullptr;
     bool pause = false;
+    std::uint8_t held = 0;  // the modifiers the script holds down now
+    ScriptWaits waits(m_stopTyping);
+    const auto wait = [&waits](std::uint32_t ms) { return waits.For(ms); };
+    // Stopped: what the script holds goes up, the rest is not typed.
+    const auto stopped = [&held] {
+        for (const KeyEvent& e : HeldModifierKeyUps(held)) Send(e);
+        return PasteResult::Stopped;
+    };
     // A character goes to the focused window; with no window to post to, to whatever has the
     // keyboard.
     const auto typeChars = [&target](std::wstring_view chars) {
         if (!target || !PostCharsW(target, chars)) SendUnicodeText(chars);
     };
-    const auto endOfStep = [&target] {
-        Sleep(kKeySettleMs);
+    const auto endOfStep = [&target, &wait] {
+        if (!wait(kKeySettleMs)) return false;
         WaitForTargetIdle(target);
+        return true;
     };
     const auto afterToken = [&target, &pause] {
         if (HWND now = FocusedWindow()) target = now;
@@ -273,9 +350,10 @@ PasteResult PasteSender::SendKeystrokes(std::wstring_view text) {
     };
     for (std::size_t s = 0; s < script.steps.size(); ++s) {
         const ScriptStep& step = script.steps[s];
+        if (!wait(0)) return stopped();
         if (pause && step.kind != ScriptStep::Kind::Release) {
             pause = false;
-            Sleep(kPauseAfterBraceStepMs);
+            if (!wait(kPauseAfterBraceStepMs)) return stopped();
         }
         switch (step.kind) {
             case ScriptStep::Kind::Text: {
@@ -287,21 +365,21 @@ PasteResult PasteSender::SendKeystrokes(std::wstring_view text) {
                     const bool pair = i + 1 < chars.size() && chars[i] >= 0xD800 && chars[i] <= 0xDBFF;
                     const std::size_t len = pair ? 2 : 1;
                     if (script.paced) {
-                        Sleep(0);
+                        if (!wait(0)) return stopped();
                         WaitForTargetIdle(target);
                     }
                     typeChars(chars.substr(i, len));
                     i += len;
                     if (i == chars.size() && braceFollows) {
                         WaitForTargetIdle(target);
-                        Sleep(kPauseBeforeBraceStepMs);
+                        if (!wait(kPauseBeforeBraceStepMs)) return stopped();
                     }
-                    endOfStep();
+                    if (!endOfStep()) return stopped();
                 }
                 break;
             }
             case ScriptStep::Kind::Delay:
-                Sleep(step.delayMs);
+                if (!wait(step.delayMs)) return stopped();
                 afterToken();
                 break;
             case ScriptStep::Kind::Key:
@@ -309,13 +387,16 @@ PasteResult PasteSender::SendKeystrokes(std::wstring_view text) {
                 WaitForTargetIdle(target);
                 if (step.vk == kVkTab) focusAtTab = FocusedWindow();
                 PressKeyDown(step.vk);
-                if (step.kind == ScriptStep::Kind::Key) PressKeyUp(step.vk);
-                Sleep(kKeySettleMs);
+                if (step.kind == ScriptStep::Kind::Key)
+                    PressKeyUp(step.vk);
+                else
+                    held |= step.modifiers;
+                if (!wait(kKeySettleMs)) return stopped();
                 // After a Tab the next step waits until the focus has moved on.
                 for (int i = 0; i < kTabFocusPolls && focusAtTab && FocusedWindow() == focusAtTab; ++i)
-                    Sleep(kTabFocusPollMs);
+                    if (!wait(kTabFocusPollMs)) return stopped();
                 afterToken();
-                if (step.kind == ScriptStep::Kind::Key) endOfStep();
+                if (step.kind == ScriptStep::Kind::Key && !endOfStep()) return stopped();
                 break;
             }
             case ScriptStep::Kind::Toggle:
@@ -325,11 +406,12 @@ PasteResult PasteSender::SendKeystrokes(std::wstring_view text) {
                     PressKeyUp(step.vk);
                 }
                 afterToken();
-                endOfStep();
+                if (!endOfStep()) return stopped();
                 break;
             case ScriptStep::Kind::Release:
                 for (const KeyEvent& e : HeldModifierKeyUps(step.modifiers)) Send(e);
-                endOfStep();
+                held &= static_cast<std::uint8_t>(~step.modifiers);
+                if (!endOfStep()) return stopped();
                 break;
         }
     }

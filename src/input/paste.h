@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,7 @@ enum class PasteResult {
     Blocked,        // the target runs with higher rights: the text waits on the clipboard
     ClipboardOnly,  // the item only puts its text on the clipboard
     ClipboardBusy,  // the clipboard could not be had: nothing was sent, the user's clipboard is as it was
+    Stopped,        // a typed script was ended before its end, its held keys released
 };
 
 class PasteSender {
@@ -45,10 +47,18 @@ public:
     void ReleaseModifierKeys();
 
     // Runs a clipboard item (its text is Path, its paste mode Activate); Filtered while a paste
-    // waits for its target.
+    // waits for its target or a script types, except that the hotkey of the item being typed,
+    // pressed again, stops it (Stopped).
     PasteResult RunClipboardItem(const Item& item, PasteTrigger trigger);
     PasteResult PasteViaClipboard(std::wstring_view text);
+    // Types a script. Its waits answer this thread's messages, so that the bar's menu, hotkeys
+    // and close work meanwhile; Stopped when StopKeystrokes was called from one of them.
     PasteResult SendKeystrokes(std::wstring_view text);
+    // Ends the script being typed at its next step, or at once from a wait, with the keys it
+    // holds released; nothing when none is typed. For a close of the bar.
+    void StopKeystrokes() {
+        if (m_typing) m_stopTyping = true;
+    }
 
 private:
     // False (after saying so and leaving the text on the clipboard) when input cannot reach the
@@ -60,6 +70,10 @@ private:
     PasteFilter m_filter;
     // A paste waits for its target answering messages: an item run meanwhile does nothing.
     bool m_busy = false;
+    // A script is typed (the item, when it came from RunClipboardItem), and is to end.
+    bool m_typing = false;
+    bool m_stopTyping = false;
+    std::optional<Item> m_typedItem;
     std::uint32_t m_hotkeyModifiers = 0;
 };
 

@@ -98,6 +98,66 @@ TEST(KeystrokeScript, ModifierStaysDownForExactlyTheNextStep) {
     EXPECT_EQ(HeldModifierOf(0x5C), 0);
 }
 
+// Each delay is bounded, and so are all of one script's together: the one that crosses the total
+// is cut to the rest, the later ones to nothing; the steps around them stay.
+TEST(KeystrokeScript, TheDelaysOfOneScriptAreBoundedInTotal) {
+    constexpr std::uint32_t kTotal = kMaxScriptDelaysTotalMs;
+    static_assert(kTotal == 600000 && kTotal % kMaxScriptDelayMs == 0);
+    const auto repeated = [](const std::wstring& part, std::size_t n) {
+        std::wstring s;
+        for (std::size_t i = 0; i < n; ++i) s += part;
+        return s;
+    };
+    const std::size_t full = kTotal / kMaxScriptDelayMs;  // delays of the longest kind that fit
+    std::vector<ScriptStep> longest(full, D(kMaxScriptDelayMs));
+    const struct {
+        const char* what;
+        std::wstring script;
+        std::vector<ScriptStep> steps;
+    } cases[] = {
+        {"exactly the total", repeated(L"{DELAY=60000}", full), longest},
+        {"two past it", repeated(L"{DELAY=60000}", full + 2),
+         [&] {
+             auto s = longest;
+             s.push_back(D(0));
+             s.push_back(D(0));
+             return s;
+         }()},
+        {"crossing it", L"{DELAY=599990}{DELAY=10}" + repeated(L"{DELAY=60000}", full) + L"{DELAY=25}",
+         [&] {
+             std::vector<ScriptStep> s{D(kMaxScriptDelayMs), D(10)};
+             // The first is cut to its own bound; of the ten after the short one, eight fit whole.
+             for (std::size_t i = 2; i < full; ++i) s.push_back(D(kMaxScriptDelayMs));
+             s.push_back(D(kMaxScriptDelayMs - 10));
+             s.push_back(D(0));
+             s.push_back(D(0));
+             return s;
+         }()},
+        {"keys and text between the delays go on",
+         L"a" + repeated(L"{DELAY=60000}", full) + L"{DELAY=5}{TAB}{SHIFT}{DELAY=9}b",
+         [&] {
+             std::vector<ScriptStep> s{T(L"a")};
+             s.insert(s.end(), longest.begin(), longest.end());
+             s.insert(s.end(), {D(0), K(L"TAB", 9), H(L"SHIFT", 0x10, kHeldShift), D(0), R(kHeldShift), T(L"b")});
+             return s;
+         }()},
+        {"many short ones", repeated(L"{DELAY=1}", kTotal + 3),
+         [&] {
+             std::vector<ScriptStep> s(kTotal, D(1));
+             s.insert(s.end(), 3, D(0));
+             return s;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto steps = ParseKeystrokeScript(c.script, kKeys).steps;
+        EXPECT_EQ(steps, c.steps);
+        std::uint64_t sum = 0;
+        for (const ScriptStep& s : steps) sum += s.delayMs;
+        EXPECT_LE(sum, kTotal);
+    }
+}
+
 TEST(KeystrokeScript, UnclosedBraceTypesTheRestAsItIs) {
     EXPECT_EQ(ParseKeystrokeScript(L"ab{c", kKeys).steps, (std::vector{T(L"ab{c")}));
     EXPECT_EQ(ParseKeystrokeScript(L"{", kKeys).steps, (std::vector{T(L"{")}));

@@ -343,11 +343,10 @@ TEST_F(QikoPaste, AButtonsHotkeyRunsItsProgramAndTheMainMenuHotkeyOpensTheMenu) 
     EXPECT_TRUE(qiko->Running());
 }
 
-// A start while the bar types a script waits half a second for it, then starts beside it; the
-// old bar holds every hotkey until its script is done and it ends. From then on the new bar's
-// hotkeys are the ones that work.
-TEST_F(QikoPaste, ASecondStartDuringATypedScriptLeavesABarWhoseHotkeysWork) {
-    ASSERT_TRUE(StartBoth(Settings(ClipSection("&Slow", {L"a{DELAY=8000}b"}, 2, HotkeyValue(VK_F9, kHkCtrlShift)),
+// A start while the bar types a script ends the script at once, the rest of it not typed, and the
+// old bar ends; from then on the new bar's hotkeys are the ones that work.
+TEST_F(QikoPaste, ASecondStartDuringATypedScriptEndsItAndLeavesABarWhoseHotkeysWork) {
+    ASSERT_TRUE(StartBoth(Settings(ClipSection("&Slow", {L"a{DELAY=60000}b"}, 2, HotkeyValue(VK_F9, kHkCtrlShift)),
                                    "0", HotkeyValue(VK_F5, kHkCtrlShift))));
     ASSERT_TRUE(target->ClickInto(1));
     // The script has typed its first letter and waits.
@@ -360,16 +359,52 @@ TEST_F(QikoPaste, ASecondStartDuringATypedScriptLeavesABarWhoseHotkeysWork) {
     ASSERT_TRUE(second);
     HWND secondBar = second->WaitForShownBar();
     ASSERT_NE(secondBar, nullptr);
-    ASSERT_TRUE(qiko->WaitForExit(20000)) << "the old bar did not end after its script";
-    EXPECT_EQ(target->Text(1), L"ab") << "the old bar's script was cut short";
+    // The script's delay would hold it a minute.
+    ASSERT_TRUE(qiko->WaitForExit(20000)) << "the old bar did not end during its script";
+    EXPECT_EQ(target->Text(1), L"a") << "the old bar typed the rest of its script";
     EXPECT_EQ(CountBarWindows(), 1);
 
     ASSERT_TRUE(target->ClickInto(1));
     EXPECT_TRUE(PressHotkeyHeldUntil({VK_CONTROL, VK_SHIFT}, VK_F5, [&] { return Runs(L"second.exe") == 1; }))
         << "the new bar's button hotkey does nothing";
-    EXPECT_TRUE(PressHotkeyHeldUntil({VK_CONTROL, VK_SHIFT}, VK_F9, [&] { return target->Text(1) == L"aba"; }))
+    EXPECT_TRUE(PressHotkeyHeldUntil({VK_CONTROL, VK_SHIFT}, VK_F9, [&] { return target->Text(1) == L"aa"; }))
         << "the new bar's clipboard hotkey does nothing: " << ::testing::PrintToString(target->Text(1));
+    // Closed in the new script's delay.
     EXPECT_TRUE(second->CloseBar(20000));
+    EXPECT_EQ(target->Text(1), L"aa");
+}
+
+// While a script waits in a long delay, the bar's menu opens and its Exit ends the program at
+// once, the rest of the script not typed.
+TEST_F(QikoPaste, ExitFromTheMainMenuDuringATypedScriptEndsTheProgram) {
+    ASSERT_TRUE(StartBoth(Settings(ClipSection("&Slow", {L"a{DELAY=60000}b"}, 2, HotkeyValue(VK_F9, kHkCtrlShift)))));
+    ASSERT_TRUE(target->ClickInto(1));
+    ASSERT_TRUE(PressHotkeyHeldUntil({VK_CONTROL, VK_SHIFT}, VK_F9, [&] { return target->Text(1) == L"a"; }))
+        << "the script did not start: " << ::testing::PrintToString(target->Text(1));
+    ASSERT_TRUE(OpenMainMenu()) << "the main menu did not open during the script";
+    Type('X');  // "E&xit"
+    // A bound, not a speed: generous for a loaded machine; the delay would hold it a minute.
+    EXPECT_TRUE(qiko->WaitForExit(3000)) << "the program did not end within 3 s of Exit";
+    EXPECT_TRUE(qiko->WaitForExit()) << "the program did not end at all";
+    EXPECT_EQ(target->Text(1), L"a") << "the rest of the script was typed";
+}
+
+// A second press of a typed item's hotkey stops it: the rest is not typed, and the bar types
+// another item's text right after.
+TEST_F(QikoPaste, ASecondPressOfATypedItemsHotkeyStopsIt) {
+    ASSERT_TRUE(StartBoth(Settings(ClipSection("&Slow", {L"a{DELAY=60000}b"}, 2, HotkeyValue(VK_F9, kHkCtrlShift)) +
+                                   ClipSection("&Zed", {L"Z"}, 2, HotkeyValue(VK_F10, kHkCtrlShift)))));
+    ASSERT_TRUE(target->ClickInto(1));
+    ASSERT_TRUE(PressHotkeyHeldUntil({VK_CONTROL, VK_SHIFT}, VK_F9, [&] { return target->Text(1) == L"a"; }))
+        << "the script did not start: " << ::testing::PrintToString(target->Text(1));
+    PressHotkeyHeldUntil({VK_CONTROL, VK_SHIFT}, VK_F9, [] { return true; });
+    // While the first script ran, another item's hotkey would do nothing.
+    EXPECT_TRUE(PressHotkeyHeldUntil({VK_CONTROL, VK_SHIFT}, VK_F10, [&] { return target->Text(1) == L"aZ"; }))
+        << "the first script still runs: " << ::testing::PrintToString(target->Text(1));
+    Sleep(300);
+    EXPECT_EQ(target->Text(1), L"aZ");
+    EXPECT_EQ(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0);
+    EXPECT_TRUE(qiko->Running());
 }
 
 // The hotkey window of this test: it holds a hotkey before the bar starts.
