@@ -204,8 +204,9 @@ TEST_F(Foreground, ForceForegroundBringsOwnAndOtherProgramsWindowsToTheFront) {
     EXPECT_TRUE(ForceForeground(first.get())) << "already in front";
 
     EXPECT_TRUE(ForceForeground(helper.window()));
-    Pump();
-    EXPECT_EQ(GetForegroundWindow(), helper.window());
+    // The other program activates its window in its own time; until then there is none in front.
+    EXPECT_TRUE(PumpUntilHolds([&] { return GetForegroundWindow() == helper.window(); }))
+        << "in front: " << GetForegroundWindow();
 
     EXPECT_TRUE(ForceForeground(second.get()));
     EXPECT_EQ(GetForegroundWindow(), second.get());
@@ -325,11 +326,10 @@ TEST_F(Foreground, GetFocusGlobalFindsTheFocusInTheForegroundProgram) {
     PutInFront(helper.window());
     // The helper hands the focus to its edit box on activation, in its own time.
     HWND focus = nullptr;
-    for (int waited = 0; waited < 3000; waited += 20) {
+    PumpUntilHolds([&] {
         focus = GetFocusGlobal();
-        if (focus && _wcsicmp(WindowClassName(focus).c_str(), L"Edit") == 0) break;
-        Pump(20);
-    }
+        return focus && _wcsicmp(WindowClassName(focus).c_str(), L"Edit") == 0;
+    });
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(GetAncestor(focus, GA_ROOT), helper.window());
     EXPECT_EQ(_wcsicmp(WindowClassName(focus).c_str(), L"Edit"), 0)
