@@ -179,7 +179,11 @@ HWND GetFocusGlobal() {
     // foreground thread's state, not the other way round: joined the other way, the shared state
     // may keep this thread's own focus.
     ThreadInputLink link(ownThread, foregroundThread);
-    return link ? GetFocus() : nullptr;
+    if (!link) return nullptr;
+    // A foreground thread without a focus of its own (one still taking the activation, say)
+    // takes this thread's into the joined state; that window is not the foreground program's.
+    HWND focus = GetFocus();
+    return ThreadOf(focus) == foregroundThread ? focus : nullptr;
 }
 
 int MsgBoxTop(HWND owner, std::wstring_view text, UINT style, bool foregroundLock) {

@@ -211,18 +211,23 @@ TEST_F(QikoDialogs, TheRunDialogStaysOpenWithTheTextSelectedWhenNothingRuns) {
 }
 
 TEST_F(QikoDialogs, EscapeClosesTheRunDialogWithoutRunningAndTheUserProgramComesBack) {
-    UniqueWindow user = MakeUserWindow(100, 400, 300, 200);
+    // The user's program answers while the test types, so that it takes note of losing the focus
+    // to the dialog then, not once it has the front back.
+    WindowOnItsThread user([] { return MakeUserWindow(100, 400, 300, 200); });
+    ASSERT_TRUE(user);
     ASSERT_TRUE(Prepare(MenuSettings()));
     ASSERT_TRUE(Copied(L"typed.exe"));
     ASSERT_NE(Start(), nullptr);
     SetForegroundWindow(user.get());
     HeldClick(250, 500);  // the user works in the program
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == user.get(); }, 10000))
+        << "set-up: the user's program is not in front";
     HWND dialog = OpenRunDialog();
     ASSERT_NE(dialog, nullptr) << "no run dialog";
     TypeText(folder->File(L"typed.exe"));
     Type(VK_ESCAPE);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 2000)) << "Escape did not close the dialog";
-    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == user.get(); }, 2000))
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 10000)) << "Escape did not close the dialog";
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == user.get(); }, 10000))
         << "the user's program did not get the focus back";
     Sleep(1500);
     EXPECT_EQ(Runs(L"typed.exe"), 0) << "Escape ran the command line";

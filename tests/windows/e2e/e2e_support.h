@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "qiko_driver.h"
@@ -21,7 +24,10 @@ inline constexpr char kSettingsHeader[] = "; Zelvorant V1.00\r\n";
 // Long enough for the one-second position timer to have ticked twice.
 inline constexpr DWORD kTimerRunsMs = 2500;
 
-// A plain top-level window of the test, standing for the program the user works in.
+// A plain top-level window of the test, standing for the program the user works in. Made on the
+// test's thread, it answers only while the test reads its messages (WaitUntil), not while it types
+// or sleeps; a user program that must get the front back lives on a thread of its own
+// (WindowOnItsThread below).
 inline UniqueWindow MakeUserWindow(int x, int y, int w, int h) {
     WNDCLASSW cls{};
     cls.lpfnWndProc = DefWindowProcW;
@@ -34,6 +40,41 @@ inline UniqueWindow MakeUserWindow(int x, int y, int w, int h) {
                                         WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, w, h, nullptr, nullptr,
                                         cls.hInstance, nullptr));
 }
+
+// A window that `make` creates on a thread of its own, which answers at once, as a real
+// program's does while the test waits or sleeps. The window goes with the object.
+// Under Wine, a window that loses the X focus while its thread does not read its events learns of
+// it only later; if it has got the front back by then, Wine gives the front to the desktop.
+class WindowOnItsThread {
+public:
+    explicit WindowOnItsThread(std::function<UniqueWindow()> make) {
+        m_thread = std::thread([this, make = std::move(make)] {
+            UniqueWindow wnd = make();
+            m_window = wnd.get();
+            m_threadId = GetCurrentThreadId();
+            // The queue must exist before the quit message can be posted to it.
+            MSG msg;
+            PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+            m_ready = true;
+            while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+        });
+        while (!m_ready) Sleep(10);
+    }
+    ~WindowOnItsThread() {
+        PostThreadMessageW(m_threadId, WM_QUIT, 0, 0);
+        m_thread.join();
+    }
+    WindowOnItsThread(const WindowOnItsThread&) = delete;
+    WindowOnItsThread& operator=(const WindowOnItsThread&) = delete;
+    HWND get() const { return m_window; }
+    explicit operator bool() const { return m_window != nullptr; }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_ready{false};
+    HWND m_window = nullptr;
+    DWORD m_threadId = 0;
+};
 
 inline int ScreenWidth() {
     return GetSystemMetrics(SM_CXSCREEN);

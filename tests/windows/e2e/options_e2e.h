@@ -87,39 +87,6 @@ inline void TypeHotkey(WORD vk) {
     Sleep(150);
 }
 
-// A window that `make` creates on a thread of its own, which answers at once, as a real
-// program's does while the test waits or sleeps. The window goes with the object.
-class WindowOnItsThread {
-public:
-    explicit WindowOnItsThread(std::function<UniqueWindow()> make) {
-        m_thread = std::thread([this, make = std::move(make)] {
-            UniqueWindow wnd = make();
-            m_window = wnd.get();
-            m_threadId = GetCurrentThreadId();
-            // The queue must exist before the quit message can be posted to it.
-            MSG msg;
-            PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
-            m_ready = true;
-            while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
-        });
-        while (!m_ready) Sleep(10);
-    }
-    ~WindowOnItsThread() {
-        PostThreadMessageW(m_threadId, WM_QUIT, 0, 0);
-        m_thread.join();
-    }
-    WindowOnItsThread(const WindowOnItsThread&) = delete;
-    WindowOnItsThread& operator=(const WindowOnItsThread&) = delete;
-    HWND get() const { return m_window; }
-    explicit operator bool() const { return m_window != nullptr; }
-
-private:
-    std::thread m_thread;
-    std::atomic<bool> m_ready{false};
-    HWND m_window = nullptr;
-    DWORD m_threadId = 0;
-};
-
 // The program the user works in.
 class UserProgram : public WindowOnItsThread {
 public:

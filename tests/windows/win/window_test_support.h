@@ -119,6 +119,19 @@ inline bool IsTopmost(HWND wnd) {
     return (GetWindowLongW(wnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
 }
 
+// Pumps this thread's messages until the condition holds, looking every 20 ms; whether it held
+// within the time. What another thread or program does comes in its own time, which on a loaded
+// machine can be seconds, so the time is generous.
+template <class Condition>
+bool PumpUntilHolds(Condition holds, int milliseconds = 10000) {
+    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!holds()) {
+        if (Clock::now() >= end) return false;
+        Pump(20);
+    }
+    return true;
+}
+
 // Brings a window to the front for the set-up of a test; a loaded machine can take seconds.
 inline void PutInFront(HWND wnd) {
     for (int i = 0; i < 150 && GetForegroundWindow() != wnd; ++i) {
@@ -190,6 +203,19 @@ public:
             if (!m_wnd) Sleep(20);
         }
         EXPECT_NE(m_wnd, nullptr) << "the helper's window did not appear";
+        // The window is found as soon as it exists; the helper then shows and activates it and
+        // focuses the edit box, taking the front in its own time. A test starts once that is
+        // over, so that the helper's start does not move the front or the focus midway.
+        const DWORD helperThread = m_wnd ? GetWindowThreadProcessId(m_wnd, nullptr) : 0;
+        bool started = false;
+        for (int i = 0; i < 500 && m_wnd && !started; ++i) {
+            GUITHREADINFO input{};
+            input.cbSize = sizeof(input);
+            started = GetGUIThreadInfo(helperThread, &input) && input.hwndFocus &&
+                      input.hwndFocus == GetWindow(m_wnd, GW_CHILD);
+            if (!started) Sleep(20);
+        }
+        EXPECT_TRUE(!m_wnd || started) << "the helper did not focus its edit box";
     }
     ~HelperProcess() {
         if (m_wnd) PostMessageW(m_wnd, WM_CLOSE, 0, 0);

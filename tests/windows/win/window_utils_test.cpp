@@ -204,8 +204,9 @@ TEST_F(Foreground, ForceForegroundBringsOwnAndOtherProgramsWindowsToTheFront) {
     EXPECT_TRUE(ForceForeground(first.get())) << "already in front";
 
     EXPECT_TRUE(ForceForeground(helper.window()));
-    Pump();
-    EXPECT_EQ(GetForegroundWindow(), helper.window());
+    // The other program activates its window in its own time; until then there is none in front.
+    EXPECT_TRUE(PumpUntilHolds([&] { return GetForegroundWindow() == helper.window(); }))
+        << "in front: " << GetForegroundWindow();
 
     EXPECT_TRUE(ForceForeground(second.get()));
     EXPECT_EQ(GetForegroundWindow(), second.get());
@@ -325,16 +326,77 @@ TEST_F(Foreground, GetFocusGlobalFindsTheFocusInTheForegroundProgram) {
     PutInFront(helper.window());
     // The helper hands the focus to its edit box on activation, in its own time.
     HWND focus = nullptr;
-    for (int waited = 0; waited < 3000; waited += 20) {
+    PumpUntilHolds([&] {
         focus = GetFocusGlobal();
-        if (focus && _wcsicmp(WindowClassName(focus).c_str(), L"Edit") == 0) break;
-        Pump(20);
-    }
+        return focus && _wcsicmp(WindowClassName(focus).c_str(), L"Edit") == 0;
+    });
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(GetAncestor(focus, GA_ROOT), helper.window());
     EXPECT_EQ(_wcsicmp(WindowClassName(focus).c_str(), L"Edit"), 0)
         << testing::PrintToString(WindowClassName(focus));
     EXPECT_EQ(GetFocus(), nullptr) << "the input of the two threads must be apart again";
+}
+
+// A window of another thread that takes the front as it is shown and then gives up the keyboard
+// focus, as a program is between its activation and its handing the focus to a control.
+class FocuslessFrontWindow {
+public:
+    FocuslessFrontWindow()
+        : m_release(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          m_ready(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+        m_thread = std::thread([this] {
+            EnsureClass(kPlainClass);
+            HWND wnd = CreateWindowExW(0, kPlainClass, L"Focusless", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 650, 250,
+                                       300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+            SetForegroundWindow(wnd);
+            SetFocus(nullptr);
+            m_wnd = wnd;
+            m_threadId = GetCurrentThreadId();
+            SetEvent(m_ready.get());
+            HANDLE release = m_release.get();
+            while (MsgWaitForMultipleObjects(1, &release, FALSE, 60000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
+                MSG msg;
+                while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+            }
+            DestroyWindow(wnd);
+        });
+        WaitForSingleObject(m_ready.get(), 10000);
+    }
+    ~FocuslessFrontWindow() {
+        SetEvent(m_release.get());
+        m_thread.join();
+    }
+    FocuslessFrontWindow(const FocuslessFrontWindow&) = delete;
+    FocuslessFrontWindow& operator=(const FocuslessFrontWindow&) = delete;
+    HWND get() const { return m_wnd; }
+    DWORD thread() const { return m_threadId; }
+
+private:
+    UniqueKernelHandle m_release, m_ready;
+    std::atomic<HWND> m_wnd{nullptr};
+    std::atomic<DWORD> m_threadId{0};
+    std::thread m_thread;
+};
+
+TEST_F(Foreground, GetFocusGlobalFindsNoFocusWhileTheForegroundThreadHasNone) {
+    TestWindow own = MakeWindow({});
+    HWND ownEdit = MakeChild(own.get(), L"EDIT", {10, 10, 200, 34});
+    PutInFront(own.get());
+    SetFocus(ownEdit);
+    // Another thread takes the front; until this one reads its messages it keeps its focus: the
+    // moment of a program still taking the activation, held still.
+    FocuslessFrontWindow front;
+    ASSERT_NE(front.get(), nullptr);
+    ASSERT_EQ(GetForegroundWindow(), front.get()) << "set-up: the other thread did not take the front";
+    GUITHREADINFO input{};
+    input.cbSize = sizeof(input);
+    ASSERT_TRUE(GetGUIThreadInfo(front.thread(), &input));
+    ASSERT_EQ(input.hwndFocus, nullptr) << "set-up: the front window has the focus";
+    ASSERT_EQ(GetFocus(), ownEdit) << "set-up: this thread lost its focus";
+
+    EXPECT_EQ(GetFocusGlobal(), nullptr) << "this thread's focus is not the foreground program's";
+    ASSERT_TRUE(GetGUIThreadInfo(front.thread(), &input));
+    EXPECT_EQ(input.hwndFocus, nullptr) << "the foreground thread kept this thread's focus";
 }
 
 TEST_F(Foreground, MsgBoxTopShowsTheProgramsBoxOwnedByTheBar) {
