@@ -147,6 +147,39 @@ protected:
         return SendMessageW(owner.get(), WM_DRAWITEM, wp, reinterpret_cast<LPARAM>(&item));
     }
 
+    // Entries drawn one below the other the way an open menu asks for them: Execute lit, the
+    // separator, Clipboard, Exit lit; raised, then flat. The pixels' FNV-1a hash, to compare
+    // whole drawings.
+    std::uint64_t DrawnColumnHash() {
+        const int h = menu.ItemHeight();
+        const int sh = static_cast<int>(std::lround(h / 2.5));
+        std::uint64_t hash = 1469598103934665603ull;
+        for (bool flat : {false, true}) {
+            menu.SetFlat(flat);
+            Canvas canvas(160, 3 * h + sh + 2);
+            const struct {
+                UINT id;
+                int height;
+                bool selected;
+            } column[] = {{1, h, true}, {2, sh, false}, {3, h, false}, {8, h, true}};
+            int top = 1;
+            for (const auto& entry : column) {
+                Draw(canvas, menu.RootMenu(), entry.id, top, entry.height, entry.selected);
+                top += entry.height;
+            }
+            for (int y = 0; y < canvas.h; ++y)
+                for (int x = 0; x < canvas.w; ++x) {
+                    const COLORREF c = canvas.At(x, y);
+                    for (int shift = 0; shift < 24; shift += 8) {
+                        hash ^= (c >> shift) & 0xFF;
+                        hash *= 1099511628211ull;
+                    }
+                }
+        }
+        menu.SetFlat(false);
+        return hash;
+    }
+
     OwnerWindow owner;
     IconSurfaces icons;
     clsDIPMenu menu;
@@ -423,6 +456,16 @@ TEST_F(MenuWithOwner, OwnersAskedInTurnEachHearTheirOwnMenu) {
     buttons.DestroyAll();
     EXPECT_EQ(measureAt(other.get(), buttonData).itemHeight, kForeignHeight);
     EXPECT_NE(measureAt(owner.get(), mainData).itemHeight, kForeignHeight);
+}
+
+// The light menu as it has always been drawn under Wine's default look (its colours and menu
+// font, checked first): any change to a pixel of it changes the hash.
+TEST_F(MenuWithOwner, LightEntriesAreDrawnPixelForPixelAsBefore) {
+    ASSERT_EQ(Sys(COLOR_MENU), RGB(0xFF, 0xFF, 0xFF));
+    ASSERT_EQ(Sys(COLOR_HIGHLIGHT), RGB(0x30, 0x96, 0xFA));
+    Build();
+    ASSERT_EQ(menu.ItemHeight(), 17);
+    EXPECT_EQ(DrawnColumnHash(), 0xa773172910dc2f1eull) << std::hex << DrawnColumnHash();
 }
 
 TEST_F(MenuWithOwner, AnEntryOutsideTheClipIsNotDrawnButStillCountsAsTheOpenMenus) {
