@@ -331,6 +331,7 @@ void clsDIPMenu::PaintMenuBackgrounds() noexcept {
 
 struct clsDIPMenu::EntryColours {
     HBRUSH fill;
+    COLORREF fillColour;
     COLORREF text;
     COLORREF frameFirst, frameSecond;          // the raised frame round a lit icon
     COLORREF separatorFirst, separatorSecond;  // the etched separator, upper then lower line
@@ -342,6 +343,7 @@ clsDIPMenu::EntryColours clsDIPMenu::ColoursFor(bool selected, bool disabled) co
         // A disabled entry stays unlit, where its grey caption reads.
         const bool lit = selected && !disabled;
         return {lit ? m_darkHighlight.get() : m_darkBackground.get(),
+                ColourRef(lit ? dark.highlight : dark.background),
                 ColourRef(disabled ? dark.disabledText : lit ? dark.highlightText : dark.text),
                 ColourRef(dark.frameLight),
                 ColourRef(dark.frameDark),
@@ -350,6 +352,7 @@ clsDIPMenu::EntryColours clsDIPMenu::ColoursFor(bool selected, bool disabled) co
     }
     // The system's own brushes of its colours: nothing to make and free for every entry.
     return {GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_MENU),
+            GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_MENU),
             GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT),
             GetSysColor(COLOR_BTNHIGHLIGHT),
             GetSysColor(COLOR_BTNSHADOW),
@@ -473,6 +476,12 @@ LRESULT clsDIPMenu::OnDrawItem(const DRAWITEMSTRUCT& item) noexcept {
         if (entry.IsSeparator()) {
             const int y = box.top + (box.bottom - box.top) / 2 - 1;
             DrawFrameLines(dc, left, y, box.right - 1, y + 1, colours.separatorFirst, colours.separatorSecond);
+        }
+        // The system draws a submenu's arrow after the entry, from a monochrome picture in the DC's
+        // text and background colours: left at the entry's own, it is no white box on the dark menu.
+        if (m_dark) {
+            SetTextColor(dc, colours.text);
+            SetBkColor(dc, colours.fillColour);
         }
     }
     m_lastDrawn = number;

@@ -558,6 +558,17 @@ TEST_F(MenuDarkMode, DarkAppsDrawTheEntriesInTheDarkPaletteAndLightAgainExactlyA
         EXPECT_EQ(canvas.At(22, 10 + h / 2), Ref(dark.frameDark));
         EXPECT_EQ(count(canvas, 0, 10, 200, 10 + h, Sys(COLOR_HIGHLIGHT)), 0);
     }
+    {  // the system's submenu arrow, drawn after the entry in the DC's colours, takes the palette
+        Canvas canvas(200, 40);
+        SetTextColor(canvas.dc.get(), RGB(0, 0, 0));
+        SetBkColor(canvas.dc.get(), RGB(255, 255, 255));
+        Draw(canvas, menu.RootMenu(), 3, 10, h, false);
+        EXPECT_EQ(GetTextColor(canvas.dc.get()), Ref(dark.text));
+        EXPECT_EQ(GetBkColor(canvas.dc.get()), background);
+        Draw(canvas, menu.RootMenu(), 3, 10, h, true);
+        EXPECT_EQ(GetTextColor(canvas.dc.get()), Ref(dark.highlightText));
+        EXPECT_EQ(GetBkColor(canvas.dc.get()), highlight);
+    }
     {  // the separator: two dark lines on the dark background
         const int sh = static_cast<int>(std::lround(h / 2.5));
         Canvas canvas(200, 40);
