@@ -7,6 +7,7 @@
 #include "bar/frm_buttons_popups.h"
 #include "bar/frm_buttons_show_hide.h"
 #include "bar/geometry.h"
+#include "core/apps_theme.h"
 #include "win/callback_guard.h"
 #include "win/window_utils.h"
 
@@ -184,6 +185,9 @@ LRESULT frmButtons::OnSysColorChange(WPARAM wp, LPARAM lp) {
 
 LRESULT frmButtons::OnSettingChange(WPARAM wp, LPARAM lp) {
     if (wp == SPI_SETNONCLIENTMETRICS) OnNonClientMetricsChange();
+    // The apps were switched between light and dark: the menus take the palette at once, so
+    // that the next one opened shows it. The bar's buttons keep the system's colours.
+    if (IsColourSetChange(reinterpret_cast<const wchar_t*>(lp))) m_host.MenusOutdated();
     return DefWindowProcW(m_wnd, WM_SETTINGCHANGE, wp, lp);
 }
 

@@ -4,11 +4,14 @@
 #include <array>
 #include <span>
 
+#include "core/apps_theme.h"
+#include "menus/menu_palette.h"
 #include "win/callback_guard.h"
 #include "win/clsBmpDC.h"
 #include "win/dpi.h"
 #include "win/scaled_picture.h"
 #include "win/gdi_draw.h"
+#include "win/registry.h"
 #include "win/window_utils.h"
 
 namespace {
@@ -28,6 +31,12 @@ constexpr int kIconFrameRight = 22;
 constexpr std::size_t kInlineMenus = 8;
 // Raster operation "destination AND NOT source".
 constexpr DWORD kAndNotSource = 0x00220326;
+
+COLORREF ColourRef(MenuColour colour) noexcept { return RGB(colour.r, colour.g, colour.b); }
+
+bool AppsAreDark() {
+    return AppsUseDarkTheme(ReadUserRegDword(kPersonalizeKey, kAppsUseLightThemeValue));
+}
 
 }  // namespace
 
@@ -216,6 +225,8 @@ void clsDIPMenu::DestroyAll() {
     m_font.reset();
     m_popups.clear();
     m_root.reset();
+    m_darkBackground.reset();
+    m_darkHighlight.reset();
     m_lastDrawn = 0;
     m_lastSelected = false;
 }
@@ -242,6 +253,15 @@ bool clsDIPMenu::CreateMenu(int dpi) {
     m_lastSelected = false;
 
     FreeDerivedIcons();
+
+    m_dark = AppsAreDark();
+    m_darkBackground.reset();
+    m_darkHighlight.reset();
+    if (m_dark) {
+        const MenuPalette& dark = DarkMenuPalette();
+        m_darkBackground.reset(CreateSolidBrush(ColourRef(dark.background)));
+        m_darkHighlight.reset(CreateSolidBrush(ColourRef(dark.highlight)));
+    }
 
     UniqueMemDc measuring(CreateCompatibleDC(nullptr));
     if (!measuring) return false;
@@ -295,7 +315,49 @@ bool clsDIPMenu::CreateMenu(int dpi) {
     }
     m_root = std::move(popups[0]);
     m_popups = std::move(handles);
+    if (m_dark) PaintMenuBackgrounds();
     return true;
+}
+
+void clsDIPMenu::PaintMenuBackgrounds() noexcept {
+    if (!m_darkBackground) return;
+    // The margins above and below the entries and the rest of a short column of a split menu.
+    MENUINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIM_BACKGROUND;
+    info.hbrBack = m_darkBackground.get();
+    for (HMENU popup : m_popups) SetMenuInfo(popup, &info);
+}
+
+struct clsDIPMenu::EntryColours {
+    HBRUSH fill;
+    COLORREF fillColour;
+    COLORREF text;
+    COLORREF frameFirst, frameSecond;          // the raised frame round a lit icon
+    COLORREF separatorFirst, separatorSecond;  // the etched separator, upper then lower line
+};
+
+clsDIPMenu::EntryColours clsDIPMenu::ColoursFor(bool selected, bool disabled) const noexcept {
+    if (m_dark && m_darkBackground && m_darkHighlight) {
+        const MenuPalette& dark = DarkMenuPalette();
+        // A disabled entry stays unlit, where its grey caption reads.
+        const bool lit = selected && !disabled;
+        return {lit ? m_darkHighlight.get() : m_darkBackground.get(),
+                ColourRef(lit ? dark.highlight : dark.background),
+                ColourRef(disabled ? dark.disabledText : lit ? dark.highlightText : dark.text),
+                ColourRef(dark.frameLight),
+                ColourRef(dark.frameDark),
+                ColourRef(dark.separatorDark),
+                ColourRef(dark.separatorLight)};
+    }
+    // The system's own brushes of its colours: nothing to make and free for every entry.
+    return {GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_MENU),
+            GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_MENU),
+            GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT),
+            GetSysColor(COLOR_BTNHIGHLIGHT),
+            GetSysColor(COLOR_BTNSHADOW),
+            GetSysColor(COLOR_BTNSHADOW),
+            GetSysColor(COLOR_BTNHIGHLIGHT)};
 }
 
 void clsDIPMenu::SetWraps() {
@@ -368,9 +430,9 @@ LRESULT clsDIPMenu::OnDrawItem(const DRAWITEMSTRUCT& item) noexcept {
     const int left = box.left;
     {
         SelectGuard keepFont(dc, MenuFont());
-        const COLORREF text = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
-        // The system's own brush of the colour: nothing to make and free for every entry.
-        if (const HBRUSH brush = GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_MENU)) {
+        const EntryColours colours = ColoursFor(selected, (item.itemState & (ODS_GRAYED | ODS_DISABLED)) != 0);
+        const COLORREF text = colours.text;
+        if (const HBRUSH brush = colours.fill) {
             if (!selected) {
                 const int lift =
                     FrameAboveReachesInto(m_entries, m_lastDrawn, m_lastSelected, number) ? 1 : 0;
@@ -407,13 +469,19 @@ LRESULT clsDIPMenu::OnDrawItem(const DRAWITEMSTRUCT& item) noexcept {
         if (entry.HasIcon() && selected && !m_flat) {
             if (const auto span = IconFrameFor(m_itemHeight, m_dpi)) {
                 const int top = box.top + span->topOffset;
-                Draw3DFrame(dc, left + S(kIconFrameLeft), top, left + S(kIconFrameRight), top + span->height,
-                            kFrameRaised, GetSysColor(COLOR_MENU));
+                DrawFrameLines(dc, left + S(kIconFrameLeft), top, left + S(kIconFrameRight), top + span->height,
+                               colours.frameFirst, colours.frameSecond);
             }
         }
         if (entry.IsSeparator()) {
             const int y = box.top + (box.bottom - box.top) / 2 - 1;
-            Draw3DFrame(dc, left, y, box.right - 1, y + 1, kFrameSunken, GetSysColor(COLOR_MENU));
+            DrawFrameLines(dc, left, y, box.right - 1, y + 1, colours.separatorFirst, colours.separatorSecond);
+        }
+        // The system draws a submenu's arrow after the entry, from a monochrome picture in the DC's
+        // text and background colours: left at the entry's own, it is no white box on the dark menu.
+        if (m_dark) {
+            SetTextColor(dc, colours.text);
+            SetBkColor(dc, colours.fillColour);
         }
     }
     m_lastDrawn = number;

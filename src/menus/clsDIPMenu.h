@@ -63,6 +63,9 @@ public:
         m_mask = mask;
         m_scaledSource = scaled;
     }
+    // Whether the menus built last took the dark palette: each build reads the user's apps
+    // setting, so a rebuild follows a change of it.
+    bool Dark() const noexcept { return m_dark; }
     // Flat: the highlight covers the whole entry and the selected icon gets no raised frame.
     void SetFlat(bool flat) noexcept { m_flat = flat; }
     bool Flat() const noexcept { return m_flat; }
@@ -96,7 +99,17 @@ private:
     HDC CutIcons() noexcept;
     void FreeDerivedIcons() noexcept;
 
+    // The colours of an entry as drawn now.
+    struct EntryColours;
+    EntryColours ColoursFor(bool selected, bool disabled) const noexcept;
+    // In the dark mode the menus' own background behind and around the entries.
+    void PaintMenuBackgrounds() noexcept;
+
     MenuEntryList m_entries;
+    bool m_dark = false;
+    // The dark palette's fills, made with a dark build; they outlive the menus that paint with them.
+    UniqueBrush m_darkBackground;
+    UniqueBrush m_darkHighlight;
     UniqueMenu m_root;
     int m_dpi = 96;  // of the owner's screen when the menus were built
     HDC m_scaledIcons = nullptr;

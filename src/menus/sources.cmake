@@ -3,6 +3,7 @@ list(APPEND QIKO_PORTABLE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/menu_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_menu_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/menu_icon_sheet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/menu_palette.cpp
 )
 list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/clsDIPMenu.cpp

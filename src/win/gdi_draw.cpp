@@ -39,8 +39,14 @@ void FillSolid(HDC dc, int x, int y, int width, int height, COLORREF color) noex
 void Draw3DFrame(HDC dc, int left, int top, int right, int bottom, int style, COLORREF face) noexcept {
     if (!dc) return;
     const FramePens colors = PensFor(style, face);
-    UniquePen first(CreatePen(PS_SOLID, 1, colors.first));
-    UniquePen second(CreatePen(PS_SOLID, 1, colors.second));
+    DrawFrameLines(dc, left, top, right, bottom, colors.first, colors.second);
+}
+
+void DrawFrameLines(HDC dc, int left, int top, int right, int bottom, COLORREF firstColor,
+                    COLORREF secondColor) noexcept {
+    if (!dc) return;
+    UniquePen first(CreatePen(PS_SOLID, 1, firstColor));
+    UniquePen second(CreatePen(PS_SOLID, 1, secondColor));
     if (!first || !second) return;
     {
         SelectGuard keep(dc, first.get());

@@ -22,6 +22,8 @@ void FillSolid(HDC dc, int x, int y, int width, int height, COLORREF color) noex
 // the line rule's open end points (so the top-right corner takes the second colour and the
 // bottom-left the first). Flat draws in the face colour; unknown styles draw black.
 void Draw3DFrame(HDC dc, int left, int top, int right, int bottom, int style, COLORREF face) noexcept;
+// The same frame in colours of the caller's (for surfaces that do not take the system's).
+void DrawFrameLines(HDC dc, int left, int top, int right, int bottom, COLORREF first, COLORREF second) noexcept;
 // Draws the text transparently in the colour into the box; the height the system reports, 0 for
 // a null DC. The DC's text colour and background mode are left as they were.
 int DrawTextColored(HDC dc, int x, int y, int width, int height, std::wstring_view text,

@@ -47,3 +47,13 @@ std::wstring ReadMachineRegText(const std::wstring& keyPath, const std::wstring&
 std::wstring ReadClassesRegText(const std::wstring& keyPath, const std::wstring& valueName) {
     return ReadText(HKEY_CLASSES_ROOT, keyPath, valueName);
 }
+
+std::optional<std::uint32_t> ReadUserRegDword(const std::wstring& keyPath, const std::wstring& valueName) {
+    BYTE buffer[kBufferBytes] = {};
+    DWORD size = 0, type = 0;
+    if (!ReadValue(HKEY_CURRENT_USER, keyPath, valueName, buffer, size, type)) return std::nullopt;
+    if (type != REG_DWORD || size != sizeof(DWORD)) return std::nullopt;
+    DWORD value = 0;
+    std::memcpy(&value, buffer, sizeof value);
+    return value;
+}

@@ -156,6 +156,7 @@ public:
     std::optional<Item> AddButton(int i) override { return Opened(i, true); }
     void RunSlot(int i, bool) override { ran.push_back(i); }
     ButtonMenuChoice ShowButtonMenu() override { return menuChoice; }
+    void MenusOutdated() override { ++menusOutdated; }
 
     frmButtons* bar = nullptr;
     ButtonMenuChoice menuChoice = ButtonMenuChoice::None;  // what the button context menu answers
@@ -164,6 +165,7 @@ public:
     bool openedToAdd = false;
     std::int32_t editingSlotSeen = -1;
     std::vector<int> ran;
+    int menusOutdated = 0;
 
 private:
     std::optional<Item> Opened(int i, bool adding) {
@@ -1021,6 +1023,19 @@ TEST_F(BarPictures, ADpiChangeRebuildsTheBarAtTheNewSizesAndBackWithoutLeakingSu
     EXPECT_EQ(peer.BarRect.height, 21);
     EXPECT_EQ(Read(peer.hBar, 0, 0, peer.BarWidth, peer.BarHeight), at96) << "exactly the 96-DPI bar again";
     EXPECT_EQ(BmpDCs.Count(), held) << "the scaled pictures went with their DPI";
+}
+
+TEST_F(BarPictures, AChangeOfTheAppsColourModeHasTheMenusBuiltAnewAndNoOtherSettingChangeDoes) {
+    Build({{L"A", L"**24"}});
+    const Picture before = Read(peer.hBar, 0, 0, peer.BarWidth, peer.BarHeight);
+    const wchar_t* others[] = {nullptr, L"", L"Policy", L"intl", L"Environment", L"ImmersiveColorSetting"};
+    for (const wchar_t* area : others) {
+        SendMessageW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(area));
+        EXPECT_EQ(program.menusOutdated, 0) << (area ? static_cast<int>(area[0]) : -1);
+    }
+    SendMessageW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
+    EXPECT_EQ(program.menusOutdated, 1);
+    EXPECT_EQ(Read(peer.hBar, 0, 0, peer.BarWidth, peer.BarHeight), before) << "the bar's picture changed";
 }
 
 TEST_F(BarPictures, AfterADisplayChangeTheBarTakesItsScreensDpiAgain) {

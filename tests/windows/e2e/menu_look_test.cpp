@@ -2,6 +2,7 @@
 // items, the two columns of a tall menu, the icon cache, the flat and raised styles.
 #include "menu_e2e.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -398,6 +399,93 @@ TEST_F(QikoMenuLook, MenuIconsComeFromTheCacheOnlyWhileItMatchesTheSettingsFile)
     EXPECT_TRUE(showsIcon(OpaqueIcon())) << "the icon file's picture is not shown";
     EXPECT_FALSE(showsIcon(green)) << "the outdated cache was taken";
     CloseMenus();
+}
+
+// The user's apps set dark or light in this desktop's prefix, put back as it was afterwards.
+class QikoDarkMenus : public QikoMenuLook {
+protected:
+    static constexpr wchar_t kPersonalize[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+    static constexpr wchar_t kValue[] = L"AppsUseLightTheme";
+    void SetUp() override {
+        QikoMenuLook::SetUp();
+        DWORD value = 0, size = sizeof value;
+        if (RegGetValueW(HKEY_CURRENT_USER, kPersonalize, kValue, RRF_RT_REG_DWORD, nullptr, &value, &size) ==
+            ERROR_SUCCESS)
+            before = value;
+    }
+    void TearDown() override {
+        QikoMenuLook::TearDown();
+        UniqueRegKey key;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kPersonalize, 0, KEY_SET_VALUE, key.put()) != ERROR_SUCCESS) return;
+        if (before)
+            RegSetValueExW(key.get(), kValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*before), sizeof *before);
+        else
+            RegDeleteValueW(key.get(), kValue);
+    }
+    static bool SetAppsLight(DWORD light) {
+        UniqueRegKey key;
+        return RegCreateKeyExW(HKEY_CURRENT_USER, kPersonalize, 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.put(),
+                               nullptr) == ERROR_SUCCESS &&
+               RegSetValueExW(key.get(), kValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&light), sizeof light) ==
+                   ERROR_SUCCESS;
+    }
+    // What the system does when the user switches the mode: every top-level window hears it.
+    static bool BroadcastColourSetChange() {
+        DWORD_PTR answer = 0;
+        return SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0,
+                                   reinterpret_cast<LPARAM>(L"ImmersiveColorSet"), SMTO_ABORTIFHUNG, 5000,
+                                   &answer) != 0;
+    }
+    struct Shades {
+        int dark = 0, light = 0, all = 0;
+    };
+    // The open root menu's pixels: how many are dark (every channel below 0x50) and how many
+    // light (every channel above 0xC0).
+    static Shades MenuShades() {
+        Shades shades;
+        const auto menus = OpenMenus();
+        if (menus.empty()) return shades;
+        for (COLORREF c : ScreenArea(*WindowRect(menus.front()))) {
+            const int lo = std::min({GetRValue(c), GetGValue(c), GetBValue(c)});
+            const int hi = std::max({GetRValue(c), GetGValue(c), GetBValue(c)});
+            shades.dark += hi < 0x50;
+            shades.light += lo > 0xC0;
+            ++shades.all;
+        }
+        return shades;
+    }
+    std::optional<DWORD> before;
+};
+
+TEST_F(QikoDarkMenus, TheMainMenuIsDarkWhileTheAppsAreAndLightOnceTheyAreSwitchedBack) {
+    ASSERT_TRUE(SetAppsLight(0));
+    HWND bar = StartWith(MenuSettings());
+    ASSERT_NE(bar, nullptr);
+    const std::vector<COLORREF> barPicture = ScreenArea(barRect);
+    ASSERT_FALSE(barPicture.empty());
+
+    ASSERT_TRUE(OpenMainMenu(MouseButton::Left));
+    Screenshot(L"dark");
+    const Shades dark = MenuShades();
+    ASSERT_GT(dark.all, 1000);
+    EXPECT_GT(dark.dark, dark.all * 7 / 10) << "the menu is not dark";
+    EXPECT_GT(dark.light, 20) << "no light captions on it";
+    CloseMenus();
+
+    ASSERT_TRUE(SetAppsLight(1));
+    ASSERT_TRUE(BroadcastColourSetChange());
+    ASSERT_TRUE(OpenMainMenu(MouseButton::Left));
+    Screenshot(L"light");
+    const Shades light = MenuShades();
+    ASSERT_GT(light.all, 1000);
+    EXPECT_GT(light.light, light.all * 7 / 10) << "the menu did not turn light";
+    EXPECT_LT(light.dark, light.all / 10);
+    CloseMenus();
+
+    // The bar's buttons took the system's colours in the dark mode as well.
+    PointerAway();
+    EXPECT_TRUE(WaitUntil([&] { return ScreenArea(barRect) == barPicture; }, 3000))
+        << "the bar's picture changed with the mode";
 }
 
 }  // namespace

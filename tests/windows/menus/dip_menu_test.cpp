@@ -16,7 +16,9 @@
 
 #include "menu_fixtures.h"
 
+#include "core/apps_theme.h"
 #include "menus/clsDIPMenu.h"
+#include "menus/menu_palette.h"
 #include "win/win_handles.h"
 
 namespace {
@@ -69,6 +71,9 @@ struct IconSurfaces {
 };
 
 COLORREF Sys(int index) { return GetSysColor(index); }
+
+// Today's light drawing of DrawnColumnHash's column under Wine's default look.
+constexpr std::uint64_t kLightColumnHash = 0xa773172910dc2f1eull;
 
 // The width the system gives the caption in the menu font, without its "&".
 int CaptionWidth(std::wstring caption) {
@@ -145,6 +150,39 @@ protected:
         item.rcItem = {0, top, canvas.w, top + height};
         item.itemData = ItemInfo(in, id, FALSE).dwItemData;
         return SendMessageW(owner.get(), WM_DRAWITEM, wp, reinterpret_cast<LPARAM>(&item));
+    }
+
+    // Entries drawn one below the other the way an open menu asks for them: Execute lit, the
+    // separator, Clipboard, Exit lit; raised, then flat. The pixels' FNV-1a hash, to compare
+    // whole drawings.
+    std::uint64_t DrawnColumnHash() {
+        const int h = menu.ItemHeight();
+        const int sh = static_cast<int>(std::lround(h / 2.5));
+        std::uint64_t hash = 1469598103934665603ull;
+        for (bool flat : {false, true}) {
+            menu.SetFlat(flat);
+            Canvas canvas(160, 3 * h + sh + 2);
+            const struct {
+                UINT id;
+                int height;
+                bool selected;
+            } column[] = {{1, h, true}, {2, sh, false}, {3, h, false}, {8, h, true}};
+            int top = 1;
+            for (const auto& entry : column) {
+                Draw(canvas, menu.RootMenu(), entry.id, top, entry.height, entry.selected);
+                top += entry.height;
+            }
+            for (int y = 0; y < canvas.h; ++y)
+                for (int x = 0; x < canvas.w; ++x) {
+                    const COLORREF c = canvas.At(x, y);
+                    for (int shift = 0; shift < 24; shift += 8) {
+                        hash ^= (c >> shift) & 0xFF;
+                        hash *= 1099511628211ull;
+                    }
+                }
+        }
+        menu.SetFlat(false);
+        return hash;
     }
 
     OwnerWindow owner;
@@ -423,6 +461,165 @@ TEST_F(MenuWithOwner, OwnersAskedInTurnEachHearTheirOwnMenu) {
     buttons.DestroyAll();
     EXPECT_EQ(measureAt(other.get(), buttonData).itemHeight, kForeignHeight);
     EXPECT_NE(measureAt(owner.get(), mainData).itemHeight, kForeignHeight);
+}
+
+// The light menu as it has always been drawn under Wine's default look (its colours and menu
+// font, checked first): any change to a pixel of it changes the hash.
+TEST_F(MenuWithOwner, LightEntriesAreDrawnPixelForPixelAsBefore) {
+    ASSERT_EQ(Sys(COLOR_MENU), RGB(0xFF, 0xFF, 0xFF));
+    ASSERT_EQ(Sys(COLOR_HIGHLIGHT), RGB(0x30, 0x96, 0xFA));
+    Build();
+    ASSERT_EQ(menu.ItemHeight(), 17);
+    EXPECT_EQ(DrawnColumnHash(), kLightColumnHash) << std::hex << DrawnColumnHash();
+}
+
+// The user's apps setting, written in this prefix's registry for the test and put back as it
+// was. Its tests run on a desktop of their own, so no other test draws a menu meanwhile.
+class AppsThemeSetting {
+public:
+    AppsThemeSetting() {
+        DWORD value = 0, size = sizeof value, type = 0;
+        if (RegGetValueW(HKEY_CURRENT_USER, kPersonalizeKey, kAppsUseLightThemeValue, RRF_RT_REG_DWORD, &type,
+                         &value, &size) == ERROR_SUCCESS)
+            m_before = value;
+    }
+    ~AppsThemeSetting() {
+        if (m_before) {
+            Set(*m_before);
+        } else if (UniqueRegKey key; RegOpenKeyExW(HKEY_CURRENT_USER, kPersonalizeKey, 0, KEY_SET_VALUE,
+                                                   key.put()) == ERROR_SUCCESS) {
+            RegDeleteValueW(key.get(), kAppsUseLightThemeValue);
+        }
+    }
+    AppsThemeSetting(const AppsThemeSetting&) = delete;
+    AppsThemeSetting& operator=(const AppsThemeSetting&) = delete;
+    static void Set(DWORD appsUseLightTheme) {
+        UniqueRegKey key;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kPersonalizeKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                                  key.put(), nullptr),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExW(key.get(), kAppsUseLightThemeValue, 0, REG_DWORD,
+                                 reinterpret_cast<const BYTE*>(&appsUseLightTheme), sizeof appsUseLightTheme),
+                  ERROR_SUCCESS);
+    }
+
+private:
+    std::optional<DWORD> m_before;
+};
+
+COLORREF Ref(MenuColour c) { return RGB(c.r, c.g, c.b); }
+
+// The colour of the brush a menu paints its own background with; CLR_INVALID for the system's.
+COLORREF MenuBackground(HMENU menu) {
+    MENUINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIM_BACKGROUND;
+    if (!GetMenuInfo(menu, &info) || !info.hbrBack) return CLR_INVALID;
+    LOGBRUSH brush{};
+    return GetObjectW(info.hbrBack, sizeof brush, &brush) ? brush.lbColor : CLR_INVALID;
+}
+
+class MenuDarkMode : public MenuWithOwner {
+protected:
+    AppsThemeSetting setting;
+};
+
+TEST_F(MenuDarkMode, DarkAppsDrawTheEntriesInTheDarkPaletteAndLightAgainExactlyAsBefore) {
+    const MenuPalette& dark = DarkMenuPalette();
+    const COLORREF background = Ref(dark.background), highlight = Ref(dark.highlight);
+    AppsThemeSetting::Set(0);
+    Build();
+    ASSERT_TRUE(menu.Dark());
+    const int h = menu.ItemHeight();
+    const int iconTop = static_cast<int>(std::lrint((h - 16) / 2.0));
+    const auto count = [](const Canvas& c, int x0, int y0, int x1, int y1, COLORREF colour) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += c.At(x, y) == colour;
+        return n;
+    };
+    {  // unlit: the dark background across, the icon through its mask, the caption in light text
+        Canvas canvas(200, 40);
+        Draw(canvas, menu.RootMenu(), 1, 10, h, false);
+        EXPECT_EQ(canvas.At(2, 10 + h / 2), background);
+        EXPECT_EQ(canvas.At(150, 10 + h / 2), background);
+        EXPECT_EQ(canvas.At(4 + 2, 10 + iconTop + 3), kIconRed);
+        EXPECT_EQ(canvas.At(4 + 12, 10 + iconTop + 3), background);
+        EXPECT_GT(count(canvas, 25, 10, 120, 10 + h, Ref(dark.text)), 10) << "no caption in the dark text";
+        EXPECT_EQ(count(canvas, 0, 10, 200, 10 + h, Sys(COLOR_MENU)), 0) << "the light menu shows through";
+        EXPECT_EQ(count(canvas, 0, 10, 200, 10 + h, Sys(COLOR_MENUTEXT)), 0);
+    }
+    {  // lit: the dark highlight with its text, the icon in a frame of the dark palette
+        Canvas canvas(200, 40);
+        Draw(canvas, menu.RootMenu(), 1, 10, h, true);
+        EXPECT_EQ(canvas.At(150, 10 + h / 2), highlight);
+        EXPECT_GT(count(canvas, 25, 10, 120, 10 + h, Ref(dark.highlightText)), 10);
+        EXPECT_EQ(canvas.At(1, 10 + h / 2), Ref(dark.frameLight));
+        EXPECT_EQ(canvas.At(22, 10 + h / 2), Ref(dark.frameDark));
+        EXPECT_EQ(count(canvas, 0, 10, 200, 10 + h, Sys(COLOR_HIGHLIGHT)), 0);
+    }
+    {  // the system's submenu arrow, drawn after the entry in the DC's colours, takes the palette
+        Canvas canvas(200, 40);
+        SetTextColor(canvas.dc.get(), RGB(0, 0, 0));
+        SetBkColor(canvas.dc.get(), RGB(255, 255, 255));
+        Draw(canvas, menu.RootMenu(), 3, 10, h, false);
+        EXPECT_EQ(GetTextColor(canvas.dc.get()), Ref(dark.text));
+        EXPECT_EQ(GetBkColor(canvas.dc.get()), background);
+        Draw(canvas, menu.RootMenu(), 3, 10, h, true);
+        EXPECT_EQ(GetTextColor(canvas.dc.get()), Ref(dark.highlightText));
+        EXPECT_EQ(GetBkColor(canvas.dc.get()), highlight);
+    }
+    {  // the separator: two dark lines on the dark background
+        const int sh = static_cast<int>(std::lround(h / 2.5));
+        Canvas canvas(200, 40);
+        Draw(canvas, menu.RootMenu(), 2, 10, sh, false);
+        const int y = 10 + sh / 2 - 1;
+        EXPECT_EQ(canvas.At(60, y), Ref(dark.separatorDark));
+        EXPECT_EQ(canvas.At(60, y + 1), Ref(dark.separatorLight));
+        EXPECT_EQ(canvas.At(2, y - 1), background);
+    }
+    {  // a disabled entry's caption in the disabled grey, unlit even under the pointer
+        Canvas canvas(200, 40);
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_MENU;
+        item.itemID = 3;
+        item.itemAction = ODA_DRAWENTIRE;
+        item.itemState = ODS_SELECTED | ODS_GRAYED;
+        item.hDC = canvas.dc.get();
+        item.rcItem = {0, 10, canvas.w, 10 + h};
+        item.itemData = ItemInfo(menu.RootMenu(), 3, FALSE).dwItemData;
+        SendMessageW(owner.get(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item));
+        EXPECT_EQ(canvas.At(150, 10 + h / 2), background);
+        EXPECT_GT(count(canvas, 25, 10, 120, 10 + h, Ref(dark.disabledText)), 10);
+    }
+    // Every popup paints its margins dark as well.
+    EXPECT_EQ(MenuBackground(menu.RootMenu()), background);
+    EXPECT_EQ(MenuBackground(Clipboard()), background);
+    EXPECT_NE(DrawnColumnHash(), kLightColumnHash);
+
+    // Back to light: the rebuild a setting change brings draws today's light menu, and the
+    // menus paint their margins in the system's colour again.
+    AppsThemeSetting::Set(1);
+    ASSERT_TRUE(menu.CreateMenu());
+    EXPECT_FALSE(menu.Dark());
+    EXPECT_EQ(DrawnColumnHash(), kLightColumnHash);
+    EXPECT_EQ(MenuBackground(menu.RootMenu()), CLR_INVALID);
+    EXPECT_EQ(MenuBackground(Clipboard()), CLR_INVALID);
+}
+
+TEST_F(MenuDarkMode, OnlyAZeroSettingIsDark) {
+    for (const DWORD value : {1u, 2u}) {
+        AppsThemeSetting::Set(value);
+        clsDIPMenu other;
+        other.AddMenuItem(L"One", 1, -1);
+        ASSERT_TRUE(other.CreateMenu());
+        EXPECT_FALSE(other.Dark()) << value;
+    }
+    AppsThemeSetting::Set(0);
+    clsDIPMenu other;
+    other.AddMenuItem(L"One", 1, -1);
+    ASSERT_TRUE(other.CreateMenu());
+    EXPECT_TRUE(other.Dark());
 }
 
 TEST_F(MenuWithOwner, AnEntryOutsideTheClipIsNotDrawnButStillCountsAsTheOpenMenus) {

@@ -44,6 +44,19 @@ TEST(Registry, UserNumberReadsTheValueOrZero) {
     EXPECT_EQ(ReadUserRegNumber(key.path() + L"\\Nope", L"ForegroundLockTimeout"), 0u);
 }
 
+TEST(Registry, UserDwordTellsAMissingValueFromZero) {
+    ScratchKey key(HKEY_CURRENT_USER, L"Software\\QikoTest\\Dword" + std::to_wstring(GetCurrentProcessId()));
+    ASSERT_TRUE(key.ok());
+    key.SetDword(L"Zero", 0);
+    key.SetDword(L"One", 1);
+    key.SetText(L"Text", L"0");
+    EXPECT_EQ(ReadUserRegDword(key.path(), L"Zero"), 0u);
+    EXPECT_EQ(ReadUserRegDword(key.path(), L"One"), 1u);
+    EXPECT_EQ(ReadUserRegDword(key.path(), L"Text"), std::nullopt);
+    EXPECT_EQ(ReadUserRegDword(key.path(), L"Missing"), std::nullopt);
+    EXPECT_EQ(ReadUserRegDword(key.path() + L"\\Nope", L"Zero"), std::nullopt);
+}
+
 TEST(Registry, TextReadersStopAtNulAndRefuseLongValues) {
     struct Root {
         HKEY root;
