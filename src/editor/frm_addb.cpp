@@ -306,7 +306,7 @@ void frmAddB::cmdBrwsIcon_Click() {
     request.owner = Window();
     request.filter = filter;
     request.filterIndex = 2;
-    const std::wstring path = AskFileName(request);
+    std::wstring path = AskFileName(request);
     if (path.empty()) return;
     RedrawWindow(Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     int index = 0;
@@ -321,7 +321,11 @@ void frmAddB::cmdBrwsIcon_Click() {
         std::vector<wchar_t> buffer(path.begin(), path.end());
         buffer.resize(std::max<std::size_t>(buffer.size() + 1, MAX_PATH), L'\0');
         int chosen = 0;
-        if (pick && pick(Window(), buffer.data(), static_cast<UINT>(buffer.size()), &chosen) > 0) index = chosen;
+        // The picker may have been pointed at another file.
+        if (pick && pick(Window(), buffer.data(), static_cast<UINT>(buffer.size()), &chosen) > 0) {
+            index = chosen;
+            if (buffer[0]) path = ExpandVariablesOnSystem(buffer.data(), m_state.AppPath);
+        }
         picture = ReadFileIconAt(path, index);
     }
     if (!picture) picture = ReadFileIcon(path, L"", m_state.AppPath);

@@ -3,9 +3,14 @@
 // Icons folder, and that Cancel and the close box change nothing.
 #include "options_e2e.h"
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "core/dib_file.h"
+#include "core/dpi_scale.h"
 #include "editor/frm_addb_ids.h"
+#include "screen_dpi.h"
 
 namespace e2e {
 namespace {
@@ -170,6 +175,107 @@ TEST_F(QikoItemEditor, CancelAndTheCloseBoxLeaveTheFileByteForByte) {
     Sleep(kTimerRunsMs);
     EXPECT_EQ(Saved(), before) << "the close box changed the settings file";
     EXPECT_EQ(Runs(L"third.exe"), 0);
+}
+
+// A premultiplied picture over the colour under, as COLORREFs row by row.
+std::vector<COLORREF> Over(const ArgbPicture& picture, COLORREF under) {
+    std::vector<COLORREF> shown;
+    for (const std::uint32_t p : picture.pixels) {
+        const int keep = 255 - static_cast<int>(p >> 24);
+        const auto mix = [keep](std::uint32_t c, int below) {
+            return static_cast<BYTE>(std::min(255, static_cast<int>(c & 0xFF) + (below * keep + 127) / 255));
+        };
+        shown.push_back(RGB(mix(p >> 16, GetRValue(under)), mix(p >> 8, GetGValue(under)), mix(p, GetBValue(under))));
+    }
+    return shown;
+}
+
+// The 16-pixel icon of a 32 x 16 icon file (its mask at the right, white = transparent) over the colour.
+std::vector<COLORREF> SmallOver(const DibPixels& file, COLORREF under) {
+    std::vector<COLORREF> shown;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const std::uint32_t c = file.pixels[static_cast<std::size_t>(y) * 32 + x];
+            const bool clear = (file.pixels[static_cast<std::size_t>(y) * 32 + 16 + x] & 0xFFFFFF) == 0xFFFFFF;
+            shown.push_back(clear ? under : RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
+        }
+    return shown;
+}
+
+// Each pixel of a square picture as a 2 x 2 block.
+std::vector<COLORREF> Doubled(const std::vector<COLORREF>& picture, int size) {
+    std::vector<COLORREF> out(static_cast<std::size_t>(4 * size * size));
+    for (int y = 0; y < 2 * size; ++y)
+        for (int x = 0; x < 2 * size; ++x)
+            out[static_cast<std::size_t>(y * 2 * size + x)] = picture[static_cast<std::size_t>(y / 2 * size + x / 2)];
+    return out;
+}
+
+// The mean difference of two pictures, per channel and pixel.
+double Distance(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+    if (a.size() != b.size() || a.empty()) return 1e9;
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        sum += std::abs(GetRValue(a[i]) - GetRValue(b[i])) + std::abs(GetGValue(a[i]) - GetGValue(b[i])) +
+               std::abs(GetBValue(a[i]) - GetBValue(b[i]));
+    return sum / (3.0 * static_cast<double>(a.size()));
+}
+
+TEST_F(QikoItemEditor, AtTwiceTheDpiAButtonAddedForAProgramShowsItsThirtyTwoPixelIcon) {
+    constexpr int kDpi = 192;
+    const auto S = [](int px) { return MulDiv(px, kDpi, 96); };
+    wchar_t system[MAX_PATH]{};
+    GetSystemDirectoryW(system, MAX_PATH);
+    const std::wstring program = std::wstring(system) + L"\\notepad.exe";
+    ScreenDpi dpi(kDpi);
+    ASSERT_TRUE(dpi.set()) << "LogPixels could not be set";
+    HWND bar = StartEditorBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(barRect.bottom - barRect.top, S(20)) << "the bar does not run at " << kDpi << " DPI";
+    const POINT third{barRect.left + 2 * S(kButWidth) + S(kButWidth) / 2, barRect.top + S(10)};
+    MovePointer(third.x, third.y);
+    Sleep(200);
+    Click(third.x, third.y, MouseButton::Right, kCtrl);
+    ASSERT_TRUE(WaitUntil([] { return !OpenMenus().empty(); }, 3000)) << "no button menu";
+    Sleep(200);
+    // "Add Button" is the first entry.
+    const RECT menu = *WindowRect(OpenMenus().front());
+    MovePointer(menu.left + S(40), menu.top + S(10));
+    Sleep(200);
+    Click(menu.left + S(40), menu.top + S(10));
+    HWND editor = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (editor = FindDialog(qiko->Id(), L"Add Item")) != nullptr; }, 5000))
+        << "Add Button opened no editor";
+    Sleep(300);
+    SetField(editor, IDC_ADDB_PATH, program);
+    ASSERT_TRUE(PressButton(editor, IDOK));
+    ASSERT_TRUE(WaitUntil([&] { return Saved().find("notepad.exe") != std::string::npos; }, 3000)) << Saved();
+
+    // The program's icon as the editor stored it: at 16 pixels, and its 32-pixel companion.
+    const auto file = folder->ReadBytes(L"Icons\\notepad.bmp");
+    const auto companion = folder->ReadBytes(L"Icons\\notepad.bmp.icon32");
+    ASSERT_TRUE(file && companion) << "the program's icon was not stored with its companion";
+    const auto small = DecodeDibFile(*file, 32, 16);
+    const auto large = DecodeArgbDibFile(*companion, 32, 32);
+    ASSERT_TRUE(small && large);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const auto thirtyTwo = Over(*large, face);
+    const auto blownUp = Doubled(SmallOver(*small, face), 16);
+    ASSERT_GT(Distance(thirtyTwo, blownUp), 4.0) << "set-up: the program's two icons look alike when doubled";
+
+    // The new fourth slot's icon square, once the bar has grown by it.
+    PointerAway();
+    ASSERT_TRUE(WaitUntil([&] { return WindowRect(bar)->right - WindowRect(bar)->left >= 5 * S(kButWidth); }, 3000));
+    Sleep(500);
+    const RECT now = *WindowRect(bar);
+    const RECT square{now.left + 3 * S(kButWidth) + S(2), now.top + S(2), now.left + 3 * S(kButWidth) + S(18),
+                      now.top + S(18)};
+    const auto shown = ScreenArea(square);
+    Screenshot(L"editor-added-192");
+    ASSERT_EQ(shown.size(), thirtyTwo.size());
+    const double toLarge = Distance(shown, thirtyTwo), toSmall = Distance(shown, blownUp);
+    EXPECT_LT(toLarge, 3.0) << "the slot is not the 32-pixel icon (mean difference " << toLarge << ")";
+    EXPECT_LT(toLarge * 2, toSmall) << "the slot looks more like the 16-pixel icon blown up";
 }
 
 }  // namespace

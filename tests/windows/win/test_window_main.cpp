@@ -1,5 +1,6 @@
 // A window of another process for the window helpers' tests: a top-level window titled by the
-// first argument, with a focused edit box, that lives until it is closed (or a minute at most).
+// first argument, with a focused edit box and a button, that lives until it is closed (or a
+// minute at most).
 #include <windows.h>
 
 namespace {
@@ -13,7 +14,7 @@ LRESULT CALLBACK HelperProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
             return 0;
         case WM_SETFOCUS:
             // Activation gives the focus to the frame; hand it on to the edit box.
-            if (HWND edit = GetWindow(wnd, GW_CHILD)) SetFocus(edit);
+            if (HWND edit = FindWindowExW(wnd, nullptr, L"EDIT", nullptr)) SetFocus(edit);
             return 0;
         case WM_DESTROY:
             PostQuitMessage(0);
@@ -40,6 +41,9 @@ int wmain(int argc, wchar_t** argv) {
     if (!wnd) return 1;
     HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 24, wnd,
                                 nullptr, instance, nullptr);
+    // A child with a text of its own, which is not the program's title.
+    CreateWindowExW(0, L"BUTTON", L"Press", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 60, 120, 40, wnd, nullptr,
+                    instance, nullptr);
     SetFocus(edit);
     SetTimer(wnd, kLifetimeTimer, 60000, nullptr);
     MSG msg;
