@@ -4,6 +4,7 @@ list(APPEND QIKO_PORTABLE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/template_strip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/show_hide_steps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mouse_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drag_rules.cpp
 )
 list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/timer_procs.cpp
