@@ -14,6 +14,7 @@ list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/frm_buttons_show_hide.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frm_buttons_mouse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frm_buttons_popups.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frm_buttons_drag.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bar_tooltip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bar_stacking.cpp
 )
