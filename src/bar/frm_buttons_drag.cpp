@@ -20,6 +20,12 @@
 namespace {
 
 constexpr wchar_t kNoIcon[] = L"**003";
+
+// Ctrl as the drag reports it, or as the keyboard has it now: a drag loop that reads the thread's
+// keyboard state misses a key pressed while another window has the focus.
+bool CtrlHeld(DWORD keys) {
+    return (keys & MK_CONTROL) != 0 || GetAsyncKeyState(VK_CONTROL) < 0;
+}
 constexpr std::int32_t kNoIconNumber = 3;
 
 // The wait cursor for as long as this lives.
@@ -118,7 +124,7 @@ DWORD frmButtons::Form_OLEDragOver(DWORD keys, int x, int y, bool noPosition) {
     in.data = Drag.data;
     in.entries = Drag.entries;
     in.internalDrag = Drag.Dragging();
-    in.ctrl = (keys & MK_CONTROL) != 0;
+    in.ctrl = CtrlHeld(keys);
     in.noPosition = noPosition || (x == 0 && y == 0);
     in.index = DropIndexAt(x);
     in.pressedIndex = PressedIndex;
@@ -145,7 +151,7 @@ DWORD frmButtons::Form_OLEDragDrop(const DragPayload& data, DWORD keys, int x, i
     const auto [kind, entries] = ClassifyDragData(data);
     if (kind == DragData::Text && Drag.Dragging()) {
         // The bar's own button: the completion of its drag does the work.
-        Drag.droppedWithCtrl = (keys & MK_CONTROL) != 0;
+        Drag.droppedWithCtrl = CtrlHeld(keys);
         return kEffectCopyOrMove;
     }
     if (kind != DragData::Entries || entries > kMaxDroppedEntries) return kEffectNone;
