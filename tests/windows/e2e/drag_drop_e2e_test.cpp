@@ -113,9 +113,24 @@ protected:
         PROCESS_INFORMATION pi{};
         if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
         WaitForSingleObject(pi.hProcess, 5000);
+        Sleep(200);
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
         return true;
+    }
+
+    // The X display's root window as a PNG beside the screenshots, taken from outside Wine.
+    void RootShot(const std::string& what) {
+        const std::string file = std::string(QIKO_E2E_SHOT_DIR) + "/" + "QikoDragDrop-" + what + ".png";
+        std::wstring line = L"Z:\\usr\\bin\\import -window root " + std::wstring(file.begin(), file.end());
+        STARTUPINFOW si{sizeof si};
+        PROCESS_INFORMATION pi{};
+        ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+        // A Unix program's handle does not tell when it ends: give it the time it takes.
+        WaitForSingleObject(pi.hProcess, 10000);
+        Sleep(2000);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
     }
 
     // The settings file once the bar has saved a change: its buttons and main-menu items.
@@ -153,7 +168,10 @@ TEST_F(QikoDragDrop, TheFirstButtonDraggedPastTheThirdBecomesTheThird) {
     ASSERT_NE(Start({"A", "B", "C", "D"}), nullptr);
     std::vector<std::vector<COLORREF>> before;
     for (int i = 0; i < 4; ++i) before.push_back(ScreenArea(Slot(i)));
-    ASSERT_TRUE(Drag(SlotMiddle(0), {Boundary(3), kBarHeight / 2}, false, [&] { Screenshot(L"marker"); }));
+    ASSERT_TRUE(Drag(SlotMiddle(0), {Boundary(3), kBarHeight / 2}, false, [&] {
+        Screenshot(L"marker");
+        RootShot("marker");
+    }));
     std::string ini;
     EXPECT_TRUE(WaitForSave({"B", "C", "A", "D"}, &ini)) << ini;
     EXPECT_EQ(ScreenArea(Slot(0)), before[1]);
@@ -224,6 +242,7 @@ TEST_F(QikoDragDrop, TwoFilesDraggedFromAnotherProgramBecomeTwoButtons) {
     MovePointer(ScreenWidth() / 2, 300);
     Sleep(300);
     Screenshot(L"two-files");
+    RootShot("two-files");
     const RECT now = *WindowRect(bar);
     EXPECT_EQ(now.right - now.left, barRect.right - barRect.left + 2 * kButWidth);
 }
