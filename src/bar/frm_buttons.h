@@ -19,6 +19,7 @@
 #include "core/screen_choice.h"
 #include "core/program_state.h"
 #include "launch/execute.h"
+#include "launch/icon_store_rules.h"
 #include "win/ole_drag.h"
 #include "win/win_handles.h"
 #include "win/window_rules.h"
@@ -342,8 +343,9 @@ private:
     void GiveFeedback(DWORD effect) override;
     // What the data offers the bar, and how many entries that can become buttons.
     std::pair<DragData, std::int32_t> ClassifyDragData(const DragPayload& data) const;
-    // The items the payload's entries become, each with its icon stored.
-    std::vector<Item> ItemsFromPayload(const DragPayload& data);
+    // The items the payload's entries become, each with its icon stored, and that icon's picture
+    // (empty when it has none).
+    std::vector<std::pair<Item, IconPicture>> ItemsFromPayload(const DragPayload& data);
     // Files, addresses and shell items dropped before slot p (past the main-menu slot: into the main menu).
     void DropEntries(const DragPayload& data, std::int32_t p);
     POINT ClientPoint(POINT screen) const;

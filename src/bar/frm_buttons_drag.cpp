@@ -9,6 +9,7 @@
 #include "bar/drag_rules.h"
 #include "bar/frm_buttons.h"
 #include "bar/frm_buttons_mouse.h"
+#include "core/icon_field.h"
 #include "core/lists.h"
 #include "launch/icon_store.h"
 #include "launch/path_rules.h"
@@ -159,23 +160,23 @@ DWORD frmButtons::Form_OLEDragDrop(const DragPayload& data, DWORD keys, int x, i
     return kEffectCopy;
 }
 
-std::vector<Item> frmButtons::ItemsFromPayload(const DragPayload& data) {
+std::vector<std::pair<Item, IconPicture>> frmButtons::ItemsFromPayload(const DragPayload& data) {
     const std::wstring& appPath = m_state.AppPath;
-    std::vector<Item> items;
+    std::vector<std::pair<Item, IconPicture>> items;
     WinDroppedFiles files(appPath);
     for (const std::wstring& path : data.files) {
         std::optional<Item> item = ItemFromDroppedFile(path, kNoIcon, files);
         if (!item) continue;
-        if (const auto picture = ReadFileIcon(path, files.ParentFolder(path), appPath))
-            item->Icon = StoreIconFile(*picture, item->Path, appPath);
-        items.push_back(std::move(*item));
+        std::optional<IconPicture> picture = ReadFileIcon(path, files.ParentFolder(path), appPath);
+        if (picture) item->Icon = StoreIconFile(*picture, item->Path, appPath);
+        items.emplace_back(std::move(*item), picture ? std::move(*picture) : IconPicture{});
     }
     for (const DroppedShellItem& shellItem : data.shellItems) {
         Item item = ItemFromShellName(shellItem.parsingName, shellItem.displayName, kNoIcon);
         const ShellItemIcons icons = ReadShellItemIcons(shellItem);
-        const IconPicture picture = IconPictureFromIcons(icons.small.get(), icons.large.get());
+        IconPicture picture = IconPictureFromIcons(icons.small.get(), icons.large.get());
         if (!picture.Empty()) item.Icon = StoreIconFile(picture, item.Path, appPath);
-        items.push_back(std::move(item));
+        items.emplace_back(std::move(item), std::move(picture));
     }
     std::vector<std::wstring> addresses = data.addresses;
     if (addresses.empty() && data.files.empty() && data.shellItems.empty() && data.hasText)
@@ -185,10 +186,10 @@ std::vector<Item> frmButtons::ItemsFromPayload(const DragPayload& data) {
         if (!address || address->size() > kMaxDroppedPath * 8) continue;
         Item item = ItemFromAddress(*address, L"", kNoIcon);
         IconLocation location;
-        if (GetUrlDefaultIcon(*address, location))
-            if (const auto picture = ReadFileIconAt(location.file, location.index))
-                item.Icon = StoreIconFile(*picture, *address, appPath, location.index);
-        items.push_back(std::move(item));
+        std::optional<IconPicture> picture;
+        if (GetUrlDefaultIcon(*address, location)) picture = ReadFileIconAt(location.file, location.index);
+        if (picture) item.Icon = StoreIconFile(*picture, *address, appPath, location.index);
+        items.emplace_back(std::move(item), picture ? std::move(*picture) : IconPicture{});
     }
     return items;
 }
@@ -196,7 +197,7 @@ std::vector<Item> frmButtons::ItemsFromPayload(const DragPayload& data) {
 void frmButtons::DropEntries(const DragPayload& data, std::int32_t p) {
     const WaitCursor wait(static_cast<std::int32_t>(data.EntryCount()) > kWaitCursorEntries);
     // Every item is whole before the bar or a list changes: a failure leaves both as they were.
-    std::vector<Item> items = ItemsFromPayload(data);
+    std::vector<std::pair<Item, IconPicture>> items = ItemsFromPayload(data);
     clsItems& buttons = m_state.Lists[kButtonList];
     const std::int32_t count = buttons.Count();
     const auto n = static_cast<std::int32_t>(items.size());
@@ -210,17 +211,25 @@ void frmButtons::DropEntries(const DragPayload& data, std::int32_t p) {
                 BitBlt(hBar, xp + room, 0, rowEnd - xp, Metrics.surfaceHeight, rest.get(), 0, 0, SRCCOPY);
             }
         }
+        // At 96 DPI the icon is drawn from the picture in hand; larger cells need the stored
+        // file's larger companion.
+        const SurfaceHandle strip = Dpi == kBaseDpi ? BmpDCs.NewSurface(kIconFileWidth, kIconFileHeight) : SurfaceHandle{};
         for (std::int32_t k = 0; k < n; ++k) {
-            buttons.AddItemAt(p + k, std::move(items[static_cast<std::size_t>(k)]));
+            auto& [item, picture] = items[static_cast<std::size_t>(k)];
+            const bool stored = ParseIconField(item.Icon).kind == IconRef::Kind::File;
+            buttons.AddItemAt(p + k, std::move(item));
             DrawEmptyButton(p + k);
-            DrawItemIcon(p + k);
+            if (strip && stored && DrawIconPicture(strip.get(), picture))
+                Blt_IconWithMask2hBar(p + k, strip.get());
+            else
+                DrawItemIcon(p + k);
         }
         BarResize(room);
         // The later buttons and the main menu moved along, and their hotkeys' identifiers with them.
         m_host.RegisterHotkeys();
     } else if (n > 0) {
         clsItems& menu = m_state.Lists[kMainMenuList];
-        for (Item& item : items) menu.AddItem(std::move(item));
+        for (auto& entry : items) menu.AddItem(std::move(entry.first));
         m_host.ListsChanged(ListBit(kMainMenuList));
     }
     if (n > 0) RequestSave();
