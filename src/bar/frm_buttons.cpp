@@ -141,6 +141,8 @@ LRESULT frmButtons::OnCreate() {
     LastScreenHeight = GetScreenHeight();
     LoadAllResBMPs();
     PressedIndex = -1;
+    // Without OLE on this thread nothing can be dropped; the bar works on without.
+    m_dropTarget.Register(m_wnd, *this);
     return m_host.Created(*this) ? 0 : -1;
 }
 
@@ -266,6 +268,7 @@ LRESULT frmButtons::OnEndSession(WPARAM wp) {
 }
 
 LRESULT frmButtons::OnDestroy() {
+    m_dropTarget.Revoke();
     PostQuitMessage(0);
     return 0;
 }

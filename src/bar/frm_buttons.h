@@ -8,6 +8,7 @@
 
 #include "bar/bar_host.h"
 #include "bar/bar_tooltip.h"
+#include "bar/drag_rules.h"
 #include "bar/frm_buttons_layout.h"
 #include "bar/frm_buttons_mouse.h"
 #include "bar/geometry.h"
@@ -18,6 +19,8 @@
 #include "core/screen_choice.h"
 #include "core/program_state.h"
 #include "launch/execute.h"
+#include "launch/icon_store_rules.h"
+#include "win/ole_drag.h"
 #include "win/win_handles.h"
 #include "win/window_rules.h"
 
@@ -35,19 +38,25 @@ struct BuiltInIconStrips {
     HDC smallMasks = nullptr;  // "SM": their masks
 };
 
-// A drag on the bar: a held button that may become a drag, the drag of a button under way, and
-// when something was last dragged over the bar (which keeps the line from restoring the bar).
+// A drag on the bar: the drag of a button under way, a press whose drag is over while the button
+// is still held (no second drag starts before it is let go), when something was last dragged over
+// the bar (which keeps the line from restoring the bar), and what the drag over the bar offers.
 struct BarDrag {
     enum class Phase { None, Held, Dragging };
     Phase phase = Phase::None;
     ULONGLONG lastOverTick = 0;
+    std::int32_t source = -1;         // the slot whose button is dragged
+    DragOverState over;               // the drop position and effect of the last drag-over
+    DragData data = DragData::None;   // what the data over the bar offers
+    std::int32_t entries = 0;         // how many files, addresses or shell items it holds
+    bool droppedWithCtrl = false;     // the bar's own button was dropped on it with Ctrl held
     bool Dragging() const noexcept { return phase == Phase::Dragging; }
 };
 
 // The bar window and everything it keeps: its geometry, its pictures, its show-and-hide and mouse
 // state. Its procedures live in files by concern (frm_buttons_layout.cpp, _pictures, _show_hide,
 // _mouse, _popups); the program's state it reads and changes is the one handed in.
-class frmButtons {
+class frmButtons : private DropTargetSink, private DropSourceSink {
 public:
     frmButtons(BarHost& host, ProgramState& state) noexcept : m_host(host), m_state(state) {}
     // Destroys the window when it is still there.
@@ -287,6 +296,25 @@ public:
     bool ClosePopupEnabled() const noexcept { return m_closePopupOn; }
     void timClosePopup_Timer();
 
+    // --- drag and drop (frm_buttons_drag.cpp); x and y in window pixels ---
+    // The slot boundary nearest to window x: 0 ... Count + 1 (into the main menu).
+    std::int32_t DropIndexAt(int x);
+    // Drags the pressed button: the data, the drag loop, the completion.
+    void StartButtonDrag();
+    // The data a dragged button offers (its text) and the effects it allows; stops the bar timers.
+    ComPtr<IDataObject> Form_OLEStartDrag(DWORD& allowedEffects);
+    // Something is dragged over the bar (noPosition: it left, or no place is known); the effect.
+    DWORD Form_OLEDragOver(DWORD keys, int x, int y, bool noPosition);
+    void Form_OLEGiveFeedback(DWORD effect);
+    // Data dropped on the bar: files, addresses and shell items become buttons or main-menu items.
+    DWORD Form_OLEDragDrop(const DragPayload& data, DWORD keys, int x, int y);
+    // The drag of a button ended with effect: moved, copied, removed or unchanged.
+    void Form_OLECompleteDrag(DWORD effect);
+    // Moves slot from before slot to (past the main-menu slot: into the main menu).
+    void Button_Move(std::int32_t from, std::int32_t to);
+    // Puts a copy of slot from before slot to (past the main-menu slot: into the main menu).
+    void Button_Copy(std::int32_t from, std::int32_t to);
+
     // --- the stacking after a click (bar_stacking.cpp) ---
     // Keeps the taskbar below the bar when TaskbarTop asks for it, then hands the foreground
     // back to the user's program.
@@ -307,6 +335,24 @@ public:
 private:
     // Tests read and set the bar's state through this peer; nothing else does.
     friend class frmButtonsTestPeer;
+
+    // The drop target's and drop source's sink (frm_buttons_drag.cpp).
+    DWORD DragEnter(const DragPayload& data, DWORD keys, POINT screen) override;
+    DWORD DragOver(DWORD keys, POINT screen) override;
+    void DragLeave() override;
+    DWORD Drop(const DragPayload& data, DWORD keys, POINT screen) override;
+    void GiveFeedback(DWORD effect) override;
+    // What the data offers the bar, and how many entries that can become buttons.
+    std::pair<DragData, std::int32_t> ClassifyDragData(const DragPayload& data) const;
+    // The items the payload's entries become, each with its icon stored, and that icon's picture
+    // (empty when it has none).
+    std::vector<std::pair<Item, IconPicture>> ItemsFromPayload(const DragPayload& data);
+    // Files, addresses and shell items dropped before slot p (past the main-menu slot: into the main menu).
+    void DropEntries(const DragPayload& data, std::int32_t p);
+    POINT ClientPoint(POINT screen) const;
+    // The bar as a drop target from its creation until before its window goes.
+    DropTargetRegistration m_dropTarget;
+    DragLoop m_dragLoop = SystemDragLoop;
 
     // Settled when the bar is built; device pixels.
     std::int32_t Dpi = kBaseDpi;    // of the screen the bar is on; every size below follows it
@@ -433,6 +479,8 @@ private:
     // Copies a template cell of the 96-DPI strip onto a template surface at the bar's sizes.
     void CutTemplate(HDC target, int cellX, int cellWidth, bool separator);
     void DrawBuiltInIcon(std::int32_t i, std::int32_t number);
+    // Item i's icon into its slot of the bar image (nothing for a separator).
+    void DrawItemIcon(std::int32_t i);
     int WindowX(int barX) const noexcept { return barX - ScrollOffset; }
     // show and hide
     void StartPosTimer(UINT interval);

@@ -184,11 +184,24 @@ void frmButtons::Form_MouseMove(unsigned buttons, unsigned shift, int x, int y) 
     if (onLine && GetTickCount64() - Drag.lastOverTick > 100) scrollRestore(true);
     if (m_state.Opt.AutoRed == 2 && LayeredAvailable() && !simulated && BarOpacity < 255) FadeNow(true);
     if (!Drag.Dragging()) {
-        // A drag of the pressed button starts here once the bar is a drag source.
-        if (buttons == kNoButton && PressedIndex >= 0 && PressedIndex < Buttons().Count()) {
-            ButtonDrawUnPress();
-            Drag.phase = BarDrag::Phase::None;
+        // A press whose drag is over may drag again only once the button was let go.
+        if (buttons == kNoButton) Drag.phase = BarDrag::Phase::None;
+        DragStartInput start;
+        start.leftHeld = (buttons & kLeftButton) != 0;
+        start.noDragDropSource = m_state.Opt.NoDragDropSource;
+        start.startedThisPress = Drag.phase != BarDrag::Phase::None;
+        start.downX = MouseDownPoint.x;
+        start.downY = MouseDownPoint.y;
+        start.x = x;
+        start.y = y;
+        start.barHeight = BarHeight;
+        start.slotAtX = SlotUnder(x);
+        start.pressedSlot = PressedIndex < Buttons().Count() && MouseDownSlot == PressedIndex ? PressedIndex : -1;
+        if (!simulated && DragStarts(start)) {
+            StartButtonDrag();
+            return;
         }
+        if (buttons == kNoButton && PressedIndex >= 0 && PressedIndex < Buttons().Count()) ButtonDrawUnPress();
         if (!m_state.BarBusy) btnMouseMove(InsideWindow(x, y) ? ButtonAt(x) : -1, x, y);
     }
     if (m_state.Opt.ButFlat) TrackHoverFrame(buttons, x, y);

@@ -300,15 +300,19 @@ void frmButtons::DrawBarIcons() {
     const clsItems& buttons = Buttons();
     const std::int32_t count = buttons.Count();
     if (!DrawPictureFile(count, IconFilePath(m_state.AppPath, L"QikoMainMenu.bmp"))) DrawBuiltInIcon(count, kMainMenuIconNumber);
-    for (std::int32_t i = 0; i < count; ++i) {
-        const Item& item = buttons.At(i);
-        if (IsBarSeparatorText(item.Desc)) continue;
-        const IconRef ref = ParseIconField(item.Icon);
-        if (ref.kind == IconRef::Kind::File)
-            DrawPictureFile(i, IconFilePath(m_state.AppPath, ref.file));
-        else if (ref.kind == IconRef::Kind::BuiltIn)
-            DrawBuiltInIcon(i, ref.number);
-    }
+    for (std::int32_t i = 0; i < count; ++i) DrawItemIcon(i);
+}
+
+void frmButtons::DrawItemIcon(std::int32_t i) {
+    const clsItems& buttons = Buttons();
+    if (i < 0 || i >= buttons.Count()) return;
+    const Item& item = buttons.At(i);
+    if (IsBarSeparatorText(item.Desc)) return;
+    const IconRef ref = ParseIconField(item.Icon);
+    if (ref.kind == IconRef::Kind::File)
+        DrawPictureFile(i, IconFilePath(m_state.AppPath, ref.file));
+    else if (ref.kind == IconRef::Kind::BuiltIn)
+        DrawBuiltInIcon(i, ref.number);
 }
 
 void frmButtons::RepaintBar(const RECT* area) const {

@@ -4,6 +4,7 @@ list(APPEND QIKO_PORTABLE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/template_strip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/show_hide_steps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mouse_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drag_rules.cpp
 )
 list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/timer_procs.cpp
@@ -13,6 +14,7 @@ list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/frm_buttons_show_hide.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frm_buttons_mouse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frm_buttons_popups.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frm_buttons_drag.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bar_tooltip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bar_stacking.cpp
 )

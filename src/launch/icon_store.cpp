@@ -153,6 +153,11 @@ std::optional<IconPicture> ReadFileIcon(const std::wstring& path, const std::wst
     return picture;
 }
 
+IconPicture IconPictureFromIcons(HICON small, HICON large) {
+    if (!small && !large) return {};
+    return PictureOfIcons(small, large);
+}
+
 std::optional<IconPicture> ReadFileIconAt(const std::wstring& path, int index) {
     HICON large = nullptr, small = nullptr;
     if (ExtractIconExW(path.c_str(), index, &large, &small, 1) == 0 && !large && !small) return std::nullopt;

@@ -23,6 +23,10 @@ bool DrawIconPicture(HDC strip, const IconPicture& picture);
 // its mask and at 32 with its alpha; nothing when the shell gives none.
 std::optional<IconPicture> ReadFileIcon(const std::wstring& path, const std::wstring& folder,
                                         const std::wstring& programFolder);
+// The picture of icons the caller holds (a shell item's, which has no file): the small one (the
+// large one when there is none) at 16 pixels with its mask, the large one at 32 with its alpha.
+// Empty when neither draws.
+IconPicture IconPictureFromIcons(HICON small, HICON large);
 // Icon number `index` of a file holding several (a program, a library, an .icl or .ico file).
 std::optional<IconPicture> ReadFileIconAt(const std::wstring& path, int index);
 

@@ -28,6 +28,7 @@ list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/processes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell_links.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ole_session.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ole_drag.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picture_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/builtin_strips.cpp

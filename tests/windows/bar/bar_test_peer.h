@@ -13,7 +13,12 @@ public:
           BarWidth(bar.BarWidth), ScrollOffset(bar.ScrollOffset), BarRect(bar.BarRect), hBar(bar.hBar),
           m_buttonStrip(bar.m_buttonStrip), m_normalButton(bar.m_normalButton), hIntIcons(bar.hIntIcons),
           hIntMasks(bar.hIntMasks), PressedIndex(bar.PressedIndex), DrawnPressed(bar.DrawnPressed),
-          RaisedIndex(bar.RaisedIndex), MarkerIndex(bar.MarkerIndex), MarkerTarget(bar.MarkerTarget) {}
+          RaisedIndex(bar.RaisedIndex), MarkerIndex(bar.MarkerIndex), MarkerTarget(bar.MarkerTarget),
+          Drag(bar.Drag), DragLoopFn(bar.m_dragLoop), MouseDownSlot(bar.MouseDownSlot),
+          MouseDownPoint(bar.MouseDownPoint), m_bar(bar) {}
+
+    // The bar's registered drop target (null while none is registered).
+    IDropTarget* DropTarget() const { return m_bar.m_dropTarget.Target(); }
 
     std::int32_t& Dpi;
     std::int32_t& BarHeight;
@@ -32,4 +37,11 @@ public:
     std::int32_t& RaisedIndex;
     std::int32_t& MarkerIndex;
     std::int32_t& MarkerTarget;
+    BarDrag& Drag;
+    DragLoop& DragLoopFn;
+    std::int32_t& MouseDownSlot;
+    POINT& MouseDownPoint;
+
+private:
+    frmButtons& m_bar;
 };
