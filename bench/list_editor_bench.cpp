@@ -22,16 +22,18 @@ int NoResult(const std::string& why) {
 }  // namespace
 
 int main() {
-    const std::string source = QIKO_SOURCE_DIR, windows = QIKO_WINDOWS_BUILD_DIR, bench = QIKO_BENCH_BUILD_DIR;
+    const std::string source = QIKO_SOURCE_DIR, windows = QIKO_WINDOWS_BUILD_DIR,
+                      bench = QIKO_BENCH_BUILD_DIR;
     const std::string probe = windows + "/bench_list_editor_probe.exe";
     if (!IsFile(probe)) return NoResult("missing " + probe + ": build the Windows build first");
     const std::string folder = bench + "/list_editor_files";
     ::mkdir(folder.c_str(), 0755);
     std::string text;
-    if (!RunAndRead(WineProbeCommand(source, bench + "/wineprefix-list-editor", probe,
-                                     {WindowsPathOf(folder), std::to_string(kRounds), std::to_string(kButtons)},
-                                     bench + "/list_editor_bench.log", 900),
-                    text))
+    if (!RunAndRead(
+            WineProbeCommand(source, bench + "/wineprefix-list-editor", probe,
+                             {WindowsPathOf(folder), std::to_string(kRounds), std::to_string(kButtons)},
+                             bench + "/list_editor_bench.log", 900),
+            text))
         return NoResult("cannot run " + probe);
     double open = -1, fill = -1, ok = -1, save = -1;
     const std::size_t at = text.find("open=");
@@ -39,12 +41,14 @@ int main() {
         std::sscanf(text.c_str() + at, "open=%lf fill=%lf ok=%lf save=%lf", &open, &fill, &ok, &save) != 4 ||
         fill <= 0 || save <= 0)
         return NoResult("probe: " + text);
-    std::printf("the list editor opened on %d buttons in %.0f us, a minimal list box of the same lines filled in "
-                "%.0f us (medians of %d)\n",
-                kButtons, open, fill, kRounds);
+    std::printf(
+        "the list editor opened on %d buttons in %.0f us, a minimal list box of the same lines filled in "
+        "%.0f us (medians of %d)\n",
+        kButtons, open, fill, kRounds);
     std::printf("bench list_editor_open: ratio %.2f (goal %g)\n", open / fill, kGoal);
-    std::printf("OK after moving a block of %d lines took %.0f us, a plain settings save of the list %.0f us\n",
-                kButtons / 10, ok, save);
+    std::printf(
+        "OK after moving a block of %d lines took %.0f us, a plain settings save of the list %.0f us\n",
+        kButtons / 10, ok, save);
     std::printf("bench list_editor_ok: ratio %.2f (goal %g)\n", ok / save, kGoal);
     return 0;
 }

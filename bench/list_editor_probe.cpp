@@ -34,23 +34,27 @@ int Fail(const char* why) {
     return 1;
 }
 
-std::wstring Line(int i) { return L"Program number " + std::to_wstring(i + 1); }
+std::wstring Line(int i) {
+    return L"Program number " + std::to_wstring(i + 1);
+}
 
 // What the owner of the editor sees of it: each time the dialog's loop runs out of messages the
 // owner is told (WM_ENTERIDLE), and once nothing waits to be painted the next step runs.
 struct Round {
     double started = 0;
-    double opened = 0;    // when the editor stood painted and idle
-    double okClicked = 0; // when OK was pressed
-    int firstMoved = 0;   // the block's first line, moved up one place
-    int moved = 0;        // the block's length
-    int step = 0;         // 0 opening, 1 block moved and repainting, 2 OK pressed
-    LONG listStyle = 0;   // the editor's list box, for the minimal program's
+    double opened = 0;     // when the editor stood painted and idle
+    double okClicked = 0;  // when OK was pressed
+    int firstMoved = 0;    // the block's first line, moved up one place
+    int moved = 0;         // the block's length
+    int step = 0;          // 0 opening, 1 block moved and repainting, 2 OK pressed
+    LONG listStyle = 0;    // the editor's list box, for the minimal program's
     RECT listRect{};
 };
 Round g_round;
 
-bool Painted() { return (HIWORD(GetQueueStatus(QS_PAINT)) & QS_PAINT) == 0; }
+bool Painted() {
+    return (HIWORD(GetQueueStatus(QS_PAINT)) & QS_PAINT) == 0;
+}
 
 LRESULT CALLBACK OwnerProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
     if (msg != WM_ENTERIDLE || wp != MSGF_DIALOGBOX) return DefWindowProcW(wnd, msg, wp, lp);
@@ -67,7 +71,8 @@ LRESULT CALLBACK OwnerProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
             SendMessageW(lst, LB_SELITEMRANGEEX, static_cast<WPARAM>(g_round.firstMoved),
                          static_cast<LPARAM>(g_round.firstMoved + g_round.moved - 1));
             SendMessageW(lst, LB_SETCARETINDEX, static_cast<WPARAM>(g_round.firstMoved), FALSE);
-            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_LIST_LST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(lst));
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_LIST_LST, LBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(lst));
             SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_LIST_UP, BN_CLICKED),
                          reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_LIST_UP)));
             g_round.step = 1;
@@ -88,12 +93,12 @@ LRESULT CALLBACK OwnerProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
 // it stands painted; the microseconds it took.
 double FillPlainListBox(HWND owner, const std::vector<std::wstring>& lines) {
     const double start = NowUs();
-    HWND window = CreateWindowExW(0, L"STATIC", L"list", WS_POPUP | WS_CAPTION, 100, 100,
-                                  g_round.listRect.right + 40, g_round.listRect.bottom + 60, owner, nullptr,
-                                  nullptr, nullptr);
-    HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
-                                static_cast<DWORD>(g_round.listStyle) | WS_CHILD | WS_VISIBLE, 10, 10,
-                                g_round.listRect.right, g_round.listRect.bottom, window, nullptr, nullptr, nullptr);
+    HWND window =
+        CreateWindowExW(0, L"STATIC", L"list", WS_POPUP | WS_CAPTION, 100, 100, g_round.listRect.right + 40,
+                        g_round.listRect.bottom + 60, owner, nullptr, nullptr, nullptr);
+    HWND list = CreateWindowExW(
+        WS_EX_CLIENTEDGE, L"LISTBOX", L"", static_cast<DWORD>(g_round.listStyle) | WS_CHILD | WS_VISIBLE, 10,
+        10, g_round.listRect.right, g_round.listRect.bottom, window, nullptr, nullptr, nullptr);
     for (const std::wstring& line : lines)
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
     SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L""));
@@ -157,7 +162,9 @@ int wmain(int argc, wchar_t** argv) {
         const bool editorFirst = i % 2 == 0;
         double fill = 0;
         if (!editorFirst && i >= 0) fill = FillPlainListBox(owner, lines);
-        g_round = Round{.firstMoved = count / 2, .moved = count / 10, .listStyle = g_round.listStyle,
+        g_round = Round{.firstMoved = count / 2,
+                        .moved = count / 10,
+                        .listStyle = g_round.listStyle,
                         .listRect = g_round.listRect};
         frmList editor(state, history, ListEntryEditors{}, ListEditorPictures{});
         g_round.started = NowUs();

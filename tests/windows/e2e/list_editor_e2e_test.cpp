@@ -100,7 +100,9 @@ protected:
     // The pixels of a button slot's icon, left to right and top to bottom, on the bar as it
     // started or as it lies now.
     std::vector<COLORREF> SlotPixels(int i) const { return SlotPixelsOn(barRect, i); }
-    std::vector<COLORREF> SlotPixelsNow(int i) const { return SlotPixelsOn(WindowRect(bar).value_or(RECT{}), i); }
+    std::vector<COLORREF> SlotPixelsNow(int i) const {
+        return SlotPixelsOn(WindowRect(bar).value_or(RECT{}), i);
+    }
     static std::vector<COLORREF> SlotPixelsOn(const RECT& on, int i) {
         std::vector<COLORREF> pixels;
         for (int y = 4; y < 18; y += 3)
@@ -291,6 +293,10 @@ TEST_F(QikoListEditor, EntriesCopiedFromTheMainMenuPasteIntoTheButtonsButNotInto
 // Greek text and the Ctrl+V paste mode lands in front of the current line, in the file and in the
 // clipboard menu, whose entry pastes the text into another program.
 TEST_F(QikoListEditor, AClipboardEntryAddedThroughItsEditorPastesItsGreekTextFromTheMenu) {
+    // Started first, as the paste tests start it: it has long taken its place when it is clicked.
+    std::optional<TargetProgram> target;
+    if (auto started = TargetProgram::Start()) target.emplace(std::move(*started));
+    ASSERT_TRUE(target) << "the target program did not start";
     ASSERT_TRUE(StartWithUser(ListSettings(), L"noa"));
     const std::wstring greek = L"\u0391\u03b8\u03ae\u03bd\u03b1 \u03b1\u03b2\u03b3";
     ASSERT_TRUE(OpenEditor(kClipboardList, L"Clipboard"));
@@ -320,11 +326,9 @@ TEST_F(QikoListEditor, AClipboardEntryAddedThroughItsEditorPastesItsGreekTextFro
         kTimerRunsMs))
         << SettingsBytes();
 
-    // The form alone in front, where the user's program stood.
+    // The form uncovered: the user's program stood over it.
     user.reset();
-    std::optional<TargetProgram> target;
-    if (auto started = TargetProgram::Start()) target.emplace(std::move(*started));
-    ASSERT_TRUE(target) << "the target program did not start";
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(target->Window()) != FALSE; }, 3000));
     ASSERT_TRUE(target->ClickInto(2)) << "set-up: the multi-line field did not get the focus";
     ASSERT_TRUE(OpenMainMenu());
     Type('L');  // "C&lipboard"
@@ -336,10 +340,10 @@ TEST_F(QikoListEditor, AClipboardEntryAddedThroughItsEditorPastesItsGreekTextFro
 // Edit on a submenu entry of a clipboard list: the description changed in the clipboard item
 // editor, the entry stays at its depth and its place, with its text.
 TEST_F(QikoListEditor, AClipboardEntryEditedThroughItsEditorKeepsItsDepthAndPlace) {
-    ASSERT_TRUE(StartWithUser(SettingsOf(Section("[Button]", "First", "%QIKO%\\first.exe") +
-                                         ClipEntry("&Group", "g") + ClipEntry("--->&Child", "child text") +
-                                         ClipEntry("&Last", "l")),
-                              L"noa"));
+    ASSERT_TRUE(StartWithUser(
+        SettingsOf(Section("[Button]", "First", "%QIKO%\\first.exe") + ClipEntry("&Group", "g") +
+                   ClipEntry("--->&Child", "child text") + ClipEntry("&Last", "l")),
+        L"noa"));
     ASSERT_TRUE(OpenEditor(kClipboardList, L"Clipboard"));
     ASSERT_EQ(Lines(), (std::vector<std::wstring>{L"Group", L"--->Child", L"Last", L""}));
     ClickLine(1);
@@ -383,7 +387,8 @@ TEST_F(QikoListEditor, AButtonAddedThroughTheItemEditorGoesOnTheBarAtTheCurrentL
     ClickControl(IDC_LIST_ADD);
     HWND editor = WaitForEntryEditor(L"Add Item");
     ASSERT_NE(editor, nullptr) << "Add opened no item editor";
-    ASSERT_NE(GetDlgItem(editor, IDC_ADDB_STRIP), nullptr) << "Add opened another editor than the item editor";
+    ASSERT_NE(GetDlgItem(editor, IDC_ADDB_STRIP), nullptr)
+        << "Add opened another editor than the item editor";
     TypeInto(editor, IDC_ADDB_DESC, L"Fourth");
     TypeInto(editor, IDC_ADDB_PATH, L"%QIKO%\\fourth.exe");
     // Built-in icon 3, the third's: the strip's third cell, the strip at its start.
@@ -410,7 +415,8 @@ TEST_F(QikoListEditor, AButtonAddedThroughTheItemEditorGoesOnTheBarAtTheCurrentL
     const std::string bytes = SettingsBytes();
     EXPECT_EQ(SettingOf(bytes.substr(bytes.find("Desc=Fourth") - 2), "Icon"), "**03") << bytes;
     PointerAway();
-    EXPECT_TRUE(WaitUntil([&] { return WindowRect(bar)->right - WindowRect(bar)->left == width + kButWidth; }, 2000))
+    EXPECT_TRUE(
+        WaitUntil([&] { return WindowRect(bar)->right - WindowRect(bar)->left == width + kButWidth; }, 2000))
         << "the bar did not grow by a slot";
     Sleep(300);
     EXPECT_EQ(SlotPixelsNow(0), first);
@@ -444,7 +450,8 @@ TEST_F(QikoListEditor, SelectedEntriesSavedToAFileAndReadBackKeepTheirUnicodeDes
     ASSERT_TRUE(AnswerFileDialog(L"Save File", chosen)) << "no save dialog to answer";
     ASSERT_TRUE(WaitUntil([&] { return folder->Exists(L"picked.ini"); }, 3000)) << "nothing was saved";
     const std::string saved = folder->ReadBytes(L"picked.ini").value_or("");
-    EXPECT_NE(saved.find("[MenuItem]\r\nDesc=" + Utf8(kGreekDesc) + "\r\nPath=greek.exe\r\n"), std::string::npos)
+    EXPECT_NE(saved.find("[MenuItem]\r\nDesc=" + Utf8(kGreekDesc) + "\r\nPath=greek.exe\r\n"),
+              std::string::npos)
         << saved;
     EXPECT_NE(saved.find("[MenuItem]\r\nDesc=" + Utf8(kCjkDesc) + "\r\nPath=cjk.exe\r\n"), std::string::npos)
         << saved;
@@ -463,8 +470,10 @@ TEST_F(QikoListEditor, SelectedEntriesSavedToAFileAndReadBackKeepTheirUnicodeDes
     EXPECT_TRUE(WaitUntil(
         [&] {
             const std::string bytes = SettingsBytes();
-            return bytes.find("[Button]\r\nDesc=" + Utf8(kGreekDesc) + "\r\nPath=greek.exe\r\n") != std::string::npos &&
-                   bytes.find("[Button]\r\nDesc=" + Utf8(kCjkDesc) + "\r\nPath=cjk.exe\r\n") != std::string::npos;
+            return bytes.find("[Button]\r\nDesc=" + Utf8(kGreekDesc) + "\r\nPath=greek.exe\r\n") !=
+                       std::string::npos &&
+                   bytes.find("[Button]\r\nDesc=" + Utf8(kCjkDesc) + "\r\nPath=cjk.exe\r\n") !=
+                       std::string::npos;
         },
         kTimerRunsMs))
         << SettingsBytes();
@@ -474,16 +483,17 @@ TEST_F(QikoListEditor, SelectedEntriesSavedToAFileAndReadBackKeepTheirUnicodeDes
 // entries all come in at the current line; one that holds a clipboard entry too is refused.
 TEST_F(QikoListEditor, AWholeSettingsFileReadIntoTheMainMenuInsertsAllItsOrdinaryEntries) {
     ASSERT_TRUE(StartWithUser(ListSettings(), L"noa"));
-    ASSERT_TRUE(folder->WriteBytes(L"whole.ini", SettingsOf(Section("[Button]", "B1", "b1.exe") +
-                                                            Section("[Button]", "B2", "b2.exe") +
-                                                            Section("[MenuItem]", "M1", "m1.exe") +
-                                                            Section("[AutostartItem]", "A1", "a1.exe") +
-                                                            Section("[AutocloseItem]", "C1", "c1.exe"))));
+    ASSERT_TRUE(folder->WriteBytes(
+        L"whole.ini",
+        SettingsOf(Section("[Button]", "B1", "b1.exe") + Section("[Button]", "B2", "b2.exe") +
+                   Section("[MenuItem]", "M1", "m1.exe") + Section("[AutostartItem]", "A1", "a1.exe") +
+                   Section("[AutocloseItem]", "C1", "c1.exe"))));
     ASSERT_TRUE(OpenEditor(kMainMenuList, L"Main Menu"));
     ClickLine(1);
     CtrlKey('O');
     ASSERT_TRUE(AnswerFileDialog(L"Open", folder->File(L"whole.ini"))) << "no open dialog to answer";
-    EXPECT_EQ(Lines(), (std::vector<std::wstring>{L"Recorder", L"B1", L"B2", L"M1", L"A1", L"C1", L"Other", L""}));
+    EXPECT_EQ(Lines(),
+              (std::vector<std::wstring>{L"Recorder", L"B1", L"B2", L"M1", L"A1", L"C1", L"Other", L""}));
 
     // The program's own file holds a clipboard entry.
     CtrlKey('O');
@@ -519,8 +529,8 @@ TEST_F(QikoListEditor, AnEntryMadeDeeperShowsInTheMainMenuAsItsParentsSubmenuEnt
     EXPECT_EQ(Lines(), (std::vector<std::wstring>{L"Recorder", L"--->Other", L""}));
     ClickControl(IDOK);
     ASSERT_TRUE(Closed());
-    ASSERT_TRUE(
-        WaitUntil([&] { return SettingsBytes().find("Desc=--->&Other") != std::string::npos; }, kTimerRunsMs));
+    ASSERT_TRUE(WaitUntil([&] { return SettingsBytes().find("Desc=--->&Other") != std::string::npos; },
+                          kTimerRunsMs));
     ClickIntoUser();
 
     ASSERT_TRUE(OpenMainMenu());
@@ -548,7 +558,8 @@ TEST_F(QikoListEditor, AnEntryMadeDeeperShowsInTheMainMenuAsItsParentsSubmenuEnt
     EXPECT_LT(submenu->bottom - submenu->top, 2 * (childRow->second - childRow->first + 1))
         << "the submenu holds more than one entry";
     Type('O');
-    EXPECT_TRUE(WaitUntil([&] { return Runs(L"second.exe") == 1; }, 5000)) << "Other did not run from the submenu";
+    EXPECT_TRUE(WaitUntil([&] { return Runs(L"second.exe") == 1; }, 5000))
+        << "Other did not run from the submenu";
     EXPECT_TRUE(WaitUntil([] { return OpenMenus().empty(); }, 2000));
     EXPECT_EQ(Runs(L"menu.exe"), 0) << "Recorder ran instead of opening its submenu";
 }

@@ -18,8 +18,8 @@ public:
         std::wstring commandLine = L"\"" + exe + L"\" \"" + title + L"\"";
         STARTUPINFOW startup{sizeof startup};
         PROCESS_INFORMATION info{};
-        if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                            &info))
+        if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            &startup, &info))
             return std::nullopt;
         CloseHandle(info.hThread);
         TargetProgram target{UniqueKernelHandle(info.hProcess)};
@@ -44,14 +44,14 @@ public:
     std::wstring Text(int n) const {
         wchar_t buffer[1024]{};
         DWORD_PTR copied = 0;
-        SendMessageTimeoutW(Field(n), WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000,
-                            &copied);
+        SendMessageTimeoutW(Field(n), WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
+                            2000, &copied);
         return buffer;
     }
     void Clear() const {
         for (int n = 1; n <= 3; ++n)
-            SendMessageTimeoutW(Field(n), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""), SMTO_ABORTIFHUNG, 2000,
-                                nullptr);
+            SendMessageTimeoutW(Field(n), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""), SMTO_ABORTIFHUNG,
+                                2000, nullptr);
     }
     // A click into field n, as the user puts the caret there: the form comes to the front with the
     // focus in that field.
