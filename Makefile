@@ -107,7 +107,7 @@ bench: deps $(WINDOWS)/build.ninja $(RELEASE_X64)/build.ninja
 	cmake --build $(RELEASE_X64) -j $(JOBS) --target qiko Qiko bench_minimal_win32
 	cmake --build $(WINDOWS) -j $(JOBS) --target qiko Qiko bench_minimal_win32 bench_startup_probe bench_startup_buttons_probe bench_launch_probe bench_launch_target bench_click_probe bench_settings_probe \
 	  bench_menu_probe bench_menu_plain bench_menu_icons_probe bench_menu_build_probe bench_type_probe bench_type_target \
-	  bench_editor_probe bench_drop_probe
+	  bench_editor_probe bench_drop_probe bench_list_editor_probe
 	cmake -S . -B $(BENCH) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQIKO_BENCH=ON -DQIKO_TESTS=OFF \
 	  -DQIKO_WINDOWS_BUILD_DIR=$(abspath $(WINDOWS)) -DQIKO_RELEASE_BUILD_DIR=$(abspath $(RELEASE_X64))
 	cmake --build $(BENCH) -j $(JOBS)

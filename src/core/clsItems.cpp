@@ -78,6 +78,12 @@ void clsItems::ExchangeItems(std::vector<Item>& items) {
     Changed();
 }
 
+void clsItems::AdoptItems(std::vector<Item>&& items) {
+    m_items = std::move(items);
+    items.clear();
+    Changed();
+}
+
 void clsItems::Reserve(std::int32_t count) {
     if (count > 0) m_items.reserve(static_cast<std::size_t>(count));
 }

@@ -34,6 +34,9 @@ public:
     // The same into items, whose (emptied) storage the list goes on with: who swaps back and forth
     // with one kept vector allocates no new storage.
     void ExchangeItems(std::vector<Item>& items);
+    // The list's items replaced by these, whose storage it takes over as it is (nothing is copied
+    // or moved item by item).
+    void AdoptItems(std::vector<Item>&& items);
     void Reserve(std::int32_t count);
     // Reads the list anew with each item built in the storage of the one it replaces, so that
     // texts which fit the old buffers need no new ones: BeginRefill, then RefillNext for each

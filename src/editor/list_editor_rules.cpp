@@ -65,10 +65,9 @@ clsItems ListEditorModel::TakeList() {
     list.ListName = m_listName;
     list.ItemName = m_itemName;
     list.SectionName = m_sectionName;
-    list.Reserve(EntryCount());
-    list.BeginRefill();
-    for (Item& item : m_items) list.RefillNext() = std::move(item);
-    list.EndRefill();
+    // The working vector itself: a fresh one of the list's size would cost a page fault every
+    // few items before the first is written.
+    list.AdoptItems(std::move(m_items));
     m_items.clear();
     m_selected.assign(1, 0);
     m_selectedCount = 0;

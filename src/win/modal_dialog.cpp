@@ -124,7 +124,12 @@ void ModalDialog::FollowActivation(WPARAM wp, LPARAM lp) {
 
 void ModalDialog::TakeForeground() {
     if (!m_foreground.history || !m_wnd) return;
-    if (GetForegroundWindow() != m_wnd) SetForegroundIfResponsive(m_wnd, m_foreground.foregroundLock);
+    // A box or dialog the dialog opened since it asked (it is disabled under that one) keeps the
+    // front: taken from it, the dialog would cover it, and the user would face a dialog that
+    // answers nothing.
+    HWND front = GetForegroundWindow();
+    if (!IsWindowEnabled(m_wnd) || (front && front != m_wnd && IsOwnedBy(front, m_wnd))) return;
+    if (front != m_wnd) SetForegroundIfResponsive(m_wnd, m_foreground.foregroundLock);
     if (m_foreground.bringToTopIfCovered) BringToTopIfCovered(m_wnd);
 }
 

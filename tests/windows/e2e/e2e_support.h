@@ -24,6 +24,15 @@ inline constexpr char kSettingsHeader[] = "; Zelvorant V1.00\r\n";
 // Long enough for the one-second position timer to have ticked twice.
 inline constexpr DWORD kTimerRunsMs = 2500;
 
+// A text's UTF-8 bytes, as a settings file holding texts beyond the ANSI code page stores them.
+inline std::string Utf8(const std::wstring& text) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                      nullptr);
+    std::string bytes(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
+    return bytes;
+}
+
 // A plain top-level window of the test, standing for the program the user works in. Made on the
 // test's thread, it answers only while the test reads its messages (WaitUntil), not while it types
 // or sleeps; a user program that must get the front back lives on a thread of its own

@@ -36,6 +36,22 @@ inline void Type(WORD vk) {
     Sleep(150);
 }
 
+// Characters typed one by one as the keyboard of another language sends them (each a key of
+// its own that carries the character), whatever the keyboard layout.
+inline void TypeText(const std::wstring& text) {
+    for (wchar_t c : text) {
+        INPUT keys[2]{};
+        keys[0].type = INPUT_KEYBOARD;
+        keys[0].ki.wScan = c;
+        keys[0].ki.dwFlags = KEYEVENTF_UNICODE;
+        keys[1] = keys[0];
+        keys[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+        SendInput(2, keys, sizeof(INPUT));
+        Sleep(15);
+    }
+    Sleep(150);
+}
+
 class QikoMenus : public QikoTest {
 protected:
     // A fresh program folder with the settings and the recorders; false (and a failure) otherwise.

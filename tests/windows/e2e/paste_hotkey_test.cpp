@@ -1,6 +1,7 @@
 // Clipboard items pasted and typed into another program's form, and the global hotkeys of items
 // and of the main menu, through the real qiko.exe with real key presses.
 #include "menu_e2e.h"
+#include "target_program.h"
 
 #include <shlobj.h>
 
@@ -15,14 +16,6 @@ namespace {
 // Greek, CJK and a character outside the basic plane, none of them in an ANSI code page.
 const std::wstring kGreek = L"\u0391\u03b8\u03ae\u03bd\u03b1 \u03b1\u03b2\u03b3";
 const std::wstring kCjk = L"\u5317\u4eac \u6771\u4eac \U0001F600";
-
-std::string Utf8(const std::wstring& text) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
-    std::string bytes(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
-    return bytes;
-}
 
 // Stored hotkeys: the key in the low byte, Alt 1, Ctrl 2, Shift 4 in the next.
 std::string HotkeyValue(WORD vk, unsigned mods) {
@@ -53,74 +46,6 @@ std::string Settings(const std::string& clipSections, const std::string& firstHo
            ButtonSection("First", "first.exe", firstHotkey) + ButtonSection("Second", "second.exe", secondHotkey) +
            clipSections + "\r\n[Settings]\r\n\r\nW4Idle=0\r\nAutoRed=0\r\nToolTip=0\r\n" + options + "\r\n";
 }
-
-// The form of another process the texts go to (input_target.exe of the input tests): field 1 a
-// one-line edit box, 2 a multi-line one, 3 a rich edit box; Tab moves between them.
-class TargetProgram {
-public:
-    static std::optional<TargetProgram> Start() {
-        const std::wstring exe = WindowsPath(QIKO_INPUT_TARGET_EXE);
-        const std::wstring title = L"Qiko e2e target " + std::to_wstring(GetCurrentProcessId());
-        std::wstring commandLine = L"\"" + exe + L"\" \"" + title + L"\"";
-        STARTUPINFOW startup{sizeof startup};
-        PROCESS_INFORMATION info{};
-        if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                            &info))
-            return std::nullopt;
-        CloseHandle(info.hThread);
-        TargetProgram target{UniqueKernelHandle(info.hProcess)};
-        WaitUntil(
-            [&] {
-                target.m_wnd = FindWindowW(L"QikoInputTarget", title.c_str());
-                return target.m_wnd != nullptr;
-            },
-            10000);
-        if (!target.m_wnd) return std::nullopt;
-        return target;
-    }
-    TargetProgram(TargetProgram&&) noexcept = default;
-    ~TargetProgram() {
-        if (!m_process) return;
-        if (m_wnd) PostMessageW(m_wnd, WM_CLOSE, 0, 0);
-        if (WaitForSingleObject(m_process.get(), 5000) != WAIT_OBJECT_0) TerminateProcess(m_process.get(), 1);
-    }
-
-    HWND Window() const { return m_wnd; }
-    HWND Field(int n) const { return GetDlgItem(m_wnd, n); }
-    std::wstring Text(int n) const {
-        wchar_t buffer[1024]{};
-        DWORD_PTR copied = 0;
-        SendMessageTimeoutW(Field(n), WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000,
-                            &copied);
-        return buffer;
-    }
-    void Clear() const {
-        for (int n = 1; n <= 3; ++n)
-            SendMessageTimeoutW(Field(n), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""), SMTO_ABORTIFHUNG, 2000,
-                                nullptr);
-    }
-    // A click into field n, as the user puts the caret there: the form comes to the front with the
-    // focus in that field.
-    bool ClickInto(int n) const {
-        const auto rect = WindowRect(Field(n));
-        if (!rect) return false;
-        const int x = (rect->left + rect->right) / 2, y = (rect->top + rect->bottom) / 2;
-        MovePointer(x, y);
-        Sleep(100);
-        HeldClick(x, y);
-        return WaitUntil([&] { return GetForegroundWindow() == m_wnd && FocusIn() == Field(n); }, 3000);
-    }
-    // The focused window of the form's thread.
-    HWND FocusIn() const {
-        GUITHREADINFO info{sizeof info};
-        return GetGUIThreadInfo(GetWindowThreadProcessId(m_wnd, nullptr), &info) ? info.hwndFocus : nullptr;
-    }
-
-private:
-    explicit TargetProgram(UniqueKernelHandle process) : m_process(std::move(process)) {}
-    UniqueKernelHandle m_process;
-    HWND m_wnd = nullptr;
-};
 
 // --- The user's clipboard, as other programs leave it ---
 
