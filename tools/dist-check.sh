@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Unpacks the release archives as a user would, each into a folder of the given name under DIR,
-# then runs COMMAND (the archives' check under Wine).
+# then runs COMMAND (the archives' check under Wine). An archive that carries a settings file
+# (any .ini) fails first: unpacked over an installed copy, it would replace the user's settings.
 #   dist-check.sh DIR X64_ZIP X64_FOLDER X86_ZIP X86_FOLDER -- COMMAND [ARGS...]
 set -euo pipefail
 if (($# < 7)) || [[ $6 != -- ]]; then
@@ -17,6 +18,15 @@ for ((i = 0; i < ${#archives[@]}; i += 2)); do
   zip=${archives[i]} folder=${archives[i + 1]}
   if [[ ! -f $zip ]]; then
     echo "dist-check: no $zip: \`make dist\` builds it" >&2
+    exit 1
+  fi
+  if ! listing=$(cmake -E tar tf "$zip"); then
+    echo "dist-check: cannot list $zip" >&2
+    exit 1
+  fi
+  if settings=$(grep -i '\.ini$' <<<"$listing"); then
+    echo "dist-check: $zip carries settings, which would replace the user's on unpacking:" >&2
+    echo "$settings" >&2
     exit 1
   fi
   unpack=$dir/unpack

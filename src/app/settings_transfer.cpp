@@ -32,7 +32,7 @@ void ImportSettings(Program& program, frmButtons& bar) {
     FileDialogRequest request;
     request.owner = bar.Window();
     request.startFolder = state.AppPath;
-    request.fileName = L"qiko.ini";
+    // No name given: the active file is the one file the import refuses.
     request.filter = filter;
     request.defaultExtension = L"ini";
     request.centreOnScreen = true;

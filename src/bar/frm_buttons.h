@@ -206,6 +206,9 @@ public:
     // --- show and hide (frm_buttons_show_hide.cpp) ---
     // Builds the bar and shows it for the first time, at the screen's top edge.
     void FirstShow();
+    // Once per settings file, a bar that holds no buttons shows a balloon under its main-menu
+    // slot saying how to add them, and the settings remember it (bar_tooltip.cpp).
+    void OfferFirstUseHint();
     // The position timer: saves pending settings and keeps the bar in shape.
     void SaveQikoINI_in1s();
     // Marks the settings as changed; the position timer writes them a second later.
@@ -423,7 +426,7 @@ private:
     POINT MouseDownPoint{-1, -1};         // where that press was; (-1, -1) when not set
 
     BarTooltip BarTip;  // the bar's tooltip, made at the first hover that shows a text
-
+    HintBalloon m_hintBalloon;  // the first start's balloon about adding buttons
 
 private:
     static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;

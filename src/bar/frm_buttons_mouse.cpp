@@ -128,6 +128,7 @@ void frmButtons::Form_MouseDown(unsigned button, unsigned shift, int x, int y) {
     if (m_state.Sys.IsNT4) SetLastFGWin();
     if (!m_filters.AcceptPress(GetTickCount64())) return;
     if (m_state.Opt.ToolTip) Hide_ToolTip(BarTip);
+    HideHintBalloon(m_hintBalloon);
     if (PressedIndex != -1 || y >= BarHeight + Metrics.lineHeight) return;
     const std::int32_t i = SlotUnder(x);
     const std::int32_t count = Buttons().Count();
@@ -238,8 +239,9 @@ void frmButtons::ExecuteButton(std::int32_t i, bool newInstance) {
 void frmButtons::btnMouseMove(std::int32_t i, int x, int y) {
     if (PressedIndex == -1) {
         if (BarRect.left == Screen.left) BarMoveLeftRight();
-        if (m_state.Opt.ToolTip)
-            ApplyTooltipStep(StepTooltip(BarTip, m_state.Lists[kButtonList], i, m_state.IsEnglish));
+        if (TooltipFollowsPointer(BarTip, m_state))
+            ApplyTooltipStep(
+                StepTooltip(BarTip, m_state.Lists[kButtonList], i, m_state.IsEnglish, !m_state.NoConfig));
         return;
     }
     const bool inside = PointerOnPressedSlot(x + ScrollOffset, y, ButtonLeft(PressedIndex),

@@ -233,6 +233,7 @@ void frmButtons::FirstShow() {
     if (m_state.Opt.SepColor == 4) SetRgn();
     StartPosTimer(m_posInterval);
     UpdateScreenWatch();
+    OfferFirstUseHint();
 }
 
 // Changes are marked through RequestSave, which calls this; at start it only starts the timer.

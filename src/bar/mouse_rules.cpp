@@ -30,14 +30,28 @@ bool FrameCanGo(const clsItems& buttons, const HoverInput& in) {
 
 }  // namespace
 
-std::wstring TooltipTextFor(const clsItems& buttons, std::int32_t i, bool english) {
+bool BarHoldsNoButtons(const clsItems& buttons) {
+    for (std::int32_t i = 0; i < buttons.Count(); ++i)
+        if (!IsSeparatorSlot(buttons, i)) return false;
+    return true;
+}
+
+std::wstring TooltipTextFor(const clsItems& buttons, std::int32_t i, bool english, bool explainEmptyBar) {
     if (i < 0) return {};
-    if (i >= buttons.Count()) return std::wstring(Text(TextId::MenuWord, english));
+    if (i >= buttons.Count()) {
+        std::wstring text(Text(TextId::MenuWord, english));
+        if (explainEmptyBar && BarHoldsNoButtons(buttons)) {
+            text += L"\r\n";
+            text += Text(TextId::FirstUseHint, english);
+        }
+        return text;
+    }
     if (IsSeparatorSlot(buttons, i)) return {};
     return L" " + buttons.At(i).Desc + L" ";
 }
 
-TooltipStep StepTooltip(TooltipSlots& state, const clsItems& buttons, std::int32_t i, bool english) {
+TooltipStep StepTooltip(TooltipSlots& state, const clsItems& buttons, std::int32_t i, bool english,
+                        bool explainEmptyBar) {
     TooltipStep step;
     if (i == -1) {
         step.action = TooltipStep::Action::Hide;
@@ -51,7 +65,7 @@ TooltipStep StepTooltip(TooltipSlots& state, const clsItems& buttons, std::int32
             step.action = TooltipStep::Action::SwitchOff;
         } else {
             step.action = TooltipStep::Action::Show;
-            step.text = TooltipTextFor(buttons, i, english);
+            step.text = TooltipTextFor(buttons, i, english, explainEmptyBar);
         }
     }
     state.slot = i;

@@ -27,9 +27,15 @@ private:
     std::uint64_t m_lastRun = 0;
 };
 
+// The bar offers nothing to click but its main-menu slot: no button, or separators alone (what a
+// first start without settings makes is no button at all).
+bool BarHoldsNoButtons(const clsItems& buttons);
+
 // The tooltip's text for slot i of the buttons list: " " + description + " " for an item,
-// " Menu " / " Menü " for the main-menu slot (i >= Count), none (empty) for a separator.
-std::wstring TooltipTextFor(const clsItems& buttons, std::int32_t i, bool english);
+// " Menu " / " Menü " for the main-menu slot (i >= Count), none (empty) for a separator. With
+// explainEmptyBar, the main-menu slot of a bar holding no buttons adds the lines that say how to
+// add them.
+std::wstring TooltipTextFor(const clsItems& buttons, std::int32_t i, bool english, bool explainEmptyBar);
 
 // The tooltip's side of the bar: which slot it shows and which slot was just run (its text must
 // not come back before the pointer has left that slot).
@@ -44,7 +50,8 @@ struct TooltipStep {
 };
 
 // The pointer is over slot i (-1: over no slot) while no slot is pressed; updates the state.
-TooltipStep StepTooltip(TooltipSlots& state, const clsItems& buttons, std::int32_t i, bool english);
+TooltipStep StepTooltip(TooltipSlots& state, const clsItems& buttons, std::int32_t i, bool english,
+                        bool explainEmptyBar);
 
 // The flat-mode hover frame for a move over the bar onto slot i.
 struct HoverInput {

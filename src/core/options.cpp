@@ -81,6 +81,9 @@ constexpr OptionSpec kOptions[] = {
     // Unknown to older versions, which skip it; written only when a screen other than the
     // primary one is chosen, so that their files stay as they were.
     {.key = L"BarScreen", .kind = K::Text, .text = &O::BarScreen, .omitWhenAbsent = true},
+    // Unknown to older versions too; written only once the balloon was shown, so the files of
+    // configurations that never needed it stay as they were.
+    FileOnly({.key = L"FirstHintShown", .kind = K::Flag, .flag = &O::FirstHintShown, .omitWhenAbsent = true}),
 };
 
 bool ReadFlag(std::wstring_view value) { return value != L"0"; }
@@ -165,6 +168,7 @@ void FinishOptionsLoad(Options& o) { o.UseLayered = o.AutoRed == 2 || o.LineTran
 void AppendOptionLines(std::wstring& out, const Options& o) {
     for (const OptionSpec& spec : kOptions) {
         if (spec.flag) {
+            if (spec.omitWhenAbsent && o.*spec.flag == (spec.absent != 0)) continue;
             out += spec.key;
             out += o.*spec.flag ? L"=1\r\n" : L"=0\r\n";
             continue;

@@ -36,6 +36,8 @@ struct Options {
     std::int32_t ForcedColor3DFace = -1;
     // The screen the bar lies on (core/screen_choice.h); empty for the primary screen.
     std::wstring BarScreen;
+    // The empty bar's balloon about adding buttons has been shown for this settings file.
+    bool FirstHintShown = false;
 
     // Derived: the configured values that the file keeps while AutoRed and
     // LineColor are overridden for a full-screen window.

@@ -37,8 +37,9 @@ constexpr TextPair kTexts[] = {
     {L"The settings file could not be read, nor be kept aside under another name:",
      L"Die Einstellungsdatei konnte nicht gelesen und auch nicht unter anderem Namen aufbewahrt werden:"},
     {L"The bar starts with empty lists.", L"Die Leiste startet mit leeren Listen."},
-    {L"Qiko.INI is read-only: changes will not be kept",
-     L"Qiko.INI ist schreibgesch\u00FCtzt: \u00C4nderungen werden nicht gespeichert"},
+    {L" is read-only: changes will not be kept. Clear its read-only attribute to let the bar save them.",
+     L" ist schreibgesch\u00FCtzt: \u00C4nderungen werden nicht gespeichert. Heben Sie den "
+     L"Schreibschutz auf, damit die Leiste sie speichern kann."},
     {L"Buttons", L"Button"},
     {L"Main Menu", L"Hauptmen\u00FC"},
     {L"Autostart", L"Autostart"},
@@ -102,6 +103,19 @@ constexpr TextPair kTexts[] = {
     {L" Paste ", L" Einf\u00FCgen "},
     {L" Read from file ", L" Aus Datei lesen "},
     {L" Save to file ", L" In Datei speichern "},
+    {L"Your bar has no buttons yet", L"Ihre Leiste hat noch keine Buttons"},
+    {L"To add a button, drag a program, document or folder onto the bar,\r\n"
+     L"or open this menu and choose Configure \u2192 " QIKO_PRODUCT_NAME_W L", then Add.\r\n"
+     L"Ctrl+click a button to change it; Ctrl+right-click it to add one after it.",
+     L"Um einen Button hinzuzuf\u00FCgen, ziehen Sie ein Programm, Dokument oder einen Ordner auf die "
+     L"Leiste\r\n"
+     L"oder \u00F6ffnen Sie dieses Men\u00FC und w\u00E4hlen Anpassen \u2192 Buttonleiste, dann "
+     L"Hinzuf\u00FCgen.\r\n"
+     L"Strg+Klick auf einen Button \u00E4ndert ihn, Strg+Rechtsklick f\u00FCgt einen dahinter hinzu."},
+    {L"The button \"", L"Der Button \""},
+    {L"\" could not be started:", L"\" konnte nicht gestartet werden:"},
+    {L"Check the command line in the item editor: Ctrl+click the button.",
+     L"Pr\u00FCfen Sie die Befehlszeile im Editor: Strg+Klick auf den Button."},
 };
 static_assert(std::size(kTexts) == static_cast<std::size_t>(TextId::Count));
 

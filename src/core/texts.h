@@ -22,6 +22,7 @@ enum class TextId {
     SettingsKeptAside,
     SettingsNotKeptAside,
     StartsWithEmptyLists,
+    // Follows the path of the read-only settings file.
     SettingsReadOnly,
     // The item lists' names, in list order (core/lists.h).
     ButtonsListName,
@@ -100,6 +101,14 @@ enum class TextId {
     ListPasteTip,
     ListReadTip,
     ListSaveTip,
+    // What an empty bar says about adding buttons: the balloon's title at the first start, and
+    // the lines shown in it and under the main-menu slot's tooltip.
+    FirstUseHintTitle,
+    FirstUseHint,
+    // A button whose start failed: around its name before the reason, and what to do after it.
+    ButtonNotStartedBefore,
+    ButtonNotStartedAfter,
+    ButtonCheckCommandLine,
     Count
 };
 

@@ -8,6 +8,7 @@
 #include "editor/frm_exec_ids.h"
 #include "launch/path_rules.h"
 #include "launch/path_rules_win.h"
+#include "win/edit_completion.h"
 #include "win/window_utils.h"
 
 namespace {
@@ -43,6 +44,8 @@ void frmExec::Form_Load() {
     }
     CenterForm(Window());
     if (m_state.IsEnglish) SetCaptions(kEnglishCaptions);
+    // Without the system's completion the field simply takes what is typed.
+    CompleteFileNamesAndAddresses(Item(IDC_EXEC_PATH));
 }
 
 void frmExec::OnCommand(int id, int code, HWND control) {

@@ -96,6 +96,20 @@ std::wstring GetErrorText(std::intptr_t code, bool english) {
     return TrimNul(std::wstring_view(buffer.data(), n));
 }
 
+std::wstring StartFailureText(const std::wstring& reason, const std::wstring* button, bool english) {
+    if (!button) return reason;
+    std::wstring text(Text(TextId::ButtonNotStartedBefore, english));
+    text += *button;
+    text += Text(TextId::ButtonNotStartedAfter, english);
+    text += L"\r\n";
+    text += reason;
+    // The system's reason may end with its own line break.
+    if (!text.ends_with(L"\r\n")) text += L"\r\n";
+    text += L"\r\n";
+    text += Text(TextId::ButtonCheckCommandLine, english);
+    return text;
+}
+
 bool Launcher::ActivateRunningProgram(const std::wstring& title, std::wstring& exe) {
     // A vanished candidate starts one new search; a second vanishing gives up rather than loop.
     for (int search = 0; search < 2; ++search) {
@@ -127,11 +141,12 @@ bool Launcher::ActivateRunningProgram(const std::wstring& title, std::wstring& e
 
 bool Launcher::ExecuteCommand(const LaunchOwner& owner, std::wstring& commandLine, std::wstring& workingFolder,
                               std::int32_t& style, const std::wstring& title) {
-    return StartCommand(owner, commandLine, workingFolder, style, title, nullptr);
+    return StartCommand(owner, commandLine, workingFolder, style, title, nullptr, nullptr);
 }
 
 bool Launcher::StartCommand(const LaunchOwner& owner, std::wstring& commandLine, std::wstring& workingFolder,
-                            std::int32_t& style, const std::wstring& title, const SplitLine* split) {
+                            std::int32_t& style, const std::wstring& title, const SplitLine* split,
+                            const std::wstring* button) {
     const bool english = m_state.IsEnglish;
     const bool lock = ForegroundLocked();
     std::wstring file, arguments;
@@ -148,9 +163,11 @@ bool Launcher::StartCommand(const LaunchOwner& owner, std::wstring& commandLine,
             SplitCommandLineOnSystem(commandLine, workingFolder, file, arguments, m_state.AppPath);
         }
         if (TrimBlanks(file).empty()) {
-            std::wstring text = IsRunnableOnSystem(commandLine, L"", m_state.AppPath)
-                                    ? GetErrorText(kNoAssociationCode, english)
-                                    : std::wstring(Text(TextId::ProgramNotFound, english)) + L"\r\n" + commandLine;
+            const std::wstring reason =
+                IsRunnableOnSystem(commandLine, L"", m_state.AppPath)
+                    ? GetErrorText(kNoAssociationCode, english)
+                    : std::wstring(Text(TextId::ProgramNotFound, english)) + L"\r\n" + commandLine;
+            const std::wstring text = StartFailureText(reason, button, english);
             PrepareFailureBox(owner);
             MsgBoxTop(owner.window, text, MB_ICONEXCLAMATION, m_state.Sys.ForegroundLock);
             if (owner.restoreForeground) owner.restoreForeground();
@@ -172,9 +189,9 @@ bool Launcher::StartCommand(const LaunchOwner& owner, std::wstring& commandLine,
         return true;
     }
     PrepareFailureBox(owner);
-    const std::wstring text =
-        std::wstring(Text(TextId::ErrorExecuting, english)) + commandLine + L"'\r\n" + GetErrorText(code, english);
-    ShowMessage(owner.window, text, MB_ICONEXCLAMATION);
+    const std::wstring reason = std::wstring(Text(TextId::ErrorExecuting, english)) + commandLine + L"'\r\n" +
+                                GetErrorText(code, english);
+    ShowMessage(owner.window, StartFailureText(reason, button, english), MB_ICONEXCLAMATION);
     return false;
 }
 
@@ -233,7 +250,9 @@ void Launcher::ExecuteItem(const LaunchOwner& owner, int list, int index, bool n
     } else {
         m_forced.Disarm();
     }
-    if (!StartCommand(owner, item.Path, item.WrkDir, item.Style, item.Title, split ? &*split : nullptr))
+    const std::wstring* button = list == kButtonList ? &item.Desc : nullptr;
+    if (!StartCommand(owner, item.Path, item.WrkDir, item.Style, item.Title, split ? &*split : nullptr,
+                      button))
         m_forced.Disarm();
 }
 

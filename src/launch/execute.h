@@ -58,8 +58,11 @@ private:
     };
     // ExecuteCommand, taking the split when the caller made it already (the line and folder
     // then come as that split left them); null splits here.
+    // button names the bar's button being run (null otherwise): its failure box then says which
+    // one failed and where to correct it.
     bool StartCommand(const LaunchOwner& owner, std::wstring& commandLine, std::wstring& workingFolder,
-                      std::int32_t& style, const std::wstring& title, const SplitLine* split);
+                      std::int32_t& style, const std::wstring& title, const SplitLine* split,
+                      const std::wstring* button);
     void PrepareFailureBox(const LaunchOwner& owner);
     std::int64_t SecondsSinceStart() const;
 
@@ -73,5 +76,8 @@ private:
 // The text for a shell error code: 31 the missing association, 0 to 30 the system's message
 // (its trailing line break kept), anything else empty.
 std::wstring GetErrorText(std::intptr_t code, bool english);
+// The failure text of a start, for a button (null: none) with its name before it and what to do
+// after it.
+std::wstring StartFailureText(const std::wstring& reason, const std::wstring* button, bool english);
 // Whole seconds since the program started.
 std::int64_t SecondsSince(const StartClock& start);

@@ -144,7 +144,10 @@ void SettingsFile::SaveActive(const SaveContext& context) {
             ShowMessage(context.owner, Text(TextId::ErrorSavingIni, m_state.IsEnglish), MB_ICONEXCLAMATION | MB_OK);
             break;
         case SaveNotice::ChangesNotKept:
-            ShowMessage(context.owner, Text(TextId::SettingsReadOnly, m_state.IsEnglish), MB_ICONEXCLAMATION | MB_OK);
+            // Named with its path: the file in use may not be the one beside the program (/ini=).
+            ShowMessage(context.owner,
+                        m_state.IniPath + std::wstring(Text(TextId::SettingsReadOnly, m_state.IsEnglish)),
+                        MB_ICONEXCLAMATION | MB_OK);
             break;
     }
 }

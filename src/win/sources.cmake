@@ -24,6 +24,7 @@ list(APPEND QIKO_WIN32_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/monitors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scaled_picture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tooltip.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/edit_completion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_utils.cpp
   ${CMAKE_CURRENT_LIST_DIR}/processes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell_links.cpp

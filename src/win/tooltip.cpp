@@ -74,6 +74,38 @@ void HideTooltip(HWND tooltip) noexcept {
     UpdateToolText(tooltip, none);
 }
 
+void SetTooltipWidth(HWND tooltip, int pixels) noexcept {
+    if (tooltip) SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0, pixels);
+}
+
+HWND CreateBalloonTip(HWND owner, const std::wstring& title, const std::wstring& text, POINT tip,
+                      int widthPixels) noexcept {
+    if (!owner) return nullptr;
+    auto init = GetProc<decltype(&InitCommonControlsEx)>(CommonControlsLibrary(), "InitCommonControlsEx");
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_BAR_CLASSES};
+    if (!init || !init(&classes)) return nullptr;
+    HWND balloon = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                   WS_POPUP | TTS_BALLOON | TTS_NOPREFIX | TTS_ALWAYSTIP | TTS_CLOSE,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+    if (!balloon) return nullptr;
+    TTTOOLINFOW tool = ToolRecord();
+    // Tracked: shown where it is told and for as long as it is told, not by the pointer.
+    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    tool.hwnd = owner;
+    tool.uId = 1;
+    tool.lpszText = const_cast<wchar_t*>(text.c_str());
+    if (!SendMessageW(balloon, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) {
+        DestroyWindow(balloon);
+        return nullptr;
+    }
+    SetTooltipWidth(balloon, widthPixels);
+    SendMessageW(balloon, TTM_SETTITLEW, TTI_INFO, reinterpret_cast<LPARAM>(title.c_str()));
+    SendMessageW(balloon, TTM_TRACKPOSITION, 0, MAKELPARAM(tip.x, tip.y));
+    SendMessageW(balloon, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+    return balloon;
+}
+
 void RelayPointerToTooltip(HWND tooltip, HWND owner) noexcept {
     POINT pt{};
     if (!tooltip || !owner || !GetCursorPos(&pt)) return;

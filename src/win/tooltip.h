@@ -18,6 +18,16 @@ void SetTooltipText(HWND tooltip, const std::wstring& text) noexcept;
 // nothing either; SetTooltipText brings both back.
 void HideTooltip(HWND tooltip) noexcept;
 
+// The widest a tip may be, in pixels, before its lines wrap; it also makes the tooltip keep the
+// text's own line breaks. -1: one line of any width.
+void SetTooltipWidth(HWND tooltip, int pixels) noexcept;
+
+// A balloon with a title and text whose stem points at the screen point tip, owned by owner (the
+// system destroys it with the owner) and shown at once; it stays until destroyed. Null when it
+// cannot be made.
+HWND CreateBalloonTip(HWND owner, const std::wstring& title, const std::wstring& text, POINT tip,
+                      int widthPixels) noexcept;
+
 // Hands the tooltip a mouse move at the pointer over owner, so that it starts its delay from
 // here; a tooltip switched on again had ignored the moves before.
 void RelayPointerToTooltip(HWND tooltip, HWND owner) noexcept;

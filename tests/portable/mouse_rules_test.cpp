@@ -39,13 +39,53 @@ TEST(ClickFilters, TicksBeyond32BitsStillCompare) {
 }
 
 TEST(TooltipText, DescriptionInBlanksMenuWordInBothLanguagesNothingForSeparators) {
-    EXPECT_EQ(TooltipTextFor(kRow, 0, true), L" Editor ");
-    EXPECT_EQ(TooltipTextFor(kRow, 1, false), L" Mail & News ");
-    EXPECT_EQ(TooltipTextFor(kRow, 2, true), L"");
-    EXPECT_EQ(TooltipTextFor(kRow, 4, true), L" Menu ");
-    EXPECT_EQ(TooltipTextFor(kRow, 4, false), L" Men\u00fc ");
-    EXPECT_EQ(TooltipTextFor(kRow, 9, true), L" Menu ");  // right of the main-menu slot
-    EXPECT_EQ(TooltipTextFor(kRow, -1, true), L"");
+    EXPECT_EQ(TooltipTextFor(kRow, 0, true, true), L" Editor ");
+    EXPECT_EQ(TooltipTextFor(kRow, 1, false, true), L" Mail & News ");
+    EXPECT_EQ(TooltipTextFor(kRow, 2, true, true), L"");
+    EXPECT_EQ(TooltipTextFor(kRow, 4, true, true), L" Menu ");
+    EXPECT_EQ(TooltipTextFor(kRow, 4, false, true), L" Men\u00fc ");
+    EXPECT_EQ(TooltipTextFor(kRow, 9, true, true), L" Menu ");  // right of the main-menu slot
+    EXPECT_EQ(TooltipTextFor(kRow, -1, true, true), L"");
+}
+
+// A bar without buttons (none at all after a first start, or separators alone) says under its
+// main-menu slot how to add them, unless the configuration is locked; one button ends it.
+TEST(TooltipText, MenuSlotOfABarWithoutButtonsExplainsHowToAddThem) {
+    const std::wstring hintEn =
+        L" Menu \r\nTo add a button, drag a program, document or folder onto the bar,\r\n"
+        L"or open this menu and choose Configure \u2192 Zelvorant, then Add.\r\n"
+        L"Ctrl+click a button to change it; Ctrl+right-click it to add one after it.";
+    struct Case {
+        const char* what;
+        clsItems buttons;
+        bool explain;
+        bool english;
+        bool hint;
+    };
+    const Case cases[] = {
+        {"no buttons", Row({}), true, true, true},
+        {"separators alone", Row({L"-", L"-"}), true, true, true},
+        {"no buttons, German", Row({}), true, false, true},
+        {"configuration locked", Row({}), false, true, false},
+        {"one button", Row({L"-", L"Editor"}), true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(BarHoldsNoButtons(c.buttons), c.what != std::string("one button"));
+        const std::wstring text = TooltipTextFor(c.buttons, c.buttons.Count(), c.english, c.explain);
+        const std::wstring menu = c.english ? L" Menu " : L" Men\u00fc ";
+        if (!c.hint) {
+            EXPECT_EQ(text, menu);
+        } else if (c.english) {
+            EXPECT_EQ(text, hintEn);
+        } else {
+            EXPECT_TRUE(text.starts_with(menu + L"\r\nUm einen Button hinzuzuf\u00FCgen")) << text.size();
+            EXPECT_NE(text.find(L"Anpassen \u2192 Buttonleiste"), std::wstring::npos);
+        }
+        // The slots of a row of separators keep showing nothing.
+        if (c.buttons.Count() > 0 && c.hint)
+            EXPECT_EQ(TooltipTextFor(c.buttons, 0, c.english, c.explain), L"");
+    }
 }
 
 TEST(TooltipSteps, FollowThePointerAndSkipTheSlotJustRun) {
@@ -67,7 +107,7 @@ TEST(TooltipSteps, FollowThePointerAndSkipTheSlotJustRun) {
     };
     for (const Move& m : moves) {
         SCOPED_TRACE(m.i);
-        const TooltipStep step = StepTooltip(s, kRow, m.i, true);
+        const TooltipStep step = StepTooltip(s, kRow, m.i, true, true);
         EXPECT_EQ(step.action, m.action);
         EXPECT_EQ(step.text, m.text);
         EXPECT_EQ(s.slot, m.slotAfter);
@@ -76,12 +116,12 @@ TEST(TooltipSteps, FollowThePointerAndSkipTheSlotJustRun) {
     // Slot 1 was just run: its text stays away until the pointer was elsewhere.
     s.slot = -1;
     s.activated = 1;
-    EXPECT_EQ(StepTooltip(s, kRow, 1, true).action, A::None);
+    EXPECT_EQ(StepTooltip(s, kRow, 1, true, true).action, A::None);
     EXPECT_EQ(s.slot, 1);
     EXPECT_EQ(s.activated, 1);
-    EXPECT_EQ(StepTooltip(s, kRow, 3, false).text, L" Calc ");
+    EXPECT_EQ(StepTooltip(s, kRow, 3, false, true).text, L" Calc ");
     EXPECT_EQ(s.activated, -1);
-    const TooltipStep back = StepTooltip(s, kRow, 1, false);
+    const TooltipStep back = StepTooltip(s, kRow, 1, false, true);
     EXPECT_EQ(back.action, A::Show);
     EXPECT_EQ(back.text, L" Mail & News ");
 }

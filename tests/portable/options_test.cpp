@@ -112,6 +112,23 @@ TEST(OptionsWritten, ForcedFaceOnlyWhenSet) {
               std::wstring::npos);
 }
 
+// The balloon's mark is written only once the balloon was shown, so a configuration that never
+// needed it keeps the file older versions write; it is read back, and a file without it (an
+// import of an older one) leaves the mark as it was.
+TEST(OptionsWritten, FirstHintMarkOnlyOnceShown) {
+    Options o;
+    EXPECT_EQ(FormatOptionLines(o).find(L"FirstHintShown"), std::wstring::npos);
+    o.FirstHintShown = true;
+    const std::wstring lines = FormatOptionLines(o);
+    EXPECT_TRUE(lines.ends_with(L"ForcedLanguage=0\r\nFirstHintShown=1\r\n")) << lines;
+    EXPECT_TRUE(Read(lines, SystemTraits{}).FirstHintShown);
+    Options kept;
+    kept.FirstHintShown = true;
+    PrepareOptionsForLoad(kept);
+    EXPECT_TRUE(kept.FirstHintShown);
+    EXPECT_FALSE(Read(L"ToolTip=1\r\n", SystemTraits{}).FirstHintShown);
+}
+
 TEST(OptionsWritten, AllKeysInTheirOrder) {
     Options o;
     o.AutoRedSaved = 1;
@@ -160,7 +177,7 @@ TEST(OptionTable, EveryOptionSurvivesWritingAndReading) {
 
 TEST(OptionTable, KeysAreFoundOnceAndOnlyKnownOnes) {
     for (const OptionSpec& spec : OptionTable()) EXPECT_EQ(FindOption(spec.key), &spec);
-    EXPECT_EQ(OptionTable().size(), 29u);
+    EXPECT_EQ(OptionTable().size(), 30u);
     for (const wchar_t* key : {L"", L"autored", L"AutoRed=", L"AutoRedSaved", L"Desc"})
         EXPECT_EQ(FindOption(key), nullptr) << key;
     // An unknown key is no option line, so a file of such lines is no settings file.

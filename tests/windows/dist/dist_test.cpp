@@ -63,6 +63,10 @@ TEST(ReleaseArchive, HoldsTheProgramItsLibraryTheHelpTheLicenceAndTheReadMe) {
                                             archive.arch + ")\r\n";
                 EXPECT_EQ(text.rfind(heading, 0), 0u) << text.substr(0, 60);
                 EXPECT_NE(text.find("Startleiste f\xC3\xBCr"), std::string::npos) << "the German part";
+                // Both parts say how to add buttons and where the settings live and go.
+                for (const char* words : {"drag a program", "Configure -> Export Settings", "auf die Leiste ziehen",
+                                          "Einstellungen importieren"})
+                    EXPECT_NE(text.find(words), std::string::npos) << words;
             } else {
                 EXPECT_NE(text.find("public domain"), std::string::npos);
             }

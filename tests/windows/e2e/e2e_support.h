@@ -151,12 +151,14 @@ inline std::wstring TooltipText(HWND tooltip, DWORD pid) {
     return text;
 }
 
-// The tooltip window of process pid (comctl32's class), if it has one.
-inline HWND TooltipOf(DWORD pid) {
+// The tooltip window of process pid (comctl32's class), if it has one; balloon: the balloon of
+// the first start instead of the bar's ordinary tooltip.
+inline HWND TooltipOf(DWORD pid, bool balloon = false) {
     struct Search {
         DWORD pid;
+        bool balloon;
         HWND found;
-    } search{pid, nullptr};
+    } search{pid, balloon, nullptr};
     EnumWindows(
         [](HWND wnd, LPARAM lp) noexcept -> BOOL {
             auto* s = reinterpret_cast<Search*>(lp);
@@ -164,7 +166,8 @@ inline HWND TooltipOf(DWORD pid) {
             GetWindowThreadProcessId(wnd, &owner);
             wchar_t cls[64] = {};
             GetClassNameW(wnd, cls, 64);
-            if (owner == s->pid && std::wstring(cls) == TOOLTIPS_CLASSW) {
+            const bool isBalloon = (GetWindowLongW(wnd, GWL_STYLE) & TTS_BALLOON) != 0;
+            if (owner == s->pid && std::wstring(cls) == TOOLTIPS_CLASSW && isBalloon == s->balloon) {
                 s->found = wnd;
                 return FALSE;
             }

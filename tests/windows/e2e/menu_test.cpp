@@ -152,6 +152,15 @@ HWND WaitForDialog(DWORD pid, DWORD timeoutMs = 5000) {
     return search.found;
 }
 
+// The file dialog's name field as it stands.
+std::wstring FileNameText(HWND dialog) {
+    HWND field = GetDlgItem(dialog, 0x47C);
+    if (!field) field = GetDlgItem(dialog, 0x480);
+    wchar_t text[MAX_PATH] = {};
+    if (field) SendMessageW(field, WM_GETTEXT, MAX_PATH, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
 // Types the name into the file dialog and presses its OK button.
 void ChooseFile(HWND dialog, const std::wstring& name) {
     HWND field = GetDlgItem(dialog, 0x47C);
@@ -199,6 +208,8 @@ TEST_F(QikoMenus, ImportReplacesTheItemsAfterTheQuestionAndRefusesTheActiveFile)
         Type(VK_RETURN);
         HWND dialog = WaitForDialog(qiko->Id());
         if (!dialog) return std::nullopt;
+        // It offers no file name: the active file's would only be refused.
+        EXPECT_EQ(FileNameText(dialog), L"");
         ChooseFile(dialog, folder->File(name));
         return qiko->WaitForMessageBox();
     };

@@ -15,7 +15,12 @@ const std::string kSettings =
     "\r\n\r\n[Button]\r\nDesc=Editor\r\nPath=%WINDIR%\\notepad.exe\r\nWrkDir=\r\n"
     "Icon=**2\r\nActivate=0\r\nTitle=\r\nStyle=1\r\nHotkey=0\r\n\r\n\r\n"
     "[Settings]\r\n\r\nW4Idle=0\r\nAutoRed=0\r\nToolTip=0\r\nForcedLanguage=2\r\n\r\n";
-const std::wstring kReadOnlyText = L"Qiko.INI is read-only: changes will not be kept";
+// The message names the file in use with its path.
+std::wstring ReadOnlyText(const std::wstring& ini) {
+    return ini +
+           L" is read-only: changes will not be kept. Clear its read-only attribute to let the bar save "
+           L"them.";
+}
 const std::wstring kSaveFailedText = L"Error saving Qiko.INI";
 // Several ticks of the one-second position timer, which saves on each while changes wait.
 constexpr DWORD kSeveralTimerTicksMs = 4500;
@@ -89,7 +94,7 @@ TEST_F(QikoSettingsSave, ReadOnlyFileIsKeptByteForByteAndTheUserIsToldOnce) {
     ASSERT_TRUE(SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_READONLY));
     HWND bar = Start();
     ASSERT_NE(bar, nullptr);
-    ASSERT_NO_FATAL_FAILURE(ExpectOneMessage(kReadOnlyText));
+    ASSERT_NO_FATAL_FAILURE(ExpectOneMessage(ReadOnlyText(ini)));
 
     // More saves: the timer tries the waiting change again, and a Ctrl click on the button
     // saves at once. None of them writes or speaks.
@@ -114,7 +119,7 @@ TEST_F(QikoSettingsSave, ClearingTheReadOnlyAttributeLetsTheWaitingChangeBeSaved
     const std::wstring ini = folder->File(L"qiko.ini");
     ASSERT_TRUE(SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_READONLY));
     ASSERT_NE(Start(), nullptr);
-    ASSERT_NO_FATAL_FAILURE(ExpectOneMessage(kReadOnlyText));
+    ASSERT_NO_FATAL_FAILURE(ExpectOneMessage(ReadOnlyText(ini)));
 
     ASSERT_TRUE(SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_NORMAL));
     std::optional<std::string> bytes;

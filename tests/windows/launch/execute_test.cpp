@@ -345,6 +345,58 @@ TEST_F(ExecuteTest, FileWithoutAssociationTellsTheShellsReason) {
     EXPECT_GT(texts[0].size(), prefix.size()) << "the shell's reason is missing";
 }
 
+// A button that cannot start says which one it is and where its command line is corrected; the
+// run dialog's texts and the other lists' items keep the bare reason.
+TEST_F(ExecuteTest, FailedButtonNamesTheButtonAndWhereToCorrectIt) {
+    SetEnvironmentVariableW(L"QIKO_EXEC_MISSING", L"nowhere");
+    const std::wstring document = m_folder / L"notes.qikonoassoc";
+    { UniqueFile f(CreateFileW(document.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)); }
+    struct Case {
+        const wchar_t* what;
+        std::wstring path;
+        std::wstring reasonStart;  // the bare reason begins so
+    };
+    const Case cases[] = {
+        {L"missing program", L"C:\\%QIKO_EXEC_MISSING%\\nothing.exe /a",
+         L"Program not found:\r\nC:\\nowhere\\nothing.exe /a"},
+        {L"no association", L"\"" + document + L"\"", L"Error executing '"},
+    };
+    for (const Case& c : cases) {
+        for (bool english : {true, false}) {
+            SCOPED_TRACE(std::wstring(c.what) + (english ? L" en" : L" de"));
+            state.IsEnglish = english;
+            BoxWatcher boxes;
+            Run(c.path, m_folder.path());
+            Pump(300);
+            auto texts = boxes.Texts();
+            ASSERT_EQ(texts.size(), 1u);
+            const std::wstring head = english ? L"The button \"Recorder\" could not be started:\r\n"
+                                              : L"Der Button \"Recorder\" konnte nicht gestartet werden:\r\n";
+            const std::wstring tail =
+                english ? L"\r\n\r\nCheck the command line in the item editor: Ctrl+click the button."
+                        : L"\r\n\r\nPr\u00FCfen Sie die Befehlszeile im Editor: Strg+Klick auf den Button.";
+            ASSERT_TRUE(texts[0].starts_with(head)) << texts[0];
+            EXPECT_TRUE(texts[0].ends_with(tail)) << texts[0];
+            if (english) EXPECT_TRUE(texts[0].substr(head.size()).starts_with(c.reasonStart)) << texts[0];
+            EXPECT_EQ(texts[0].find(L"\r\n\r\n\r\n"), std::wstring::npos)
+                << "a reason ending in a line break";
+        }
+    }
+    // A main-menu item is no button: the reason alone, as the run dialog shows it.
+    state.IsEnglish = true;
+    Item item;
+    item.Desc = L"Menu entry";
+    item.Path = cases[0].path;
+    item.Style = 1;
+    state.Lists[kMainMenuList].Clear();
+    state.Lists[kMainMenuList].AddItem(item);
+    BoxWatcher boxes;
+    launcher.ExecuteItem(LaunchOwner{}, kMainMenuList, 0, false);
+    Pump(300);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::wstring>{cases[0].reasonStart});
+    EXPECT_FALSE(ReadRecord(RecordFile()).has_value());
+}
+
 TEST(GetErrorText, NamesTheMissingAssociationAndSystemCodesOnly) {
     EXPECT_EQ(GetErrorText(31, true), L"No link for this type of file");
     EXPECT_EQ(GetErrorText(31, false), L"Keine Verkn\u00FCpfung f\u00FCr diesen Dateityp");

@@ -345,7 +345,6 @@ bool HasAttribute(const std::wstring& path, DWORD attribute) {
 
 bool Missing(const std::wstring& path) { return GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES; }
 
-const std::wstring kReadOnlyText{Text(TextId::SettingsReadOnly, true)};
 const std::wstring kSaveFailedText{Text(TextId::ErrorSavingIni, true)};
 
 TEST_F(SettingsMessages, ReadOnlyActiveFileIsNeverReplacedAndSaysSoOnce) {
@@ -366,7 +365,10 @@ TEST_F(SettingsMessages, ReadOnlyActiveFileIsNeverReplacedAndSaysSoOnce) {
     EXPECT_TRUE(HasAttribute(ini, FILE_ATTRIBUTE_READONLY)) << "the read-only attribute was lost";
     EXPECT_TRUE(Missing(folder / L"qiko-bak.ini"));
     EXPECT_TRUE(Missing(ini + L".new"));
-    EXPECT_EQ(boxes.Texts(), std::vector<std::wstring>{kReadOnlyText});
+    // The file named with its whole path, as a settings file named by /ini= may lie anywhere.
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::wstring>{ini + L" is read-only: changes will not be kept. Clear its "
+                                              L"read-only attribute to let the bar save them."});
 
     // The user lifts the lock while the bar runs: the waiting change is written at the next save.
     ASSERT_TRUE(SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_NORMAL));
