@@ -23,6 +23,8 @@ enum class TextId {
     SettingsNotKeptAside,
     StartsWithEmptyLists,
     SettingsReadOnly,
+    // Followed by the names the other program's versions are kept under, one a line.
+    SettingsChangedOutsideKept,
     // The item lists' names, in list order (core/lists.h).
     ButtonsListName,
     MainMenuListName,
