@@ -240,16 +240,15 @@ void SettingsFile::SaveActive(const SaveContext& context) {
         FileStamp keptStamp;
         if (step == OutsideStep::KeepAndSave) {
             const std::wstring name = KeepOutsideVersion(ini, ini);
-            if (!name.empty()) {
-                kept.push_back(name);
-                keptStamp = fs.StampOf(name);
-            }
+            // The other version must be kept before the save may replace it; held open by its
+            // writer, it is tried again with the next save, quietly.
+            if (name.empty()) return;
+            kept.push_back(name);
+            keptStamp = fs.StampOf(name);
         }
         const SettingsFileNames names = ActiveFileNames(ini);
         FileStamp written;
-        // The other version must be kept before the save may replace it.
-        const bool saved = (step == OutsideStep::Save || !kept.empty()) &&
-                           SaveSettingsBytes(fs, ini, names, m_scratch.written, &written);
+        const bool saved = SaveSettingsBytes(fs, ini, names, m_scratch.written, &written);
         outcome = saved ? SaveOutcome::Written : SaveOutcome::Failed;
         if (saved) {
             m_syncedPath = ini;
