@@ -225,7 +225,9 @@ void SettingsFile::SaveActive(const SaveContext& context) {
         const bool known = m_syncedPath == ini;
         const std::optional<FileStamp> knownStamp = known ? m_known : std::nullopt;
         const bool outside = ChangedOutside(knownStamp, before);
-        const OutsideStep step = DecideOutsideStep(OwnChangePending(), outside, true);
+        // A file gone (or a folder in its place) is written anew, with or without a change.
+        const bool own = OwnChangePending() || !before.exists;
+        const OutsideStep step = DecideOutsideStep(own, outside, true);
         if (step == OutsideStep::Read) {
             m_state.SavePending = false;
             // The program rebuilds from it and asks for its pictures to be cached.
