@@ -227,7 +227,11 @@ void SettingsFile::SaveActive(const SaveContext& context) {
         const bool outside = ChangedOutside(knownStamp, before);
         // A file gone (or a folder in its place) is written anew, with or without a change.
         const bool own = OwnChangePending() || !before.exists;
-        const OutsideStep step = DecideOutsideStep(own, outside, true);
+        OutsideStep step = DecideOutsideStep(own, outside, true);
+        // The other program wrote what this one would (another start of the bar recording the
+        // same screen): nothing of it is lost by the save.
+        if (step == OutsideStep::KeepAndSave && fs.ReadAll(ini, m_scratch.read) && m_scratch.read == m_scratch.written)
+            step = OutsideStep::Save;
         if (step == OutsideStep::Read) {
             m_state.SavePending = false;
             // The program rebuilds from it and asks for its pictures to be cached.
@@ -279,7 +283,9 @@ void SettingsFile::SaveActive(const SaveContext& context) {
             ShowMessage(context.owner, Text(TextId::SettingsReadOnly, m_state.IsEnglish), MB_ICONEXCLAMATION | MB_OK);
             break;
     }
-    if (!kept.empty()) {
+    // At the end of the program a message would hold up its end (and a newer bar taking over);
+    // the kept files speak for themselves.
+    if (!kept.empty() && !m_state.Exiting) {
         std::wstring text(Text(TextId::SettingsChangedOutsideKept, m_state.IsEnglish));
         for (const std::wstring& name : kept) text += L"\n" + name;
         ShowMessage(context.owner, text, MB_ICONEXCLAMATION | MB_OK);
