@@ -66,6 +66,18 @@ void Program::OptionsChanged(bool menuEntriesChanged) {
     RequestSave();
 }
 
+void Program::SettingsReplaced() {
+    if (!m_bar) return;
+    m_bar->ApplyOptions();
+    ListsChanged(kAllLists);
+}
+
+void Program::WatchSettingsFile() {
+    if (!m_bar) return;
+    settings.WatchForOutsideChanges(
+        m_bar->Window(), [this] { return m_bar && m_bar->SettingsMayBeReplaced(); }, [this] { SettingsReplaced(); });
+}
+
 void Program::RequestSave() {
     if (m_bar)
         m_bar->RequestSave();

@@ -64,6 +64,11 @@ public:
     // The options changed: the bar follows them, the menus too when their entries depend on a
     // changed option; the settings are saved a second later.
     void OptionsChanged(bool menuEntriesChanged);
+    // Another program's version of the settings file was read in place of the settings: the bar
+    // follows its options and buttons, the menus and hotkeys its lists, as after an import.
+    void SettingsReplaced();
+    // Takes over the settings file's changes by other programs while the bar is idle.
+    void WatchSettingsFile();
     // The settings are written a second from now.
     void RequestSave();
     // A save of the running program: its messages belong to the bar; the bar image and the menu

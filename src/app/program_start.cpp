@@ -219,6 +219,7 @@ bool RunStartSequence(Program& program, frmButtons& bar) {
     program.idleWait.ScheduleFirstShow(bar, state.Opt);
     program.shellHook.Install(wnd, bar.NotifyWindow(), state.Sys.IsWinXP, state.AppPath);
     program.autostart.Start();
+    program.WatchSettingsFile();
     bar.SaveQikoINI_in1s();
     return true;
 }

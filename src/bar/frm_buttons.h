@@ -292,6 +292,9 @@ public:
     // The buttons list was replaced as a whole: the bar image is drawn anew from it and the
     // window sized to it; the settings are saved a second later.
     void ButtonsReplaced();
+    // Nothing the bar does now would be disturbed by settings replaced from outside: no button
+    // held, no capture (a press or a drag), no menu, editor, animation or dialog.
+    bool SettingsMayBeReplaced() const;
     // The slot the item editor edits or adds after, -1 while none is open.
     std::int32_t EditingSlot() const noexcept { return m_editingSlot; }
     // The popup timer: on while a popup menu of the bar is open.

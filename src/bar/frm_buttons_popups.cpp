@@ -92,6 +92,11 @@ void frmButtons::ButtonsReplaced() {
     RequestSave();
 }
 
+bool frmButtons::SettingsMayBeReplaced() const {
+    return m_wnd && BarBuilt && !m_state.BarBusy && !m_state.Exiting && PressedIndex == -1 && GetCapture() != m_wnd &&
+           !DialogLoaded();
+}
+
 void frmButtons::ExecPopupBut(ButtonMenuChoice choice) {
     EnableClosePopup(false);
     if (m_wnd) ForceForeground(m_wnd);

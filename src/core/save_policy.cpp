@@ -22,3 +22,13 @@ SaveNotice SaveGate::NoticeFor(SaveOutcome outcome) {
     }
     return SaveNotice::None;
 }
+
+bool ChangedOutside(const std::optional<FileStamp>& known, const FileStamp& now) {
+    return known && now.exists && now != *known;
+}
+
+OutsideStep DecideOutsideStep(bool ownChange, bool outsideChange, bool saveDue) {
+    if (outsideChange) return ownChange ? (saveDue ? OutsideStep::KeepAndSave : OutsideStep::None) : OutsideStep::Read;
+    if (!saveDue) return OutsideStep::None;
+    return ownChange ? OutsideStep::Save : OutsideStep::CacheOnly;
+}

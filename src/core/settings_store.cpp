@@ -24,6 +24,8 @@ std::unique_ptr<StagedFile> FileSystem::Stage(const std::wstring& spare, const s
     return std::make_unique<NamedStagedFile>(*this, name);
 }
 
+FileStamp FileSystem::StampOf(const std::wstring&) { return {}; }
+
 std::wstring SettingsBase(std::wstring_view path) {
     std::size_t dot = path.rfind(L'.');
     return std::wstring(dot == std::wstring_view::npos ? path : path.substr(0, dot));
@@ -51,8 +53,9 @@ SettingsFileNames ExportFileNames(std::wstring_view path, std::wstring_view acti
     };
     const auto unlessTaken = [&](std::wstring name) { return taken(name) ? std::wstring() : name; };
     const std::wstring whole(path);
-    SettingsFileNames names{unlessTaken(whole + L"-bak.ini"), whole + L".new", unlessTaken(whole + L".bmp"),
-                            unlessTaken(whole + L"M.bmp")};
+    // The images under the names a start on the exported file reads them by.
+    SettingsFileNames names{unlessTaken(whole + L"-bak.ini"), whole + L".new", unlessTaken(BarCachePathOf(path)),
+                            unlessTaken(MenuCachePathOf(path))};
     while (taken(names.temp)) names.temp += L'~';
     return names;
 }
@@ -83,16 +86,31 @@ SettingsLoad ProbeSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std:
     return LoadSettingsFile(fs, ansi, path, lists, options, SystemTraits{});
 }
 
-std::wstring KeptAsidePathOf(std::wstring_view path, int year, int month, int day, int hour, int minute,
-                             int second, int attempt) {
+namespace {
+
+// base-<what>-YYYYMMDD-HHMMSS[-attempt].ini
+std::wstring DatedPathOf(std::wstring_view path, std::wstring_view what, int year, int month, int day, int hour,
+                         int minute, int second, int attempt) {
     auto two = [](int v) {
         std::wstring s = std::to_wstring(v);
         return s.size() < 2 ? L"0" + s : s;
     };
-    std::wstring out = SettingsBase(path) + L"-unreadable-" + std::to_wstring(year) + two(month) + two(day) + L"-" +
-                       two(hour) + two(minute) + two(second);
+    std::wstring out = SettingsBase(path) + L"-" + std::wstring(what) + L"-" + std::to_wstring(year) + two(month) +
+                       two(day) + L"-" + two(hour) + two(minute) + two(second);
     if (attempt > 1) out += L"-" + std::to_wstring(attempt);
     return out + L".ini";
+}
+
+}  // namespace
+
+std::wstring KeptAsidePathOf(std::wstring_view path, int year, int month, int day, int hour, int minute,
+                             int second, int attempt) {
+    return DatedPathOf(path, L"unreadable", year, month, day, hour, minute, second, attempt);
+}
+
+std::wstring OutsideKeptPathOf(std::wstring_view path, int year, int month, int day, int hour, int minute,
+                               int second, int attempt) {
+    return DatedPathOf(path, L"outside", year, month, day, hour, minute, second, attempt);
 }
 
 bool SaveSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,
@@ -110,7 +128,11 @@ bool SaveSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring&
                       const SettingsFileNames& names, const ItemLists& lists, const Options& options,
                       SettingsScratch& scratch) {
     FormatSettingsBytesInto(lists, options, ansi, scratch.written);
-    const std::string_view bytes = scratch.written;
+    return SaveSettingsBytes(fs, path, names, scratch.written);
+}
+
+bool SaveSettingsBytes(FileSystem& fs, const std::wstring& path, const SettingsFileNames& names,
+                       std::string_view bytes, FileStamp* written) {
     const std::wstring& temp = names.temp;
     const std::wstring& backup = names.backup;
     // The backup before last becomes the temporary file and takes the new content in place:
@@ -129,6 +151,7 @@ bool SaveSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring&
     // (or none, on a first save) must not stop the save. The backup is then the file's storage
     // and the temporary file's never is, so the next save's rewrite cannot reach the file.
     if (!backup.empty()) fs.Copy(path, backup);
+    if (written) *written = fs.StampOf(temp);
     if (!staged->MoveTo(path)) {
         staged.reset();
         fs.Remove(temp);

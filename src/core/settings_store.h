@@ -5,6 +5,7 @@
 
 #include "core/lists.h"
 #include "core/options.h"
+#include "core/save_policy.h"
 #include "core/settings_format.h"
 #include "core/text_codec.h"
 
@@ -39,6 +40,8 @@ public:
     virtual bool Replace(const std::wstring& from, const std::wstring& to) = 0;
     virtual bool Remove(const std::wstring& path) = 0;
     virtual bool Exists(const std::wstring& path) = 0;
+    // The file's write time and size; a platform that cannot tell says it does not exist.
+    virtual FileStamp StampOf(const std::wstring& path);
 };
 
 // The path without its extension (from the last "." on); a path without "." stays whole.
@@ -59,8 +62,9 @@ struct SettingsFileNames {
 // the temporary file its full name followed by ".new".
 SettingsFileNames ActiveFileNames(std::wstring_view path);
 // An exported file's, which must never reach the active file's: its full name followed by
-// "-bak.ini", ".new", ".bmp" and "M.bmp" ("qiko.txt-bak.ini" for "qiko.txt"), so that two files
-// with one base keep apart. A backup or cache image that would still be the active file or one of
+// "-bak.ini" and ".new" ("qiko.txt-bak.ini" for "qiko.txt"), so that two files with one base keep
+// apart; the cache images as the active file's (its base followed by ".bmp" and "M.bmp"), since a
+// start on the exported file reads them there. A backup or cache image that would still be the active file or one of
 // its names (compared as Windows compares names) is left out; the active file itself has its own names; the temporary file, which the save
 // needs, takes "~" after its name until it is none of them.
 SettingsFileNames ExportFileNames(std::wstring_view path, std::wstring_view activePath);
@@ -96,6 +100,11 @@ SettingsLoad ProbeSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std:
 std::wstring KeptAsidePathOf(std::wstring_view path, int year, int month, int day, int hour, int minute,
                              int second, int attempt);
 
+// A name beside the settings file for a version another program wrote while this one had changes
+// of its own: base-outside-YYYYMMDD-HHMMSS.ini, with "-2", "-3" … when that name is taken.
+std::wstring OutsideKeptPathOf(std::wstring_view path, int year, int month, int day, int hour, int minute,
+                               int second, int attempt);
+
 // Writes the file so that an interruption at any point leaves it with its previous
 // or its new content in full; the previous content becomes the backup. False when
 // the new content cannot be written: the file is unchanged, and the backup holds it.
@@ -108,3 +117,8 @@ bool SaveSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring&
 bool SaveSettingsFile(FileSystem& fs, const AnsiCodec& ansi, const std::wstring& path,
                       const SettingsFileNames& names, const ItemLists& lists, const Options& options,
                       SettingsScratch& scratch);
+// The same for content formatted already (FormatSettingsBytesInto). written, when given, receives
+// the new file's stamp as this save made it, before it took the file's name: a write by another
+// program after that is not taken for this one.
+bool SaveSettingsBytes(FileSystem& fs, const std::wstring& path, const SettingsFileNames& names,
+                       std::string_view bytes, FileStamp* written = nullptr);

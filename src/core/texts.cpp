@@ -40,6 +40,11 @@ constexpr TextPair kTexts[] = {
     {L" is read-only: changes will not be kept. Clear its read-only attribute to let the bar save them.",
      L" ist schreibgesch\u00FCtzt: \u00C4nderungen werden nicht gespeichert. Heben Sie den "
      L"Schreibschutz auf, damit die Leiste sie speichern kann."},
+    {L"Another program changed the settings file while the bar had changes of its own. The bar saved "
+     L"its settings; the other version is kept as:",
+     L"Ein anderes Programm hat die Einstellungsdatei ge\u00E4ndert, w\u00E4hrend die Leiste eigene "
+     L"\u00C4nderungen hatte. Die Leiste hat ihre Einstellungen gespeichert; die andere Fassung ist "
+     L"aufbewahrt als:"},
     {L"Buttons", L"Button"},
     {L"Main Menu", L"Hauptmen\u00FC"},
     {L"Autostart", L"Autostart"},

@@ -24,6 +24,8 @@ enum class TextId {
     StartsWithEmptyLists,
     // Follows the path of the read-only settings file.
     SettingsReadOnly,
+    // Followed by the names the other program's versions are kept under, one a line.
+    SettingsChangedOutsideKept,
     // The item lists' names, in list order (core/lists.h).
     ButtonsListName,
     MainMenuListName,

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "core/program_state.h"
 #include "core/save_policy.h"
 #include "core/settings_store.h"
+#include "win/win_handles.h"
 
 // What a save is handed by its caller: the window its messages belong to and the writer of the
 // cached images beside the file (none: no images are written). The writer decides itself
@@ -61,10 +63,38 @@ public:
     std::wstring StartNotice() const;
     // The start found no settings file and read the older registry configuration instead.
     bool ImportedLegacy() const { return m_importedLegacy; }
+    // Watches the active file's folder from a timer of the owner window, so that another
+    // program's change of the file is taken over within a few seconds while the program has no
+    // change of its own (a change of its own is saved with the other version kept beside).
+    // canRead says whether the settings may be replaced now (no menu, editor or press is under
+    // way); replaced follows a read, for the program to rebuild what depends on the settings.
+    void WatchForOutsideChanges(HWND owner, std::function<bool()> canRead, std::function<void()> replaced);
 
 private:
+    struct Watch {
+        SettingsFile* file = nullptr;
+        HWND owner = nullptr;  // the window whose timer polls, null while none runs
+        UniqueChangeNotification folder;
+        bool folderChanged = false;  // seen, but not handled yet
+        std::function<bool()> canRead;
+        std::function<void()> replaced;
+    };
+    static void CALLBACK WatchTick(HWND owner, UINT, UINT_PTR watch, DWORD) noexcept;
+    void CheckOutside();
+    // The active file's settings differ from what the file held at its last read or write here.
+    // Formats them into the scratch buffer, which a save then writes.
+    bool OwnChangePending();
+    // Reads the active file changed by another program in place of the settings; now is its
+    // stamp before the read. Only a file read as settings replaces them.
+    SettingsLoad ReadOutside(const FileStamp& now);
+    // What this program last read from or wrote to the active file.
+    void Synced(const FileStamp& stamp);
+    // Copies the file to a new outside name beside it; the name, or empty.
+    static std::wstring KeepOutsideVersion(const std::wstring& from, const std::wstring& ini);
+    void WriteCacheOnly(const SaveContext& context);
     static void CALLBACK ShowStartNotice(HWND owner, UINT, UINT_PTR self, DWORD) noexcept;
     bool WriteWithCacheFiles(const std::wstring& path, const SettingsFileNames& names, const SaveContext& context);
+    void WriteCacheFiles(const SettingsFileNames& names, const SaveContext& context);
     bool SaveAs(const std::wstring& path, const SettingsFileNames& names, const SaveContext& context);
     void ShowStartNoticeLater(HWND owner);
 
@@ -80,4 +110,10 @@ private:
     std::vector<CutLegacyText> m_cutTexts;
     HWND m_noticeOwner = nullptr;  // the window whose timer shows the notice, null when none runs
     bool m_importedLegacy = false;
+    // The active file as this program last read or wrote it: its path, stamp and settings.
+    std::wstring m_syncedPath;
+    std::optional<FileStamp> m_known;
+    std::string m_synced;
+    bool m_syncedValid = false;
+    Watch m_watch;
 };

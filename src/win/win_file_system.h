@@ -30,6 +30,8 @@ public:
     bool Replace(const std::wstring& from, const std::wstring& to) override;
     bool Remove(const std::wstring& path) override;
     bool Exists(const std::wstring& path) override;
+    // From the file's attributes, without opening it: another program's sharing cannot refuse it.
+    FileStamp StampOf(const std::wstring& path) override;
 
 private:
     unsigned long m_readError = 0;

@@ -88,6 +88,11 @@ struct ModuleTraits {
     static Type Empty() { return nullptr; }
     static void Free(Type h) { FreeLibrary(h); }
 };
+struct ChangeNotificationTraits {
+    using Type = HANDLE;
+    static Type Empty() { return INVALID_HANDLE_VALUE; }
+    static void Free(Type h) { FindCloseChangeNotification(h); }
+};
 
 using UniqueFile = UniqueHandle<FileTraits>;
 using UniqueKernelHandle = UniqueHandle<KernelTraits>;
@@ -103,6 +108,7 @@ using UniqueIcon = UniqueHandle<IconTraits>;
 using UniqueHook = UniqueHandle<HookTraits>;
 using UniqueModule = UniqueHandle<ModuleTraits>;
 using UniqueWindow = UniqueHandle<WindowTraits>;
+using UniqueChangeNotification = UniqueHandle<ChangeNotificationTraits>;
 
 // A window's DC, released on scope exit.
 class WindowDc {

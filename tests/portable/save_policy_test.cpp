@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "core/save_policy.h"
@@ -68,6 +69,54 @@ TEST(SaveGate, NoSaveStartsWhileOneRunsAndItsMessageIsOpen) {
     EXPECT_FALSE(gate.Running());
     SaveTurn later(gate);
     EXPECT_TRUE(later);
+}
+
+}  // namespace
+
+namespace {
+
+// Own change pending × outside change seen × a save due: what the settings file's watch does.
+// An own change is never lost and an outside one never overwritten silently; without an own
+// change the file is not written at all, so another program's newer version cannot be lost to it.
+TEST(OutsideChanges, DecisionTable) {
+    using S = OutsideStep;
+    const struct {
+        bool own, outside, saveDue;
+        OutsideStep step;
+    } cases[] = {
+        {false, false, false, S::None},       {false, false, true, S::CacheOnly},
+        {false, true, false, S::Read},        {false, true, true, S::Read},
+        {true, false, false, S::None},        {true, false, true, S::Save},
+        // Idle with both: the own change's save, due a second later, keeps the other version.
+        {true, true, false, S::None},         {true, true, true, S::KeepAndSave},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "own " << c.own << ", outside " << c.outside << ", save due " << c.saveDue);
+        EXPECT_EQ(DecideOutsideStep(c.own, c.outside, c.saveDue), c.step);
+    }
+}
+
+TEST(OutsideChanges, ChangedOutsideComparesTimeAndSizeOfAnExistingFile) {
+    const FileStamp read{true, 1000, 50};
+    const FileStamp gone{};
+    const struct {
+        const char* what;
+        std::optional<FileStamp> known;
+        FileStamp now;
+        bool changed;
+    } cases[] = {
+        {"as read", read, read, false},
+        {"written later", read, {true, 1001, 50}, true},
+        {"same time, other size", read, {true, 1000, 51}, true},
+        {"an older copy put back", read, {true, 999, 50}, true},
+        {"gone (a writer between removing and renaming)", read, gone, false},
+        {"made where none was", gone, read, true},
+        {"never read nor written here", std::nullopt, read, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ChangedOutside(c.known, c.now), c.changed);
+    }
 }
 
 }  // namespace

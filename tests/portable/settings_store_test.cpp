@@ -281,8 +281,8 @@ TEST_F(SettingsStore, FileWithoutAnySectionOrOptionIsTold) {
     }
 }
 
-// An export writes its own backup and cache images, named after its whole file name, and never
-// one of the active file's; the active file keeps the names it always had.
+// An export writes its own backup, named after its whole file name, and cache images named as a
+// start on it reads them, and never one of the active file's; the active file keeps its names.
 TEST(SettingsFileNames, ExportNeverReachesTheActiveFilesNames) {
     const std::wstring active = L"C:\\Qiko\\qiko.ini";
     const SettingsFileNames own = ActiveFileNames(active);
@@ -295,15 +295,16 @@ TEST(SettingsFileNames, ExportNeverReachesTheActiveFilesNames) {
         const wchar_t* active;
         SettingsFileNames names;
     } cases[] = {
+        // The images as a start on the exported file reads them, unless they are the active file's.
         {L"C:\\Qiko\\qiko.txt", L"C:\\Qiko\\qiko.ini",
-         {L"C:\\Qiko\\qiko.txt-bak.ini", L"C:\\Qiko\\qiko.txt.new", L"C:\\Qiko\\qiko.txt.bmp",
-          L"C:\\Qiko\\qiko.txtM.bmp"}},
+         {L"C:\\Qiko\\qiko.txt-bak.ini", L"C:\\Qiko\\qiko.txt.new", L"", L""}},
+        {L"C:\\Qiko\\other.txt", L"C:\\Qiko\\qiko.ini",
+         {L"C:\\Qiko\\other.txt-bak.ini", L"C:\\Qiko\\other.txt.new", L"C:\\Qiko\\other.bmp",
+          L"C:\\Qiko\\otherM.bmp"}},
         {L"D:\\Other\\qiko.ini", L"C:\\Qiko\\qiko.ini",
-         {L"D:\\Other\\qiko.ini-bak.ini", L"D:\\Other\\qiko.ini.new", L"D:\\Other\\qiko.ini.bmp",
-          L"D:\\Other\\qiko.iniM.bmp"}},
-        {L"C:\\QIKO\\QIKO.TXT", L"C:\\Qiko\\qiko.ini",
-         {L"C:\\QIKO\\QIKO.TXT-bak.ini", L"C:\\QIKO\\QIKO.TXT.new", L"C:\\QIKO\\QIKO.TXT.bmp",
-          L"C:\\QIKO\\QIKO.TXTM.bmp"}},
+         {L"D:\\Other\\qiko.ini-bak.ini", L"D:\\Other\\qiko.ini.new", L"D:\\Other\\qiko.bmp",
+          L"D:\\Other\\qikoM.bmp"}},
+        {L"C:\\QIKO\\QIKO.TXT", L"C:\\Qiko\\qiko.ini", {L"C:\\QIKO\\QIKO.TXT-bak.ini", L"C:\\QIKO\\QIKO.TXT.new", L"", L""}},
         // The active file under another case is the active file: its own names.
         {L"c:/qiko/QIKO.INI", L"C:\\Qiko\\qiko.ini",
          {L"C:\\Qiko\\qiko-bak.ini", L"C:\\Qiko\\qiko.ini.new", L"C:\\Qiko\\qiko.bmp",
@@ -315,7 +316,7 @@ TEST(SettingsFileNames, ExportNeverReachesTheActiveFilesNames) {
         // ... or the active file itself, or its temporary file.
         {L"C:\\Qiko\\x", L"C:\\Qiko\\x-bak.ini",
          {L"", L"C:\\Qiko\\x.new", L"C:\\Qiko\\x.bmp", L"C:\\Qiko\\xM.bmp"}},
-        {L"C:\\Qiko\\a.txt", L"C:\\Qiko\\a.txt.new", {L"", L"C:\\Qiko\\a.txt.new~", L"", L""}},
+        {L"C:\\Qiko\\a.txt", L"C:\\Qiko\\a.txt.new", {L"", L"C:\\Qiko\\a.txt.new~", L"C:\\Qiko\\a.bmp", L"C:\\Qiko\\aM.bmp"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.exported, c.exported + std::wcslen(c.exported)));
@@ -413,6 +414,12 @@ TEST(SettingsPaths, KeptAsideNamesCarryTheTime) {
     EXPECT_EQ(KeptAsidePathOf(L"C:\\a\\qiko.ini", 2024, 3, 7, 9, 5, 2, 1), L"C:\\a\\qiko-unreadable-20240307-090502.ini");
     EXPECT_EQ(KeptAsidePathOf(L"C:\\a\\my.cfg", 2024, 12, 31, 23, 59, 59, 3),
               L"C:\\a\\my-unreadable-20241231-235959-3.ini");
+}
+
+TEST(SettingsPaths, OutsideVersionsKeptBesideCarryTheTime) {
+    EXPECT_EQ(OutsideKeptPathOf(L"C:\\a\\qiko.ini", 2024, 3, 7, 9, 5, 2, 1), L"C:\\a\\qiko-outside-20240307-090502.ini");
+    EXPECT_EQ(OutsideKeptPathOf(L"C:\\a\\my.cfg", 2024, 12, 31, 23, 59, 59, 2),
+              L"C:\\a\\my-outside-20241231-235959-2.ini");
 }
 
 TEST(SettingsPaths, DeriveFromTheBase) {

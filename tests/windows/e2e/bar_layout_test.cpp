@@ -471,10 +471,16 @@ TEST_F(QikoBar, BarImageHeldOpenAtASaveIsWrittenByALaterOne) {
     ASSERT_TRUE(qiko->CloseBar());
     qiko.reset();
 
-    // A stale image, so that the next start draws the bar and saves its image anew.
+    // A stale image, so that the next start draws the bar and saves its image anew; and another
+    // screen's colours recorded, so that the start has a change of its own to save.
     Pixels planted = drawn;
     planted.p[static_cast<std::size_t>(5 * planted.width + 5)] = RGB(1, 2, 3);
     ASSERT_TRUE(WriteBitmapFile(*folder, L"qiko.bmp", planted));
+    std::string settings = *folder->ReadBytes(L"qiko.ini");
+    const std::size_t depth = settings.find("\r\nLastBitsPerPixel=");
+    ASSERT_NE(depth, std::string::npos);
+    settings.replace(depth + 19, settings.find("\r\n", depth + 19) - (depth + 19), "1");
+    ASSERT_TRUE(folder->WriteBytes(L"qiko.ini", settings));
     const FILETIME iniTime = *WriteTime(ini);
     ASSERT_TRUE(SetWriteTime(image, iniTime, -30));
     const FILETIME plantedTime = *WriteTime(image);

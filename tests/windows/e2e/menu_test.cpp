@@ -2,6 +2,7 @@
 // and the keyboard as a person would.
 #include "menu_e2e.h"
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -189,6 +190,63 @@ TEST_F(QikoMenus, ExportWritesTheSettingsUnderTheChosenNameWithIni) {
     EXPECT_NE(exported->find("Desc=&Recorder"), std::string::npos);
     EXPECT_NE(exported->find("Desc=First"), std::string::npos);
     EXPECT_TRUE(qiko->Running());
+}
+
+// Sets pixel (x, y) of a 24- or 32-bit bitmap file's bytes; false for another kind of bitmap.
+bool PlantPixel(std::string& bmp, int x, int y, COLORREF colour) {
+    if (bmp.size() < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) return false;
+    BITMAPFILEHEADER file{};
+    BITMAPINFOHEADER info{};
+    std::memcpy(&file, bmp.data(), sizeof file);
+    std::memcpy(&info, bmp.data() + sizeof file, sizeof info);
+    if (info.biBitCount != 24 && info.biBitCount != 32) return false;
+    const int bytesPerPixel = info.biBitCount / 8;
+    const int stride = (info.biWidth * bytesPerPixel + 3) / 4 * 4;
+    const int row = info.biHeight > 0 ? info.biHeight - 1 - y : y;
+    const std::size_t at = file.bfOffBits + static_cast<std::size_t>(row * stride + x * bytesPerPixel);
+    if (at + 3 > bmp.size()) return false;
+    bmp[at] = static_cast<char>(GetBValue(colour));
+    bmp[at + 1] = static_cast<char>(GetGValue(colour));
+    bmp[at + 2] = static_cast<char>(GetRValue(colour));
+    return true;
+}
+
+// Gives the file the other's last write time, as a save dates its cache images.
+bool DateLike(const std::wstring& path, const std::wstring& model) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(model.c_str(), GetFileExInfoStandard, &data)) return false;
+    UniqueFile file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr));
+    return file && SetFileTime(file.get(), nullptr, nullptr, &data.ftLastWriteTime);
+}
+
+TEST_F(QikoMenus, ExportedFileComesWithTheCacheImagesAStartOnItDrawsFrom) {
+    HWND bar = StartWith(MenuSettings());
+    ASSERT_NE(bar, nullptr);
+    // The first start records the screen's colours and caches its pictures.
+    ASSERT_TRUE(WaitUntil([&] { return folder->Exists(L"qiko.bmp"); }, 5000)) << "no cached bar image";
+    ASSERT_TRUE(OpenMainMenu());
+    Type('C');  // "&Configure"
+    Type('P');  // "Ex&port Settings"
+    HWND dialog = WaitForDialog(qiko->Id());
+    ASSERT_NE(dialog, nullptr) << "no save dialog";
+    ChooseFile(dialog, folder->File(L"exported"));
+    EXPECT_TRUE(WaitUntil([&] { return folder->Exists(L"exported.bmp") && folder->Exists(L"exportedM.bmp"); }, 5000))
+        << "the export has no cache images where a start on it reads them";
+    PointerAway();
+    ASSERT_TRUE(qiko->CloseBar());
+    qiko.reset();
+
+    // A pixel the drawing never makes tells whether the start took the exported image.
+    auto image = folder->ReadBytes(L"exported.bmp");
+    ASSERT_TRUE(image);
+    ASSERT_TRUE(PlantPixel(*image, 5, 5, RGB(1, 2, 3)));
+    ASSERT_TRUE(folder->WriteBytes(L"exported.bmp", *image));
+    ASSERT_TRUE(DateLike(folder->File(L"exported.bmp"), folder->File(L"exported.ini")));
+    bar = Start(L"/ini=exported.ini");
+    ASSERT_NE(bar, nullptr);
+    Screenshot(L"from-exported-cache");
+    EXPECT_EQ(ScreenPixel(barRect.left + 5, barRect.top + 5), RGB(1, 2, 3)) << "drawn afresh, not from the export's cache";
 }
 
 TEST_F(QikoMenus, ImportReplacesTheItemsAfterTheQuestionAndRefusesTheActiveFile) {

@@ -500,8 +500,12 @@ TEST_F(SettingsFiles, ExportBesideTheActiveFileLeavesItsBackupAndImagesAlone) {
         EXPECT_EQ(ReadBytes(folder / L"qiko.bmp"), "BM the active bar");
         EXPECT_EQ(ReadBytes(folder / L"qikoM.bmp"), "BM the active menu icons");
         EXPECT_EQ(ReadBytes(state.IniPath), "; active\r\n[Button]\r\nDesc=Active\r\n");
-        EXPECT_EQ(cacheImages, (std::vector<std::wstring>{folder / L"qiko.txt.bmp", folder / L"qiko.txtM.bmp"}));
+        // A start on qiko.txt would read qiko.bmp, the active file's image: none is written.
+        EXPECT_TRUE(cacheImages.empty());
     }
+    // Another name gets the images a start on it reads.
+    ASSERT_TRUE(settings.Export(folder / L"other.txt", context));
+    EXPECT_EQ(cacheImages, (std::vector<std::wstring>{folder / L"other.bmp", folder / L"otherM.bmp"}));
     // The export's own backup holds what the second export replaced: the first one.
     EXPECT_NE(ReadBytes(folder / L"qiko.txt-bak.ini").find("Desc=Exported"), std::string::npos);
     EXPECT_TRUE(FilesMatching(folder.path(), L"*.new*").empty());
