@@ -178,7 +178,9 @@ public:
     void Blt_IconWithMask2hBar(std::int32_t i, HDC source);
     // Built-in icon cell (0-based) through its mask.
     void Blt_hIntIcons2hBar(std::int32_t i, std::int32_t cell);
-    // The main-menu slot's icon and every item's icon, into the bar image.
+    // The main-menu slot's icon and every item's icon, into the bar image: an item whose icon
+    // field is empty, names a missing file or no built-in icon shows the shell's icon for what
+    // it opens (the bar's cache image keeps it, so a start from the cache asks the shell for none).
     void DrawBarIcons();
     // The pressed look of slot i (a separator is only marked pressed).
     void ButtonDrawPress(std::int32_t i);
@@ -432,7 +434,11 @@ private:
     void ScaleBuiltInPictures();
     // Copies a template cell of the 96-DPI strip onto a template surface at the bar's sizes.
     void CutTemplate(HDC target, int cellX, int cellWidth, bool separator);
-    void DrawBuiltInIcon(std::int32_t i, std::int32_t number);
+    // Built-in icon `number` into slot i; false for a number outside 1 ... 200.
+    bool DrawBuiltInIcon(std::int32_t i, std::int32_t number);
+    // The icon the shell shows for what the item opens, at the cell's size, into slot i; false
+    // when there is none.
+    bool DrawShellIcon(std::int32_t i, const Item& item);
     int WindowX(int barX) const noexcept { return barX - ScrollOffset; }
     // show and hide
     void StartPosTimer(UINT interval);

@@ -24,6 +24,7 @@
 #include "bar/frm_buttons.h"
 #include "bar/geometry.h"
 #include "bar/template_strip.h"
+#include "launch/path_rules_win.h"
 #include "core/dib_file.h"
 #include "core/dpi_scale.h"
 #include "core/lists.h"
@@ -181,6 +182,7 @@ private:
 struct Slot {
     std::wstring desc;
     std::wstring icon;
+    std::wstring path;  // the item's command line
 };
 
 class BarPictures : public ::testing::Test {
@@ -225,6 +227,7 @@ protected:
             Item item;
             item.Desc = s.desc;
             item.Icon = s.icon;
+            item.Path = s.path;
             state.Lists[kButtonList].AddItem(item);
         }
         bar.CreateBitmapHDCs();
@@ -971,6 +974,65 @@ TEST_F(BarPictures, OnLargerScreensAnIconFileIsDrawnFromItsLargerCompanion) {
         for (int x = 0; x < 16; ++x)
             ASSERT_EQ(GetPixel(peer.hBar, bar.ButtonLeft(0) + 2 + x, peer.IconTop + y), inside16(x, y) ? red : face)
                 << x << "," << y;
+}
+
+// An item without an icon of its own (none given, a file that is gone, a number past the
+// built-in ones) shows the icon the shell gives for what it opens, at the cell's size; its icon
+// field stays as it was. Separators and items that open nothing stay as they were.
+TEST_F(BarPictures, ItemsWithoutAnIconShowTheShellsIconForWhatTheyOpen) {
+    const std::wstring windows = GetWindowsFolder();
+    const std::wstring notepad = windows + L"\\notepad.exe";
+    ASSERT_NE(GetFileAttributesW(notepad.c_str()), INVALID_FILE_ATTRIBUTES);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    for (int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        peer.Dpi = dpi;
+        bar.LoadAllResBMPs();
+        Build({{L"empty", L"", notepad},
+               {L"past the strip", L"**999", folder.path()},
+               {L"gone", L"missing.bmp", notepad},
+               {L"not a number", L"**x", L"%WINDIR%\\notepad.exe"},
+               {L"document", L"", windows + L"\\win.ini"},
+               {L"-", L"", notepad},
+               {L"nothing found", L"", folder / L"absent.exe"},
+               {L"built-in", L"**5", notepad}});
+        const int size = MulDiv(16, dpi, 96), left = MulDiv(2, dpi, 96), top = peer.IconTop;
+        const auto unlike = [&](int slot, const ArgbPicture& icon) {
+            int differing = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    differing +=
+                        Distance(GetPixel(peer.hBar, bar.ButtonLeft(slot) + left + x, top + y), Over(icon.At(x, y), face)) > 3;
+            return differing;
+        };
+        const ArgbPicture notepadIcon = ReadFileIconArgb(notepad, L"", state.AppPath, size);
+        const ArgbPicture folderIcon = ReadFileIconArgb(folder.path(), L"", state.AppPath, size);
+        const ArgbPicture documentIcon = ReadFileIconArgb(windows + L"\\win.ini", L"", state.AppPath, size);
+        ASSERT_EQ(notepadIcon.width, size);
+        ASSERT_EQ(folderIcon.width, size);
+        ASSERT_EQ(documentIcon.width, size);
+        ASSERT_GT(unlike(0, folderIcon), size * size / 10) << "the program's and the folder's icons must differ";
+        EXPECT_EQ(unlike(0, notepadIcon), 0) << "an empty icon field";
+        EXPECT_EQ(unlike(1, folderIcon), 0) << "a built-in number past the strip, on a folder";
+        EXPECT_EQ(unlike(2, notepadIcon), 0) << "an icon file that is gone";
+        EXPECT_EQ(unlike(3, notepadIcon), 0) << "\"**x\" with a command line to expand";
+        EXPECT_EQ(unlike(4, documentIcon), 0) << "a document";
+        const Picture normal = StripCell(0, 22);
+        if (dpi == 96) {
+            EXPECT_EQ(SlotPicture(5), StripCell(144, 12)) << "a separator stays a separator";
+            EXPECT_EQ(SlotPicture(6), normal) << "a command line naming nothing shows a blank face";
+            const Picture under = Read(peer.m_normalButton, 2, peer.IconTop, 16, 16);
+            EXPECT_EQ(SlotPicture(7), WithIcon(normal, BuiltIn(5, under), 2, 2)) << "its own icon first";
+        }
+        // Nothing but the icon's square changed: right of it the face shows.
+        for (int y = top; y < top + size; ++y)
+            ASSERT_EQ(GetPixel(peer.hBar, bar.ButtonLeft(0) + left + size, y), face) << "row " << y;
+        Item first;
+        ASSERT_TRUE(state.Lists[kButtonList].GetItem(1, first));
+        EXPECT_EQ(first.Icon, L"**999") << "the icon field is kept";
+    }
+    peer.Dpi = 96;
+    bar.LoadAllResBMPs();
 }
 
 // At 192 DPI a built-in icon is the stored 32-pixel artwork, not its 16-pixel picture blown up.
