@@ -274,7 +274,20 @@ public:
     // Carries out a command of the button context menu on the pressed slot.
     void ExecPopupBut(ButtonMenuChoice choice);
     // Removes slot i from the bar and from the buttons list; the settings are saved a second later.
+    // The removal is remembered (RememberRemoved), so that RestoreRemoved can undo it.
     void Button_Remove(std::int32_t i);
+    // --- undoing the last removal of this run ---
+    // Remembers that item was taken off the bar from slot index, replacing any earlier removal:
+    // every way a button leaves the bar (the context menu's Remove, a drag out of the bar) calls
+    // it once the item is out of the list, after any ListsChanged it reports (which forgets).
+    void RememberRemoved(std::int32_t index, const Item& item);
+    // The item RestoreRemoved would put back; null when there is none.
+    const Item* RemovedItem() const noexcept { return m_removed ? &m_removed->item : nullptr; }
+    // Puts the remembered item back at its old slot (the row's end when the row is shorter now),
+    // with its icon, and forgets it; false when there was none. Saved a second later.
+    bool RestoreRemoved();
+    // Nothing can be restored any more: the lists were replaced (an import, a list editor's OK).
+    void ForgetRemoved() noexcept { m_removed.reset(); }
     // Puts the item in as slot i (the slots from i on move right) and grows the bar by its slot.
     void InsertButton(std::int32_t i, const Item& item);
     // Replaces the item of slot i and draws the bar anew.
@@ -463,6 +476,12 @@ private:
     // true when the user confirmed.
     bool RunEditor(std::int32_t i, bool adding);
     std::int32_t m_editingSlot = -1;
+    // The button the last removal took off the bar, and the slot it had.
+    struct RemovedButton {
+        std::int32_t index = 0;
+        Item item;
+    };
+    std::optional<RemovedButton> m_removed;
     // How often the bar image was built; a menu compares it to see whether the bar was rebuilt
     // while it was open.
     std::uint32_t m_barCreates = 0;

@@ -727,6 +727,61 @@ TEST_F(BarPictures, RemovingASlotClosesTheGapAndSavesTheListLater) {
     state.SavePending = false;
 }
 
+std::vector<Item> ItemsOf(const clsItems& list) {
+    std::vector<Item> items;
+    for (std::int32_t i = 0; i < list.Count(); ++i) items.push_back(list.At(i));
+    return items;
+}
+
+// The last removal can be undone once: the item goes back to its slot whole, the row looks as it
+// did; with fewer buttons left than stood before it, it goes to the row's end.
+TEST_F(BarPictures, ARemovedButtonIsRestoredToItsSlotOnce) {
+    Build({{L"A", L"**5"}, {L"B", L"**6"}, {L"-", L""}, {L"C", L"**7"}});
+    Item b;
+    ASSERT_TRUE(state.Lists[kButtonList].GetItem(1, b));
+    b.Hotkey = 0x0241;
+    b.WrkDir = L"C:\\work";
+    state.Lists[kButtonList].SetItemAt(1, b);
+    const std::vector<Item> whole = ItemsOf(state.Lists[kButtonList]);
+    const Picture row = Read(peer.hBar, 0, 0, peer.BarWidth, peer.BarHeight);
+    const int width = peer.BarWidth;
+    EXPECT_EQ(bar.RemovedItem(), nullptr);
+
+    bar.Button_Remove(1);
+    ASSERT_NE(bar.RemovedItem(), nullptr);
+    EXPECT_EQ(*bar.RemovedItem(), b);
+    state.SavePending = false;
+    EXPECT_TRUE(bar.RestoreRemoved());
+    EXPECT_EQ(ItemsOf(state.Lists[kButtonList]), whole) << "the list is not as before the removal";
+    EXPECT_EQ(peer.BarWidth, width);
+    EXPECT_EQ(Read(peer.hBar, 0, 0, peer.BarWidth, peer.BarHeight), row);
+    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, peer.BarWidth, peer.BarHeight), row) << "the window does not show it";
+    EXPECT_TRUE(state.SavePending);
+    EXPECT_EQ(bar.RemovedItem(), nullptr) << "a restore is used up";
+    EXPECT_FALSE(bar.RestoreRemoved());
+    EXPECT_EQ(state.Lists[kButtonList].Count(), 4);
+
+    // Only the last removal counts; the row shrank behind it meanwhile.
+    bar.Button_Remove(3);
+    bar.Button_Remove(2);
+    bar.Button_Remove(1);
+    EXPECT_TRUE(bar.RestoreRemoved());
+    EXPECT_EQ(state.Lists[kButtonList].Count(), 2);
+    EXPECT_EQ(state.Lists[kButtonList].GetDesc(1), L"B");
+    bar.Button_Remove(1);
+    bar.Button_Remove(0);
+    bar.RememberRemoved(5, b);
+    EXPECT_TRUE(bar.RestoreRemoved());
+    ASSERT_EQ(state.Lists[kButtonList].Count(), 1);
+    EXPECT_EQ(state.Lists[kButtonList].GetDesc(0), L"B") << "a slot past the row's end is its end";
+
+    bar.Button_Remove(0);
+    bar.ForgetRemoved();
+    EXPECT_FALSE(bar.RestoreRemoved());
+    EXPECT_EQ(state.Lists[kButtonList].Count(), 0);
+    state.SavePending = false;
+}
+
 // The editor's answer goes onto the bar by the bar's own doing; a click on the bar while the
 // editor is open runs nothing. Opening the editor hands the front around, so these tests have
 // the desktop to themselves.
@@ -806,6 +861,26 @@ TEST_F(BarEditing, AnEditedButtonReplacesItsSlotAndTheRowShowsItsNewIcon) {
     ASSERT_EQ(shown.size(), built.size());
     for (std::size_t i = 0; i < built.size(); ++i)
         EXPECT_EQ(shown[i], built[i]) << "slot " << i << ": " << FirstDifference(shown[i], built[i]);
+}
+
+// The context menu's Remove and then its Restore: the row and the list as they were.
+TEST_F(BarEditing, TheButtonMenusRestoreBringsBackWhatItsRemoveTookAway) {
+    Build({{L"A", L"**5"}, {L"B", L"", L"notepad.exe"}, {L"C", L"**7"}});
+    const std::vector<Item> whole = ItemsOf(state.Lists[kButtonList]);
+    const std::vector<Picture> before = Slots();
+    program.menuChoice = ButtonMenuChoice::Remove;
+    bar.ButtonModifierClick(1, kRightButton);
+    EXPECT_EQ(Descs(), (std::vector<std::wstring>{L"A", L"C"}));
+    program.menuChoice = ButtonMenuChoice::Restore;
+    bar.ButtonModifierClick(0, kRightButton);
+    EXPECT_EQ(ItemsOf(state.Lists[kButtonList]), whole);
+    EXPECT_EQ(peer.PressedIndex, -1);
+    const std::vector<Picture> after = Slots();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i], before[i]) << "slot " << i << ": " << FirstDifference(after[i], before[i]);
+    EXPECT_NE(before[1], StripCell(0, 22)) << "the restored button shows its program's icon";
+    EXPECT_TRUE(program.ran.empty());
 }
 
 TEST_F(BarEditing, ACancelledEditorLeavesTheListAndTheRowAsTheyWere) {
