@@ -57,9 +57,9 @@ enum class TextId {
     MenuAddButton,
     MenuEditButton,
     MenuRemoveButton,
-    // Around the description of the button the last removal took off the bar.
-    MenuRestoreButtonBefore,
-    MenuRestoreButtonAfter,
+    // The entry that brings back the button the last removal took off the bar; "%1" stands for
+    // its description.
+    MenuRestoreButton,
     // A configuration command chosen while "/noconfig" locks them.
     FunctionRestricted,
     // Follows the name of a file chosen for import that holds no settings.

@@ -173,9 +173,9 @@ std::vector<MenuEntrySpec> ButtonMenuEntries(bool english, const std::optional<s
     if (restorable) {
         // Without its depth prefixes, as the main menu shows descriptions: "--->" in front would
         // nest the entry.
-        std::wstring text(Text(TextId::MenuRestoreButtonBefore, english));
-        text += MenuCaption(*restorable);
-        text += Text(TextId::MenuRestoreButtonAfter, english);
+        std::wstring text(Text(TextId::MenuRestoreButton, english));
+        if (const auto at = text.find(L"%1"); at != std::wstring::npos)
+            text.replace(at, 2, MenuCaption(*restorable));
         entries.push_back({std::move(text), kRestoreButtonCommand, kIconAddButton});
     }
     return entries;
