@@ -37,7 +37,8 @@ void Commands::MenusOutdated() {
     frmButtons* bar = m_program.Bar();
     if (!bar) return;
     const ProgramState& state = m_program.state;
-    m_program.menus.BuildButtonMenu(state.Opt, state.IsEnglish, bar->NotifyWindow());
+    m_program.menus.BuildButtonMenu(state.Opt, state.IsEnglish, bar->NotifyWindow(),
+                                    m_program.menus.ButtonMenuRestorable());
     m_program.menus.BuildMainMenu(state.Lists, state.Opt, state.IsEnglish, bar->NotifyWindow());
 }
 
@@ -49,6 +50,16 @@ MainMenuChoice Commands::ShowMainMenu(int x, int y, UINT flags) {
 void Commands::MainMenuCommand(std::uint32_t command) { ExecPopupMain(command); }
 
 ButtonMenuChoice Commands::ShowButtonMenu() {
+    // The menu carries the restore entry while the bar can bring a removed button back.
+    if (frmButtons* bar = m_program.Bar()) {
+        const Item* removed = bar->RemovedItem();
+        const std::optional<std::wstring> restorable =
+            removed ? std::optional<std::wstring>(removed->Desc) : std::nullopt;
+        if (restorable != m_program.menus.ButtonMenuRestorable()) {
+            const ProgramState& state = m_program.state;
+            m_program.menus.BuildButtonMenu(state.Opt, state.IsEnglish, bar->NotifyWindow(), restorable);
+        }
+    }
     switch (m_program.menus.ShowButtonMenu(-1, -1, TPM_LEFTALIGN | TPM_RIGHTBUTTON)) {
         case kAddButtonCommand:
             return ButtonMenuChoice::Add;
@@ -56,6 +67,8 @@ ButtonMenuChoice Commands::ShowButtonMenu() {
             return ButtonMenuChoice::Edit;
         case kRemoveButtonCommand:
             return ButtonMenuChoice::Remove;
+        case kRestoreButtonCommand:
+            return ButtonMenuChoice::Restore;
         default:
             return ButtonMenuChoice::None;
     }

@@ -53,6 +53,8 @@ void Program::RetryRefusedHotkeys() {
 
 void Program::ListsChanged(ListMask mask) {
     if (!m_bar) return;
+    // A removal is undone into the lists as they were then; replaced lists are another story.
+    m_bar->ForgetRemoved();
     if (mask & ListBit(kButtonList)) m_bar->ButtonsReplaced();
     if (mask & kMenuLists) RebuildMenus(false);
     RegisterHotkeys();

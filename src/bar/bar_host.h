@@ -18,8 +18,8 @@ struct MainMenuChoice {
     bool runsItem = false;
 };
 
-// The button context menu's entries.
-enum class ButtonMenuChoice { None, Add, Edit, Remove };
+// The button context menu's entries; Restore brings back the button removed last.
+enum class ButtonMenuChoice { None, Add, Edit, Remove, Restore };
 
 // What the bar asks of the program that owns it. The program hands it to frmButtons; the
 // bar calls it from its window procedure and timers, never the other way round.

@@ -187,7 +187,9 @@ public:
     void Blt_IconWithMask2hBar(std::int32_t i, HDC source);
     // Built-in icon cell (0-based) through its mask.
     void Blt_hIntIcons2hBar(std::int32_t i, std::int32_t cell);
-    // The main-menu slot's icon and every item's icon, into the bar image.
+    // The main-menu slot's icon and every item's icon, into the bar image: an item whose icon
+    // field is empty, names a missing file or no built-in icon shows the shell's icon for what
+    // it opens (the bar's cache image keeps it, so a start from the cache asks the shell for none).
     void DrawBarIcons();
     // The pressed look of slot i (a separator is only marked pressed).
     void ButtonDrawPress(std::int32_t i);
@@ -284,7 +286,20 @@ public:
     // Carries out a command of the button context menu on the pressed slot.
     void ExecPopupBut(ButtonMenuChoice choice);
     // Removes slot i from the bar and from the buttons list; the settings are saved a second later.
+    // The removal is remembered (RememberRemoved), so that RestoreRemoved can undo it.
     void Button_Remove(std::int32_t i);
+    // --- undoing the last removal of this run ---
+    // Remembers that item was taken off the bar from slot index, replacing any earlier removal:
+    // every way a button leaves the bar (the context menu's Remove, a drag out of the bar) calls
+    // it once the item is out of the list, after any ListsChanged it reports (which forgets).
+    void RememberRemoved(std::int32_t index, const Item& item);
+    // The item RestoreRemoved would put back; null when there is none.
+    const Item* RemovedItem() const noexcept { return m_removed ? &m_removed->item : nullptr; }
+    // Puts the remembered item back at its old slot (the row's end when the row is shorter now),
+    // with its icon, and forgets it; false when there was none. Saved a second later.
+    bool RestoreRemoved();
+    // Nothing can be restored any more: the lists were replaced (an import, a list editor's OK).
+    void ForgetRemoved() noexcept { m_removed.reset(); }
     // Puts the item in as slot i (the slots from i on move right) and grows the bar by its slot.
     void InsertButton(std::int32_t i, const Item& item);
     // Replaces the item of slot i and draws the bar anew.
@@ -484,7 +499,11 @@ private:
     void ScaleBuiltInPictures();
     // Copies a template cell of the 96-DPI strip onto a template surface at the bar's sizes.
     void CutTemplate(HDC target, int cellX, int cellWidth, bool separator);
-    void DrawBuiltInIcon(std::int32_t i, std::int32_t number);
+    // Built-in icon `number` into slot i; false for a number outside 1 ... 200.
+    bool DrawBuiltInIcon(std::int32_t i, std::int32_t number);
+    // The icon the shell shows for what the item opens, at the cell's size, into slot i; false
+    // when there is none.
+    bool DrawShellIcon(std::int32_t i, const Item& item);
     // Item i's icon into its slot of the bar image (nothing for a separator).
     void DrawItemIcon(std::int32_t i);
     int WindowX(int barX) const noexcept { return barX - ScrollOffset; }
@@ -511,6 +530,12 @@ private:
     // true when the user confirmed.
     bool RunEditor(std::int32_t i, bool adding);
     std::int32_t m_editingSlot = -1;
+    // The button the last removal took off the bar, and the slot it had.
+    struct RemovedButton {
+        std::int32_t index = 0;
+        Item item;
+    };
+    std::optional<RemovedButton> m_removed;
     // How often the bar image was built; a menu compares it to see whether the bar was rebuilt
     // while it was open.
     std::uint32_t m_barCreates = 0;

@@ -320,6 +320,8 @@ void frmButtons::Button_Move(std::int32_t from, std::int32_t to) {
         m_state.Lists[kMainMenuList].AddItem(buttons.At(from));
         m_host.ListsChanged(ListBit(kMainMenuList));
         Button_Remove(from);
+        // The item lives on in the main menu: bringing it back would make a second one.
+        ForgetRemoved();
         return;
     }
     const std::int32_t w = ButtonWidth(from), xFrom = ButtonLeft(from);

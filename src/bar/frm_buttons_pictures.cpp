@@ -77,8 +77,10 @@ bool frmButtons::DrawPictureFile(std::int32_t i, const std::wstring& path) {
     return true;
 }
 
-void frmButtons::DrawBuiltInIcon(std::int32_t i, std::int32_t number) {
-    if (number >= 1 && number <= kBuiltInIconCount) Blt_hIntIcons2hBar(i, number - 1);
+bool frmButtons::DrawBuiltInIcon(std::int32_t i, std::int32_t number) {
+    if (number < 1 || number > kBuiltInIconCount) return false;
+    Blt_hIntIcons2hBar(i, number - 1);
+    return true;
 }
 
 
@@ -309,10 +311,24 @@ void frmButtons::DrawItemIcon(std::int32_t i) {
     const Item& item = buttons.At(i);
     if (IsBarSeparatorText(item.Desc)) return;
     const IconRef ref = ParseIconField(item.Icon);
+    bool drawn = false;
     if (ref.kind == IconRef::Kind::File)
-        DrawPictureFile(i, IconFilePath(m_state.AppPath, ref.file));
+        drawn = DrawPictureFile(i, IconFilePath(m_state.AppPath, ref.file));
     else if (ref.kind == IconRef::Kind::BuiltIn)
-        DrawBuiltInIcon(i, ref.number);
+        drawn = DrawBuiltInIcon(i, ref.number);
+    // An item without a picture of its own shows the icon of what it opens.
+    if (!drawn) DrawShellIcon(i, item);
+}
+
+// Hand-written and older settings often give no icon, or one that is gone; a blank face says
+// nothing about what the button opens. The icon field stays as it is.
+bool frmButtons::DrawShellIcon(std::int32_t i, const Item& item) {
+    if (!hBar) return false;
+    const int size = Metrics.iconSize;
+    const ArgbPicture icon = ReadItemShellIcon(item.Path, item.WrkDir, m_state.AppPath, size);
+    if (icon.pixels.empty()) return false;
+    const SurfaceHandle surface(BmpDCs, CreateArgbSurface(icon));
+    return surface && BlendArgb(hBar, ButtonLeft(i) + Metrics.iconLeft, IconTop, size, size, surface.get(), 0, 0);
 }
 
 void frmButtons::RepaintBar(const RECT* area) const {

@@ -113,6 +113,10 @@ void frmButtons::ExecPopupBut(ButtonMenuChoice choice) {
         case ButtonMenuChoice::Add:
             if (!RunEditor(PressedIndex, true)) SimMouseMoveOutSide();
             break;
+        case ButtonMenuChoice::Restore:
+            ButtonDrawUnPress();
+            RestoreRemoved();
+            break;
         case ButtonMenuChoice::None:
             break;
     }
@@ -175,7 +179,9 @@ void frmButtons::Button_Remove(std::int32_t i) {
     clsItems& buttons = m_state.Lists[kButtonList];
     if (i < 0 || i >= buttons.Count()) return;
     const std::int32_t w = ButtonWidth(i), x = ButtonLeft(i);
+    const Item removed = buttons.At(i);
     buttons.RemoveItem(i);
+    RememberRemoved(i, removed);
     if (hBar && BarWidth > x + w)
         BitBlt(hBar, x, 0, BarWidth - x - w, Metrics.surfaceHeight, hBar, x + w, 0, SRCCOPY);
     BarResize(-w);
@@ -184,6 +190,19 @@ void frmButtons::Button_Remove(std::int32_t i) {
     // The later buttons and the main menu moved up a slot, and their identifiers with them.
     m_host.RegisterHotkeys();
     RequestSave();
+}
+
+void frmButtons::RememberRemoved(std::int32_t index, const Item& item) {
+    m_removed = RemovedButton{std::max<std::int32_t>(index, 0), item};
+}
+
+bool frmButtons::RestoreRemoved() {
+    if (!m_removed) return false;
+    const RemovedButton removed = std::move(*m_removed);
+    m_removed.reset();
+    // InsertButton puts it at the row's end when fewer buttons are left than it stood behind.
+    InsertButton(removed.index, removed.item);
+    return true;
 }
 
 void frmButtons::EnableClosePopup(bool on) {

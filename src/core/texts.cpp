@@ -74,6 +74,7 @@ constexpr TextPair kTexts[] = {
     {L"Add Button", L"Button hinzuf\u00FCgen"},
     {L"Edit Button", L"Button editieren"},
     {L"Remove Button", L"Button entfernen"},
+    {L"Restore %1", L"%1 wiederherstellen"},
     {L"The access to this function is restricted", L"Der Zugriff auf diese Funktion ist gesperrt"},
     {L" holds no settings and was not imported", L" enth\u00E4lt keine Einstellungen und wurde nicht importiert"},
     {L"The help could not be opened: ", L"Die Hilfe konnte nicht ge\u00F6ffnet werden: "},

@@ -60,6 +60,9 @@ enum class TextId {
     MenuAddButton,
     MenuEditButton,
     MenuRemoveButton,
+    // The entry that brings back the button the last removal took off the bar; "%1" stands for
+    // its description.
+    MenuRestoreButton,
     // A configuration command chosen while "/noconfig" locks them.
     FunctionRestricted,
     // Follows the name of a file chosen for import that holds no settings.

@@ -168,6 +168,31 @@ std::optional<IconPicture> ReadFileIconAt(const std::wstring& path, int index) {
     return picture;
 }
 
+ArgbPicture ReadItemShellIcon(const std::wstring& commandLine, const std::wstring& workingFolder,
+                              const std::wstring& appPath, int size) {
+    if (size <= 0) return {};
+    if (IsUrl(commandLine)) {
+        IconLocation location;
+        if (!GetUrlDefaultIcon(commandLine, location) || !IsRunnableOnSystem(location.file, L"", appPath))
+            return {};
+        if (location.index == 0) return ReadFileIconArgb(location.file, L"", appPath, size);
+        HICON large = nullptr, small = nullptr;
+        ExtractIconExW(location.file.c_str(), location.index, &large, &small, 1);
+        const UniqueIcon largeOwner(large), smallOwner(small);
+        // The icon drawn at its own size, so that resampling to the cell's size stays smooth.
+        HICON icon = (size <= kIconSize && small) || !large ? small : large;
+        const int drawnSize = icon == small ? kIconSize : kIconCompanionSize;
+        if (!icon) return {};
+        const ArgbPicture drawn = ReadDrawnArgb(drawnSize, [&](HDC dc) {
+            return DrawIconEx(dc, 0, 0, icon, drawnSize, drawnSize, 0, nullptr, DI_NORMAL) != 0;
+        });
+        return drawnSize == size || drawn.pixels.empty() ? drawn : ResampleArgb(drawn, size, size);
+    }
+    std::wstring line = commandLine, folder = workingFolder, file, arguments;
+    if (!SplitCommandLineOnSystem(line, folder, file, arguments, appPath)) return {};
+    return ReadFileIconArgb(file, folder, appPath, size);
+}
+
 // The program folder only matters for shortcuts' targets, and shortcuts are named after themselves.
 std::wstring IconFileNameFor(const std::wstring& path, const std::wstring& /*programFolder*/) {
     WinIconNameSystem sys;

@@ -29,6 +29,11 @@ std::optional<IconPicture> ReadFileIcon(const std::wstring& path, const std::wst
 IconPicture IconPictureFromIcons(HICON small, HICON large);
 // Icon number `index` of a file holding several (a program, a library, an .icl or .ico file).
 std::optional<IconPicture> ReadFileIconAt(const std::wstring& path, int index);
+// The icon the shell shows for what an item's command line opens, at size x size with its alpha:
+// its program's, document's or folder's, for an address the icon registered for addresses of its
+// kind. Empty when the line names nothing found or the shell gives no icon.
+ArgbPicture ReadItemShellIcon(const std::wstring& commandLine, const std::wstring& workingFolder,
+                              const std::wstring& appPath, int size);
 
 // The file name (no folder, ending in ".bmp") under which the icon for the file the command line
 // names is stored: the program's name, or the name of the program that opens a document.

@@ -22,10 +22,12 @@ void ItemMenus::BuildMainMenu(const ItemLists& lists, const Options& options, bo
     m_main.SetWraps();
 }
 
-void ItemMenus::BuildButtonMenu(const Options& options, bool english, HWND owner) {
+void ItemMenus::BuildButtonMenu(const Options& options, bool english, HWND owner,
+                                const std::optional<std::wstring>& restorable) {
     m_button.Clear();
     m_button.DestroyAll();
-    Fill(m_button, ButtonMenuEntries(english));
+    m_restorable = restorable;
+    Fill(m_button, ButtonMenuEntries(english, restorable));
     m_button.SetWindowHandleAndProc(owner);
     m_button.SetSurfaces(m_icons.Image(), m_icons.Mask(), &m_icons);
     m_button.CreateMenu();

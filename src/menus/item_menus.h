@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/lists.h"
@@ -21,8 +22,12 @@ public:
     // The main menu's entries from the lists, owned by owner (the bar's hidden child window),
     // split in two columns when taller than the screen.
     void BuildMainMenu(const ItemLists& lists, const Options& options, bool english, HWND owner);
-    // "Add Button", "Edit Button", "Remove Button".
-    void BuildButtonMenu(const Options& options, bool english, HWND owner);
+    // "Add Button", "Edit Button", "Remove Button", and "Restore <description>" for a removed
+    // button that can be brought back.
+    void BuildButtonMenu(const Options& options, bool english, HWND owner,
+                         const std::optional<std::wstring>& restorable = {});
+    // The description the button menu was last built to restore, nothing when built without.
+    const std::optional<std::wstring>& ButtonMenuRestorable() const noexcept { return m_restorable; }
     // The icon surfaces anew (MenuIcons::Rebuild); both menus draw from them. True when the icons
     // were loaded from their files.
     bool RebuildMenuIcons(const ItemLists& lists, const Options& options, const std::wstring& appPath,
@@ -44,4 +49,5 @@ private:
     MenuIcons m_icons;
     clsDIPMenu m_main;
     clsDIPMenu m_button;
+    std::optional<std::wstring> m_restorable;
 };

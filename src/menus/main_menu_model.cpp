@@ -165,10 +165,20 @@ std::vector<MenuEntrySpec> MainMenuEntries(const ItemLists& lists, bool showAIte
     return menu.Take();
 }
 
-std::vector<MenuEntrySpec> ButtonMenuEntries(bool english) {
-    return {{std::wstring(Text(TextId::MenuAddButton, english)), kAddButtonCommand, kIconAddButton},
-            {std::wstring(Text(TextId::MenuEditButton, english)), kEditButtonCommand, kIconEditButton},
-            {std::wstring(Text(TextId::MenuRemoveButton, english)), kRemoveButtonCommand, kIconRemoveButton}};
+std::vector<MenuEntrySpec> ButtonMenuEntries(bool english, const std::optional<std::wstring>& restorable) {
+    std::vector<MenuEntrySpec> entries = {
+        {std::wstring(Text(TextId::MenuAddButton, english)), kAddButtonCommand, kIconAddButton},
+        {std::wstring(Text(TextId::MenuEditButton, english)), kEditButtonCommand, kIconEditButton},
+        {std::wstring(Text(TextId::MenuRemoveButton, english)), kRemoveButtonCommand, kIconRemoveButton}};
+    if (restorable) {
+        // Without its depth prefixes, as the main menu shows descriptions: "--->" in front would
+        // nest the entry.
+        std::wstring text(Text(TextId::MenuRestoreButton, english));
+        if (const auto at = text.find(L"%1"); at != std::wstring::npos)
+            text.replace(at, 2, MenuCaption(*restorable));
+        entries.push_back({std::move(text), kRestoreButtonCommand, kIconAddButton});
+    }
+    return entries;
 }
 
 std::vector<MenuIconSource> MenuIconSources(const ItemLists& lists, bool showAItems) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ inline constexpr std::uint32_t kAutocloseItemCommand = 0x60000;
 inline constexpr std::uint32_t kAddButtonCommand = 0x100000;
 inline constexpr std::uint32_t kEditButtonCommand = 0x100001;
 inline constexpr std::uint32_t kRemoveButtonCommand = 0x100002;
+inline constexpr std::uint32_t kRestoreButtonCommand = 0x100003;
 
 // The fixed commands of the main menu, by their caption number.
 enum FixedCommand : std::uint32_t {
@@ -58,8 +60,9 @@ bool TakesMenuIcon(const Item& item);
 
 // The main menu's entries for the lists, in the language given.
 std::vector<MenuEntrySpec> MainMenuEntries(const ItemLists& lists, bool showAItems, bool english);
-// The bar button's context menu.
-std::vector<MenuEntrySpec> ButtonMenuEntries(bool english);
+// The bar button's context menu; with the description of a removed button that can be brought
+// back, one more entry restores it ("Restore <description>").
+std::vector<MenuEntrySpec> ButtonMenuEntries(bool english, const std::optional<std::wstring>& restorable = {});
 
 // Where each item icon of the strip comes from, in strip order.
 struct MenuIconSource {

@@ -170,6 +170,29 @@ TEST(ButtonMenu, ThreeEntriesInBothLanguages) {
     EXPECT_EQ(german[2].text, L"Button entfernen");
 }
 
+// While a removed button can be brought back, a fourth entry names it in either language, without
+// depth prefixes that would nest it; the first three stay as they are.
+TEST(ButtonMenu, ARestorableButtonAddsAnEntryNamingIt) {
+    const struct {
+        bool english;
+        std::wstring desc, text;
+    } cases[] = {
+        {true, L"Notepad", L"Restore Notepad"},
+        {false, L"Notepad", L"Notepad wiederherstellen"},
+        {true, L"&Mail", L"Restore &Mail"},
+        {false, L"--->Tief", L"Tief wiederherstellen"},
+        {true, L"", L"Restore "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.desc);
+        const auto entries = ButtonMenuEntries(c.english, c.desc);
+        ASSERT_EQ(entries.size(), 4u);
+        EXPECT_EQ(std::vector<MenuEntrySpec>(entries.begin(), entries.begin() + 3), ButtonMenuEntries(c.english));
+        EXPECT_EQ(entries[3], (MenuEntrySpec{c.text, kRestoreButtonCommand, 0}));
+    }
+    EXPECT_EQ(ButtonMenuEntries(true, std::nullopt).size(), 3u);
+}
+
 // Every entry made for an item runs that item: its value decodes to its own list and index. Items
 // past what a value's low word can address get no entry rather than one that runs another command.
 TEST_F(MainMenu, EveryItemEntryDecodesToItsOwnItemAndNoneIsMadeBeyondWhatAValueAddresses) {

@@ -24,6 +24,7 @@
 #include "bar/frm_buttons.h"
 #include "bar/geometry.h"
 #include "bar/template_strip.h"
+#include "launch/path_rules_win.h"
 #include "core/dib_file.h"
 #include "core/dpi_scale.h"
 #include "core/lists.h"
@@ -183,6 +184,7 @@ private:
 struct Slot {
     std::wstring desc;
     std::wstring icon;
+    std::wstring path;  // the item's command line
 };
 
 class BarPictures : public ::testing::Test {
@@ -227,6 +229,7 @@ protected:
             Item item;
             item.Desc = s.desc;
             item.Icon = s.icon;
+            item.Path = s.path;
             state.Lists[kButtonList].AddItem(item);
         }
         bar.CreateBitmapHDCs();
@@ -726,6 +729,61 @@ TEST_F(BarPictures, RemovingASlotClosesTheGapAndSavesTheListLater) {
     state.SavePending = false;
 }
 
+std::vector<Item> ItemsOf(const clsItems& list) {
+    std::vector<Item> items;
+    for (std::int32_t i = 0; i < list.Count(); ++i) items.push_back(list.At(i));
+    return items;
+}
+
+// The last removal can be undone once: the item goes back to its slot whole, the row looks as it
+// did; with fewer buttons left than stood before it, it goes to the row's end.
+TEST_F(BarPictures, ARemovedButtonIsRestoredToItsSlotOnce) {
+    Build({{L"A", L"**5"}, {L"B", L"**6"}, {L"-", L""}, {L"C", L"**7"}});
+    Item b;
+    ASSERT_TRUE(state.Lists[kButtonList].GetItem(1, b));
+    b.Hotkey = 0x0241;
+    b.WrkDir = L"C:\\work";
+    state.Lists[kButtonList].SetItemAt(1, b);
+    const std::vector<Item> whole = ItemsOf(state.Lists[kButtonList]);
+    const Picture row = Read(peer.hBar, 0, 0, peer.BarWidth, peer.BarHeight);
+    const int width = peer.BarWidth;
+    EXPECT_EQ(bar.RemovedItem(), nullptr);
+
+    bar.Button_Remove(1);
+    ASSERT_NE(bar.RemovedItem(), nullptr);
+    EXPECT_EQ(*bar.RemovedItem(), b);
+    state.SavePending = false;
+    EXPECT_TRUE(bar.RestoreRemoved());
+    EXPECT_EQ(ItemsOf(state.Lists[kButtonList]), whole) << "the list is not as before the removal";
+    EXPECT_EQ(peer.BarWidth, width);
+    EXPECT_EQ(Read(peer.hBar, 0, 0, peer.BarWidth, peer.BarHeight), row);
+    EXPECT_EQ(Read(bar.WindowImage(), 0, 0, peer.BarWidth, peer.BarHeight), row) << "the window does not show it";
+    EXPECT_TRUE(state.SavePending);
+    EXPECT_EQ(bar.RemovedItem(), nullptr) << "a restore is used up";
+    EXPECT_FALSE(bar.RestoreRemoved());
+    EXPECT_EQ(state.Lists[kButtonList].Count(), 4);
+
+    // Only the last removal counts; the row shrank behind it meanwhile.
+    bar.Button_Remove(3);
+    bar.Button_Remove(2);
+    bar.Button_Remove(1);
+    EXPECT_TRUE(bar.RestoreRemoved());
+    EXPECT_EQ(state.Lists[kButtonList].Count(), 2);
+    EXPECT_EQ(state.Lists[kButtonList].GetDesc(1), L"B");
+    bar.Button_Remove(1);
+    bar.Button_Remove(0);
+    bar.RememberRemoved(5, b);
+    EXPECT_TRUE(bar.RestoreRemoved());
+    ASSERT_EQ(state.Lists[kButtonList].Count(), 1);
+    EXPECT_EQ(state.Lists[kButtonList].GetDesc(0), L"B") << "a slot past the row's end is its end";
+
+    bar.Button_Remove(0);
+    bar.ForgetRemoved();
+    EXPECT_FALSE(bar.RestoreRemoved());
+    EXPECT_EQ(state.Lists[kButtonList].Count(), 0);
+    state.SavePending = false;
+}
+
 // The editor's answer goes onto the bar by the bar's own doing; a click on the bar while the
 // editor is open runs nothing. Opening the editor hands the front around, so these tests have
 // the desktop to themselves.
@@ -805,6 +863,26 @@ TEST_F(BarEditing, AnEditedButtonReplacesItsSlotAndTheRowShowsItsNewIcon) {
     ASSERT_EQ(shown.size(), built.size());
     for (std::size_t i = 0; i < built.size(); ++i)
         EXPECT_EQ(shown[i], built[i]) << "slot " << i << ": " << FirstDifference(shown[i], built[i]);
+}
+
+// The context menu's Remove and then its Restore: the row and the list as they were.
+TEST_F(BarEditing, TheButtonMenusRestoreBringsBackWhatItsRemoveTookAway) {
+    Build({{L"A", L"**5"}, {L"B", L"", L"notepad.exe"}, {L"C", L"**7"}});
+    const std::vector<Item> whole = ItemsOf(state.Lists[kButtonList]);
+    const std::vector<Picture> before = Slots();
+    program.menuChoice = ButtonMenuChoice::Remove;
+    bar.ButtonModifierClick(1, kRightButton);
+    EXPECT_EQ(Descs(), (std::vector<std::wstring>{L"A", L"C"}));
+    program.menuChoice = ButtonMenuChoice::Restore;
+    bar.ButtonModifierClick(0, kRightButton);
+    EXPECT_EQ(ItemsOf(state.Lists[kButtonList]), whole);
+    EXPECT_EQ(peer.PressedIndex, -1);
+    const std::vector<Picture> after = Slots();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i], before[i]) << "slot " << i << ": " << FirstDifference(after[i], before[i]);
+    EXPECT_NE(before[1], StripCell(0, 22)) << "the restored button shows its program's icon";
+    EXPECT_TRUE(program.ran.empty());
 }
 
 TEST_F(BarEditing, ACancelledEditorLeavesTheListAndTheRowAsTheyWere) {
@@ -973,6 +1051,65 @@ TEST_F(BarPictures, OnLargerScreensAnIconFileIsDrawnFromItsLargerCompanion) {
         for (int x = 0; x < 16; ++x)
             ASSERT_EQ(GetPixel(peer.hBar, bar.ButtonLeft(0) + 2 + x, peer.IconTop + y), inside16(x, y) ? red : face)
                 << x << "," << y;
+}
+
+// An item without an icon of its own (none given, a file that is gone, a number past the
+// built-in ones) shows the icon the shell gives for what it opens, at the cell's size; its icon
+// field stays as it was. Separators and items that open nothing stay as they were.
+TEST_F(BarPictures, ItemsWithoutAnIconShowTheShellsIconForWhatTheyOpen) {
+    const std::wstring windows = GetWindowsFolder();
+    const std::wstring notepad = windows + L"\\notepad.exe";
+    ASSERT_NE(GetFileAttributesW(notepad.c_str()), INVALID_FILE_ATTRIBUTES);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    for (int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        peer.Dpi = dpi;
+        bar.LoadAllResBMPs();
+        Build({{L"empty", L"", notepad},
+               {L"past the strip", L"**999", folder.path()},
+               {L"gone", L"missing.bmp", notepad},
+               {L"not a number", L"**x", L"%WINDIR%\\notepad.exe"},
+               {L"document", L"", windows + L"\\win.ini"},
+               {L"-", L"", notepad},
+               {L"nothing found", L"", folder / L"absent.exe"},
+               {L"built-in", L"**5", notepad}});
+        const int size = MulDiv(16, dpi, 96), left = MulDiv(2, dpi, 96), top = peer.IconTop;
+        const auto unlike = [&](int slot, const ArgbPicture& icon) {
+            int differing = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    differing +=
+                        Distance(GetPixel(peer.hBar, bar.ButtonLeft(slot) + left + x, top + y), Over(icon.At(x, y), face)) > 3;
+            return differing;
+        };
+        const ArgbPicture notepadIcon = ReadFileIconArgb(notepad, L"", state.AppPath, size);
+        const ArgbPicture folderIcon = ReadFileIconArgb(folder.path(), L"", state.AppPath, size);
+        const ArgbPicture documentIcon = ReadFileIconArgb(windows + L"\\win.ini", L"", state.AppPath, size);
+        ASSERT_EQ(notepadIcon.width, size);
+        ASSERT_EQ(folderIcon.width, size);
+        ASSERT_EQ(documentIcon.width, size);
+        ASSERT_GT(unlike(0, folderIcon), size * size / 10) << "the program's and the folder's icons must differ";
+        EXPECT_EQ(unlike(0, notepadIcon), 0) << "an empty icon field";
+        EXPECT_EQ(unlike(1, folderIcon), 0) << "a built-in number past the strip, on a folder";
+        EXPECT_EQ(unlike(2, notepadIcon), 0) << "an icon file that is gone";
+        EXPECT_EQ(unlike(3, notepadIcon), 0) << "\"**x\" with a command line to expand";
+        EXPECT_EQ(unlike(4, documentIcon), 0) << "a document";
+        const Picture normal = StripCell(0, 22);
+        if (dpi == 96) {
+            EXPECT_EQ(SlotPicture(5), StripCell(144, 12)) << "a separator stays a separator";
+            EXPECT_EQ(SlotPicture(6), normal) << "a command line naming nothing shows a blank face";
+            const Picture under = Read(peer.m_normalButton, 2, peer.IconTop, 16, 16);
+            EXPECT_EQ(SlotPicture(7), WithIcon(normal, BuiltIn(5, under), 2, 2)) << "its own icon first";
+        }
+        // Nothing but the icon's square changed: right of it the face shows.
+        for (int y = top; y < top + size; ++y)
+            ASSERT_EQ(GetPixel(peer.hBar, bar.ButtonLeft(0) + left + size, y), face) << "row " << y;
+        Item first;
+        ASSERT_TRUE(state.Lists[kButtonList].GetItem(1, first));
+        EXPECT_EQ(first.Icon, L"**999") << "the icon field is kept";
+    }
+    peer.Dpi = 96;
+    bar.LoadAllResBMPs();
 }
 
 // At 192 DPI a built-in icon is the stored 32-pixel artwork, not its 16-pixel picture blown up.

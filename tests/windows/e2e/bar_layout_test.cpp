@@ -10,15 +10,19 @@
 namespace e2e {
 namespace {
 
+// A command line naming no file: a button of it without an icon of its own shows a blank face.
+const std::string kOpensNothing = "%QIKO%\\nothing here.exe";
+
 struct Button {
     std::string desc;
     std::string icon;
+    std::string path = "%WINDIR%\\notepad.exe";
 };
 
 std::string Settings(const std::vector<Button>& buttons, const std::string& options) {
     std::string s = std::string(kSettingsHeader) + "\r\n\r\n";
     for (const Button& b : buttons)
-        s += "[Button]\r\nDesc=" + b.desc + "\r\nPath=%WINDIR%\\notepad.exe\r\nWrkDir=\r\nIcon=" + b.icon +
+        s += "[Button]\r\nDesc=" + b.desc + "\r\nPath=" + b.path + "\r\nWrkDir=\r\nIcon=" + b.icon +
              "\r\nActivate=0\r\nTitle=\r\nStyle=1\r\nHotkey=0\r\n\r\n";
     return s + "\r\n[Settings]\r\n\r\nAutoRed=0\r\nW4Idle=0\r\n" + options + "\r\n";
 }
@@ -264,7 +268,7 @@ TEST_F(QikoBar, RowEndsTheRightGapLeftOfTheScreensEdge) {
 
 TEST_F(QikoBar, SlotsShowTheirFacesSeparatorsAndIcons) {
     HWND bar = StartWith(
-        Settings({{"A", "**1"}, {"-", ""}, {"B", "**101"}, {"C", "**100"}, {"D", ""}}, "SepColor=0\r\n"));
+        Settings({{"A", "**1"}, {"-", ""}, {"B", "**101"}, {"C", "**100"}, {"D", "", kOpensNothing}}, "SepColor=0\r\n"));
     ASSERT_NE(bar, nullptr);
     Screenshot(L"row");
     const RECT r = *WindowRect(bar);
@@ -313,7 +317,7 @@ TEST_F(QikoBar, FlatAndHeightChoicesChangeTheSlots) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        HWND bar = StartWith(Settings({{"A", "**7"}, {"B", ""}}, c.options));
+        HWND bar = StartWith(Settings({{"A", "**7"}, {"B", "", kOpensNothing}}, c.options));
         ASSERT_NE(bar, nullptr);
         const RECT r = *WindowRect(bar);
         EXPECT_EQ(r.bottom - r.top, c.height);
@@ -375,7 +379,8 @@ TEST_F(QikoBar, TransparentSeparatorsAreHolesShowingTheWindowBelow) {
         ASSERT_NE(below.get(), nullptr);
         ASSERT_TRUE(WaitUntil([&] { return ScreenPixel(right - 40, 30) == kMagenta; }, 3000));
         HWND bar = StartWith(
-            Settings({{"A", ""}, {"-", ""}, {"B", ""}}, "SepColor=" + std::to_string(sepColor) + "\r\n"));
+            Settings({{"A", "", kOpensNothing}, {"-", ""}, {"B", "", kOpensNothing}},
+                     "SepColor=" + std::to_string(sepColor) + "\r\n"));
         ASSERT_NE(bar, nullptr);
         const RECT r = *WindowRect(bar);
         ASSERT_EQ(r.right, right);
