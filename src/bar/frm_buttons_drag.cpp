@@ -164,18 +164,20 @@ std::vector<std::pair<Item, IconPicture>> frmButtons::ItemsFromPayload(const Dra
     const std::wstring& appPath = m_state.AppPath;
     std::vector<std::pair<Item, IconPicture>> items;
     WinDroppedFiles files(appPath);
+    // One look at the icon folder for the whole drop, however many files it holds.
+    IconStoreSession store(appPath);
     for (const std::wstring& path : data.files) {
         std::optional<Item> item = ItemFromDroppedFile(path, kNoIcon, files);
         if (!item) continue;
         std::optional<IconPicture> picture = ReadFileIcon(path, files.ParentFolder(path), appPath);
-        if (picture) item->Icon = StoreIconFile(*picture, item->Path, appPath);
+        if (picture) item->Icon = store.Store(*picture, item->Path);
         items.emplace_back(std::move(*item), picture ? std::move(*picture) : IconPicture{});
     }
     for (const DroppedShellItem& shellItem : data.shellItems) {
         Item item = ItemFromShellName(shellItem.parsingName, shellItem.displayName, kNoIcon);
         const ShellItemIcons icons = ReadShellItemIcons(shellItem);
         IconPicture picture = IconPictureFromIcons(icons.small.get(), icons.large.get());
-        if (!picture.Empty()) item.Icon = StoreIconFile(picture, item.Path, appPath);
+        if (!picture.Empty()) item.Icon = store.Store(picture, item.Path);
         items.emplace_back(std::move(item), std::move(picture));
     }
     std::vector<std::wstring> addresses = data.addresses;
@@ -188,7 +190,7 @@ std::vector<std::pair<Item, IconPicture>> frmButtons::ItemsFromPayload(const Dra
         IconLocation location;
         std::optional<IconPicture> picture;
         if (GetUrlDefaultIcon(*address, location)) picture = ReadFileIconAt(location.file, location.index);
-        if (picture) item.Icon = StoreIconFile(*picture, *address, appPath, location.index);
+        if (picture) item.Icon = store.Store(*picture, *address, location.index);
         items.emplace_back(std::move(item), picture ? std::move(*picture) : IconPicture{});
     }
     return items;
