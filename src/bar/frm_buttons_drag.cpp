@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "bar/drag_rules.h"
@@ -44,12 +45,35 @@ private:
     HCURSOR m_previous;
 };
 
+// The real system for one drop, which asks the shell once for the program of each name: the
+// descriptions of many files in one folder try the same leading part of their paths ("C:\My
+// Files\program 1.lnk" first tries "C:\My").
+class DropPathSystem final : public PathSystem {
+public:
+    explicit DropPathSystem(const std::wstring& appPath) : m_system(appPath) {}
+    bool Exists(const std::wstring& path) override { return m_system.Exists(path); }
+    bool IsFolder(const std::wstring& path) override { return m_system.IsFolder(path); }
+    std::wstring Environment(const std::wstring& name) override { return m_system.Environment(name); }
+    std::wstring ProgramFor(const std::wstring& file, const std::wstring& folder) override {
+        const auto key = std::make_pair(file, folder);
+        if (const auto found = m_programs.find(key); found != m_programs.end()) return found->second;
+        std::wstring program = m_system.ProgramFor(file, folder);
+        m_programs.emplace(key, program);
+        return program;
+    }
+    std::wstring StoredFileName(const std::wstring& path) override { return m_system.StoredFileName(path); }
+
+private:
+    WinPathSystem m_system;
+    std::map<std::pair<std::wstring, std::wstring>, std::wstring> m_programs;
+};
+
 // The real files behind a dropped file's item, for the program in appPath.
 class WinDroppedFiles final : public DroppedFileSystem {
 public:
-    explicit WinDroppedFiles(const std::wstring& appPath) : m_appPath(appPath) {}
+    explicit WinDroppedFiles(const std::wstring& appPath) : m_appPath(appPath), m_paths(appPath) {}
     bool Exists(const std::wstring& path) override { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-    std::wstring Description(const std::wstring& path) override { return MakeDescriptionOnSystem(path, m_appPath); }
+    std::wstring Description(const std::wstring& path) override { return MakeDescription(path, m_paths); }
     std::wstring ParentFolder(const std::wstring& path) override { return GetParentFolderOnSystem(path); }
     std::optional<Shortcut> ReadShortcut(const std::wstring& path) override {
         ShortcutFields fields;
@@ -60,6 +84,7 @@ public:
 
 private:
     const std::wstring& m_appPath;
+    DropPathSystem m_paths;
 };
 
 }  // namespace
