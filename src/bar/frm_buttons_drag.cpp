@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "bar/drag_rules.h"
@@ -44,12 +45,35 @@ private:
     HCURSOR m_previous;
 };
 
+// The real system for one drop, which asks the shell once for the program of each name: the
+// descriptions of many files in one folder try the same leading part of their paths ("C:\My
+// Files\program 1.lnk" first tries "C:\My").
+class DropPathSystem final : public PathSystem {
+public:
+    explicit DropPathSystem(const std::wstring& appPath) : m_system(appPath) {}
+    bool Exists(const std::wstring& path) override { return m_system.Exists(path); }
+    bool IsFolder(const std::wstring& path) override { return m_system.IsFolder(path); }
+    std::wstring Environment(const std::wstring& name) override { return m_system.Environment(name); }
+    std::wstring ProgramFor(const std::wstring& file, const std::wstring& folder) override {
+        const auto key = std::make_pair(file, folder);
+        if (const auto found = m_programs.find(key); found != m_programs.end()) return found->second;
+        std::wstring program = m_system.ProgramFor(file, folder);
+        m_programs.emplace(key, program);
+        return program;
+    }
+    std::wstring StoredFileName(const std::wstring& path) override { return m_system.StoredFileName(path); }
+
+private:
+    WinPathSystem m_system;
+    std::map<std::pair<std::wstring, std::wstring>, std::wstring> m_programs;
+};
+
 // The real files behind a dropped file's item, for the program in appPath.
 class WinDroppedFiles final : public DroppedFileSystem {
 public:
-    explicit WinDroppedFiles(const std::wstring& appPath) : m_appPath(appPath) {}
+    explicit WinDroppedFiles(const std::wstring& appPath) : m_appPath(appPath), m_paths(appPath) {}
     bool Exists(const std::wstring& path) override { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-    std::wstring Description(const std::wstring& path) override { return MakeDescriptionOnSystem(path, m_appPath); }
+    std::wstring Description(const std::wstring& path) override { return MakeDescription(path, m_paths); }
     std::wstring ParentFolder(const std::wstring& path) override { return GetParentFolderOnSystem(path); }
     std::optional<Shortcut> ReadShortcut(const std::wstring& path) override {
         ShortcutFields fields;
@@ -60,6 +84,7 @@ public:
 
 private:
     const std::wstring& m_appPath;
+    DropPathSystem m_paths;
 };
 
 }  // namespace
@@ -164,18 +189,20 @@ std::vector<std::pair<Item, IconPicture>> frmButtons::ItemsFromPayload(const Dra
     const std::wstring& appPath = m_state.AppPath;
     std::vector<std::pair<Item, IconPicture>> items;
     WinDroppedFiles files(appPath);
+    // One look at the icon folder for the whole drop, however many files it holds.
+    IconStoreSession store(appPath);
     for (const std::wstring& path : data.files) {
         std::optional<Item> item = ItemFromDroppedFile(path, kNoIcon, files);
         if (!item) continue;
         std::optional<IconPicture> picture = ReadFileIcon(path, files.ParentFolder(path), appPath);
-        if (picture) item->Icon = StoreIconFile(*picture, item->Path, appPath);
+        if (picture) item->Icon = store.Store(*picture, item->Path);
         items.emplace_back(std::move(*item), picture ? std::move(*picture) : IconPicture{});
     }
     for (const DroppedShellItem& shellItem : data.shellItems) {
         Item item = ItemFromShellName(shellItem.parsingName, shellItem.displayName, kNoIcon);
         const ShellItemIcons icons = ReadShellItemIcons(shellItem);
         IconPicture picture = IconPictureFromIcons(icons.small.get(), icons.large.get());
-        if (!picture.Empty()) item.Icon = StoreIconFile(picture, item.Path, appPath);
+        if (!picture.Empty()) item.Icon = store.Store(picture, item.Path);
         items.emplace_back(std::move(item), std::move(picture));
     }
     std::vector<std::wstring> addresses = data.addresses;
@@ -188,7 +215,7 @@ std::vector<std::pair<Item, IconPicture>> frmButtons::ItemsFromPayload(const Dra
         IconLocation location;
         std::optional<IconPicture> picture;
         if (GetUrlDefaultIcon(*address, location)) picture = ReadFileIconAt(location.file, location.index);
-        if (picture) item.Icon = StoreIconFile(*picture, *address, appPath, location.index);
+        if (picture) item.Icon = store.Store(*picture, *address, location.index);
         items.emplace_back(std::move(item), picture ? std::move(*picture) : IconPicture{});
     }
     return items;

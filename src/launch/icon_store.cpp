@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "core/dib_file.h"
 #include "core/icon_field.h"
@@ -201,31 +202,54 @@ std::wstring IconFileNameFor(const std::wstring& path, const std::wstring& /*pro
 
 std::wstring StoreIconFile(const IconPicture& picture, const std::wstring& commandLine, const std::wstring& appPath,
                            int iconIndex) {
+    IconStoreSession session(appPath);
+    return session.Store(picture, commandLine, iconIndex);
+}
+
+IconStoreSession::IconStoreSession(std::wstring appPath) : m_appPath(std::move(appPath)) {}
+
+const std::optional<ArgbPicture>& IconStoreSession::CompanionOf(Stored& stored) {
+    if (!stored.companionRead) {
+        stored.companion = ReadIconCompanion(m_appPath, stored.name);
+        stored.companionRead = true;
+    }
+    return stored.companion;
+}
+
+std::wstring IconStoreSession::Store(const IconPicture& picture, const std::wstring& commandLine, int iconIndex) {
     if (!IsWholeIconPicture(picture)) return kNoIconStored;
-    const std::wstring folder = IconFolderOf(appPath);
+    const std::wstring folder = IconFolderOf(m_appPath);
     // An existing folder is what we want; whether it is there is asked next.
     CreateDirectoryW(folder.c_str(), nullptr);
     if (!IsFolder(folder)) return kNoIconStored;
     const bool withCompanion = !picture.large.pixels.empty();
 
-    for (const std::wstring& name : IconFileNames(folder)) {
-        const auto stored = ReadIconFile(folder + L'\\' + name);
-        if (!stored || !SameSmallIcon(*stored, picture)) continue;
-        if (!withCompanion) return name;
+    if (!m_read) {
+        for (std::wstring& name : IconFileNames(folder)) {
+            Stored stored;
+            stored.picture = ReadIconFile(folder + L'\\' + name);
+            stored.name = std::move(name);
+            m_stored.push_back(std::move(stored));
+        }
+        m_read = true;
+    }
+    for (Stored& stored : m_stored) {
+        if (!stored.picture || !SameSmallIcon(*stored.picture, picture)) continue;
+        if (!withCompanion) return stored.name;
         // The same small icon with another large one (two programs alike at 16 pixels only) is
         // another picture.
-        const auto companion = ReadIconCompanion(appPath, name);
+        const std::optional<ArgbPicture>& companion = CompanionOf(stored);
         if (companion && !SameArgbPicture(*companion, picture.large)) continue;
-        if (!companion) WriteCompanion(folder, name, picture.large);
-        return name;
+        if (!companion && WriteCompanion(folder, stored.name, picture.large)) stored.companionRead = false;
+        return stored.name;
     }
 
     std::wstring line = commandLine, workingFolder, file, arguments;
-    SplitCommandLineOnSystem(line, workingFolder, file, arguments, appPath);
+    SplitCommandLineOnSystem(line, workingFolder, file, arguments, m_appPath);
     // A command line naming nothing found (an address, a program not there yet) is named
     // after its own text.
     const std::wstring name = IndexedIconFileName(
-        file.empty() ? IconFileNameFromText(line.empty() ? commandLine : line) : IconFileNameFor(file, appPath),
+        file.empty() ? IconFileNameFromText(line.empty() ? commandLine : line) : IconFileNameFor(file, m_appPath),
         iconIndex);
     const std::string bytes = EncodeDibFile(IconFilePixels(picture));
     if (bytes.empty()) return kNoIconStored;
@@ -240,6 +264,14 @@ std::wstring StoreIconFile(const IconPicture& picture, const std::wstring& comma
             return kNoIconStored;
         }
         if (withCompanion) WriteCompanion(folder, candidate, picture.large);
+        // A later picture of this session compares against what was written, read back as the
+        // folder's other files were.
+        Stored stored;
+        stored.name = candidate;
+        stored.picture = ReadIconFile(path);
+        const auto at = std::lower_bound(m_stored.begin(), m_stored.end(), stored.name,
+                                         [](const Stored& s, const std::wstring& n) { return s.name < n; });
+        m_stored.insert(at, std::move(stored));
         return candidate;
     }
     return kNoIconStored;

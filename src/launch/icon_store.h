@@ -47,6 +47,33 @@ std::wstring IconFileNameFor(const std::wstring& path, const std::wstring& progr
 std::wstring StoreIconFile(const IconPicture& picture, const std::wstring& commandLine, const std::wstring& appPath,
                            int iconIndex = 0);
 
+// Stores many pictures in the icon folder of appPath as StoreIconFile does one, with the same
+// results, reading the folder's icon files (and their companions) once for the whole batch, not
+// once per picture: for a drop of many files. The folder is read at the first Store; files other
+// programs add to it afterwards are not reused by this session (their names are still not taken).
+class IconStoreSession {
+public:
+    explicit IconStoreSession(std::wstring appPath);
+    IconStoreSession(const IconStoreSession&) = delete;
+    IconStoreSession& operator=(const IconStoreSession&) = delete;
+    std::wstring Store(const IconPicture& picture, const std::wstring& commandLine, int iconIndex = 0);
+
+private:
+    struct Stored {
+        std::wstring name;
+        std::optional<IconPicture> picture;
+        // Read the first time a picture matching the small icon asks for it.
+        bool companionRead = false;
+        std::optional<ArgbPicture> companion;
+    };
+    const std::optional<ArgbPicture>& CompanionOf(Stored& stored);
+
+    std::wstring m_appPath;
+    bool m_read = false;
+    // Sorted by name, as the folder is searched.
+    std::vector<Stored> m_stored;
+};
+
 // The companion's file name for an icon file name ("notepad.bmp" gives the larger picture's
 // name), which no older version lists among the icon files.
 std::wstring IconCompanionName(const std::wstring& iconFile);
