@@ -4,7 +4,8 @@
 //   fill: what a minimal program does for the same sight: a window with a list box of the same
 //         class, style and size filled with the same COUNT lines, until shown, painted and idle;
 //   ok:   with the editor open, a block of a tenth of the lines moved up one place, then OK until
-//         the edited list is back with the caller and in place;
+//         the edited list is back with the caller and in place (as the bar's opener takes it: the
+//         dialog hidden, its windows destroyed only afterwards);
 //   save: a plain settings save of that list (SaveSettingsFile, as the bar's timer writes it).
 // The sides of each pair alternate which one runs first.
 //   bench_list_editor_probe.exe FOLDER ROUNDS COUNT
@@ -168,10 +169,13 @@ int wmain(int argc, wchar_t** argv) {
                         .listRect = g_round.listRect};
         frmList editor(state, history, ListEntryEditors{}, ListEditorPictures{});
         g_round.started = NowUs();
-        std::optional<clsItems> edited = editor.Show(GetModuleHandleW(nullptr), owner, kButtonList);
-        if (edited) saved[kButtonList] = std::move(*edited);
-        const double okDone = NowUs();
-        if (g_round.step != 2 || !edited) return Fail("the editor did not close with OK");
+        // The opener's way: the list put in place as OK hands it over.
+        double okDone = 0;
+        editor.Show(GetModuleHandleW(nullptr), owner, kButtonList, [&](clsItems&& edited) {
+            saved[kButtonList] = std::move(edited);
+            okDone = NowUs();
+        });
+        if (g_round.step != 2 || okDone == 0) return Fail("the editor did not close with OK");
         const int first = g_round.firstMoved;
         if (saved[kButtonList].Count() != count || saved[kButtonList].At(first - 1).Desc != Line(first) ||
             saved[kButtonList].At(first + g_round.moved - 1).Desc != Line(first - 1))

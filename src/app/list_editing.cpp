@@ -47,11 +47,15 @@ void EditList(Program& program, frmButtons& bar, int list) {
     frmList dialog(program.state, program.foreground, EntryEditors(program, bar),
                    {bar.TemplateStrip(), strips.icons, strips.masks});
     program.WithdrawHotkeys();
-    std::optional<clsItems> edited = dialog.Show(GetModuleHandleW(nullptr), bar.Window(), list);
-    if (!edited) {
-        program.RegisterHotkeys();
-        return;
-    }
-    program.state.Lists[static_cast<std::size_t>(list)] = std::move(*edited);
-    program.ListsChanged(ListBit(list));
+    // The list goes in place and the bar follows as soon as the dialog is hidden, ahead of its
+    // windows' destruction. The dialog's loop dispatches nothing after OK, so nothing the bar
+    // does here can reach the dialog again.
+    bool accepted = false;
+    dialog.Show(GetModuleHandleW(nullptr), bar.Window(), list, [&](clsItems&& edited) {
+        accepted = true;
+        program.state.Lists[static_cast<std::size_t>(list)] = std::move(edited);
+        program.ListsChanged(ListBit(list));
+    });
+    if (accepted) return;
+    program.RegisterHotkeys();
 }

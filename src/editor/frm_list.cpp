@@ -94,15 +94,17 @@ frmList::~frmList() {
     if (t_open == this) t_open = nullptr;
 }
 
-std::optional<clsItems> frmList::Show(HINSTANCE instance, HWND owner, int list) {
+std::optional<clsItems> frmList::Show(HINSTANCE instance, HWND owner, int list, AcceptedList accepted) {
     if (list < 0 || list >= kListCount) return std::nullopt;
     m_list = list;
     m_result.reset();
+    m_accepted = std::move(accepted);
     const INT_PTR result = Run(instance, IDD_FRM_LIST, owner,
                                {.history = &m_foreground, .foregroundLock = m_state.Sys.ForegroundLock});
     m_keyHook.reset();
     if (t_open == this) t_open = nullptr;
     m_model.reset();
+    m_accepted = nullptr;
     if (result != IDOK) return std::nullopt;
     return std::exchange(m_result, std::nullopt);
 }
@@ -588,6 +590,10 @@ void frmList::cmdOK_Click() {
     m_result = m_model->TakeList();
     SetCursor(previous);
     End(IDOK);
+    // The dialog is hidden and its owner enabled again, and its loop dispatches nothing more:
+    // the opener can put the list in place now, while the dialog's windows, slow to destroy
+    // under Wine, go afterwards.
+    if (m_accepted) m_accepted(*std::exchange(m_result, std::nullopt));
 }
 
 void frmList::Message(std::wstring_view text) const {

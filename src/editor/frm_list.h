@@ -49,10 +49,13 @@ public:
             ListEditorPictures pictures) noexcept;
     ~frmList() override;
 
+    // Takes the edited list at OK, once the dialog is hidden but before its windows are destroyed.
+    using AcceptedList = std::function<void(clsItems&& edited)>;
+
     // Shows the editor of list number list (0 … 5) owned by owner until OK or Cancel: the edited
-    // list after OK, nullopt after Cancel, Escape, the close box or a failure. The state's list
-    // is only read.
-    std::optional<clsItems> Show(HINSTANCE instance, HWND owner, int list);
+    // list after OK, nullopt after Cancel, Escape, the close box or a failure. With accepted, OK
+    // hands the list to it instead and Show returns nullopt. The state's list is only read.
+    std::optional<clsItems> Show(HINSTANCE instance, HWND owner, int list, AcceptedList accepted = {});
 
     // Largest file "Read from file" reads.
     static constexpr std::uint64_t kMaxFileBytes = 16ull << 20;
@@ -101,6 +104,7 @@ private:
     int m_list = -1;
     std::optional<ListEditorModel> m_model;
     std::optional<clsItems> m_result;
+    AcceptedList m_accepted;
     SurfaceHandle m_faces[2];  // the arrows' normal and pressed faces, 22 x 21
     UniqueBitmap m_arrows[4];  // 16 x 16, black arrows on white: up, down, left, right
     UniqueHook m_keyHook;
