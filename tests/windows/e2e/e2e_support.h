@@ -149,7 +149,7 @@ inline HWND TooltipOf(DWORD pid) {
         HWND found;
     } search{pid, nullptr};
     EnumWindows(
-        [](HWND wnd, LPARAM lp) noexcept -> BOOL {
+        [](HWND wnd, LPARAM lp) noexcept CALLBACK -> BOOL {
             auto* s = reinterpret_cast<Search*>(lp);
             DWORD owner = 0;
             GetWindowThreadProcessId(wnd, &owner);
@@ -178,7 +178,7 @@ inline bool StartsWith(const std::string& bytes, const std::string& prefix) {
 inline std::vector<HWND> OpenMenus() {
     std::vector<HWND> menus;
     EnumWindows(
-        [](HWND wnd, LPARAM lp) noexcept -> BOOL {
+        [](HWND wnd, LPARAM lp) noexcept CALLBACK -> BOOL {
             wchar_t cls[16]{};
             GetClassNameW(wnd, cls, 16);
             if (IsWindowVisible(wnd) && std::wstring(cls) == L"#32768")
