@@ -2,9 +2,18 @@
 # Shared by wine-run.sh and wine-env.sh (sourced, not run): locating Wine,
 # the per-build prefix and its one-time creation, and Xvfb handling.
 
-# Debian's /usr/bin/wine comes from the "wine" package; with only wine64
-# installed (no recommends) the loader lives in /usr/lib/wine.
-WINE=$(command -v wine || echo /usr/lib/wine/wine64)
+# Debian's 64-bit loader, /usr/lib/wine/wine64, for every program: it hands a 32-bit one
+# to the 32-bit loader beside it (/usr/lib/wine/wine, package wine32:i386), and the prefixes
+# are 64-bit ones (WoW64) that run both. /usr/bin/wine would pick the 32-bit loader whenever
+# wine32 is installed, which then starts wine64 again for each 64-bit program. WINELOADER
+# names it to the programs' children, as /usr/bin/wine does without wine32; Wine drops the
+# "64" for a 32-bit child.
+if [[ -x /usr/lib/wine/wine64 ]]; then
+  WINE=/usr/lib/wine/wine64
+  export WINELOADER=$WINE
+else
+  WINE=$(command -v wine || echo /usr/lib/wine/wine64)
+fi
 WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 
 # wine_fixed_layout "$0" "$@": runs the calling script again, once, without address
