@@ -16,6 +16,21 @@ else
 fi
 WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 
+# wine_program PROGRAM [ARGS...]: runs a Windows program with the loader of its kind. The
+# 64-bit loader hands a 32-bit program over to the 32-bit one, which costs about 50 ms a start;
+# an i386 image (machine 0x14c in its PE header) is given to /usr/lib/wine/wine at once, with
+# WINELOADER naming that loader, so that Wine finds wine64 beside it for a 64-bit child.
+wine_program() {
+  local offset machine
+  if [[ $WINE == /usr/lib/wine/wine64 && -x /usr/lib/wine/wine && -f $1 ]] &&
+    offset=$(od -An -tu4 -j60 -N4 "$1" 2>/dev/null) && [[ -n ${offset// /} ]] &&
+    machine=$(od -An -tx2 -j$((offset + 4)) -N2 "$1" 2>/dev/null) && [[ ${machine// /} == 014c ]]; then
+    WINELOADER=/usr/lib/wine/wine /usr/lib/wine/wine "$@"
+  else
+    "$WINE" "$@"
+  fi
+}
+
 # wine_fixed_layout "$0" "$@": runs the calling script again, once, without address
 # randomisation, which every Wine process it starts inherits. Wine's loader here (wine64
 # without a preloader) sits at 0x7d000000, and the kernel puts its heap anywhere up to 1 GB

@@ -80,5 +80,5 @@ desktop_use "$build" "$kind" "$slot"
 desktop_prepare
 
 rc=0
-"$WINE" "$@" 9>&- 8>&- || rc=$?
+wine_program "$@" 9>&- 8>&- || rc=$?
 exit "$rc"
