@@ -7,6 +7,7 @@ CMAKE_GEN    := -G Ninja
 
 NATIVE  := $(BUILD)/native
 WINDOWS := $(BUILD)/windows
+WINDOWS_X86 := $(BUILD)/windows-x86
 FUZZ    := $(BUILD)/fuzz
 BENCH   := $(BUILD)/bench
 RUN     := $(BUILD)/run
@@ -30,6 +31,12 @@ $(WINDOWS)/build.ninja:
 	cmake -S . -B $(WINDOWS) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DQIKO_DIST_DIR=$(abspath $(DIST))
 
+# The x86 build with its tests, run under Wine's 32-bit side: the Windows tests and a short
+# end-to-end journey (QIKO_E2E_JOURNEY); the x64 build runs every end-to-end test.
+$(WINDOWS_X86)/build.ninja:
+	cmake -S . -B $(WINDOWS_X86) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DQIKO_E2E_JOURNEY=ON
+
 # The release builds: optimised and stripped, without tests.
 $(RELEASE_X64)/build.ninja:
 	cmake -S . -B $(RELEASE_X64) $(CMAKE_GEN) $(RELEASE_FLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
@@ -37,9 +44,10 @@ $(RELEASE_X64)/build.ninja:
 $(RELEASE_X86)/build.ninja:
 	cmake -S . -B $(RELEASE_X86) $(CMAKE_GEN) $(RELEASE_FLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake
 
-build: deps $(NATIVE)/build.ninja $(WINDOWS)/build.ninja
+build: deps $(NATIVE)/build.ninja $(WINDOWS)/build.ninja $(WINDOWS_X86)/build.ninja
 	cmake --build $(NATIVE) -j $(JOBS)
 	cmake --build $(WINDOWS) -j $(JOBS)
+	cmake --build $(WINDOWS_X86) -j $(JOBS)
 
 # The release bar from build/run/ with the demo settings (a settings file already there is
 # kept, with whatever the user changed). With a working $DISPLAY it runs there
@@ -65,22 +73,22 @@ run: deps $(RELEASE_X64)/build.ninja
 	  echo "no display: screenshot in $(RUN)/screenshot.png"; \
 	fi
 
-# build/dist/zelvorant-<version>-x64.zip and -x86.zip. The x86 build cannot run here (no
-# 32-bit Wine); the tests read its files.
+# build/dist/zelvorant-<version>-x64.zip and -x86.zip; the tests unpack and start both.
 dist: deps $(RELEASE_X64)/build.ninja $(RELEASE_X86)/build.ninja
 	cmake --build $(RELEASE_X64) -j $(JOBS) --target dist
 	cmake --build $(RELEASE_X86) -j $(JOBS) --target dist
 	@ls -l $(DIST)/*.zip
 
-# One ctest run over both builds, so the last line is one summary. The Windows
-# tests that need a screen to themselves spread over the private desktops that
-# desktops.json lists (tests/CMakeLists.txt); none uses $$DISPLAY, unless
+# One ctest run over the three builds (native, x64 and x86), so the last line is one summary.
+# The Windows tests that need a screen to themselves spread over the private desktops that
+# desktops.json lists (tests/CMakeLists.txt; the x86 build's tests take the same slots, on
+# desktops of their own under build/windows-x86/); none uses $$DISPLAY, unless
 # QIKO_TEST_DISPLAY names a display to watch them on. A test that fails is run once
 # more (its first failure stays in the log): Wine under full load now and then loses a
 # window's activation or a process start, and one such hiccup must not fail the run.
 # The archives are checked too, so the test run packs them first.
 test: build dist
-	@printf 'subdirs("native" "windows")\n' > $(BUILD)/CTestTestfile.cmake
+	@printf 'subdirs("native" "windows" "windows-x86")\n' > $(BUILD)/CTestTestfile.cmake
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600 --repeat until-pass:2 \
 	  --resource-spec-file $(abspath $(WINDOWS))/desktops.json
 

@@ -44,11 +44,15 @@ check() {
   # them: Wine's own fonts (Tahoma) and the X extensions winex11 loads at
   # run time (alpha blending, clipboard notices, input, monitors).
   need fonts-wine test -f /usr/share/wine/fonts/tahoma.ttf
+  # The x86 build's tests run under Wine's 32-bit loader (the i386 architecture's package).
+  need wine32:i386 test -x /usr/lib/wine/wine
   local lib
   for lib in xrender1:Xrender.so.1 xfixes3:Xfixes.so.3 xi6:Xi.so.6 \
     xrandr2:Xrandr.so.2 xinerama1:Xinerama.so.1 xcursor1:Xcursor.so.1 \
     xcomposite1:Xcomposite.so.1; do
-    need "lib${lib%%:*}" any "/usr/lib/*/lib${lib#*:}"
+    need "lib${lib%%:*}" any "/usr/lib/x86_64-linux-gnu/lib${lib#*:}"
+    # The 32-bit side loads its own copies; without them it quietly draws without them.
+    need "lib${lib%%:*}:i386" any "/usr/lib/i386-linux-gnu/lib${lib#*:}"
   done
   need xvfb have Xvfb
   # Two screens side by side for the tests of the bar's screen (nested in an Xvfb display).
@@ -70,12 +74,23 @@ if ((${#missing[@]} == 0)); then
   echo "install-deps: all build and test tools present"
   exit 0
 fi
+# Packages of the i386 architecture install once dpkg knows it.
+add_i386=
+if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  add_i386=1
+fi
 if ((EUID != 0)); then
   echo "install-deps: missing packages: ${missing[*]}" >&2
-  echo "  install them with: sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+  if [[ -n $add_i386 ]]; then
+    echo "  install them with: sudo dpkg --add-architecture i386 && sudo apt-get update &&" >&2
+    echo "    sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+  else
+    echo "  install them with: sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+  fi
   exit 1
 fi
 echo "install-deps: installing ${missing[*]}"
+[[ -z $add_i386 ]] || dpkg --add-architecture i386
 apt-get update -q
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 check

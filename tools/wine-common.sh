@@ -2,10 +2,34 @@
 # Shared by wine-run.sh and wine-env.sh (sourced, not run): locating Wine,
 # the per-build prefix and its one-time creation, and Xvfb handling.
 
-# Debian's /usr/bin/wine comes from the "wine" package; with only wine64
-# installed (no recommends) the loader lives in /usr/lib/wine.
-WINE=$(command -v wine || echo /usr/lib/wine/wine64)
+# Debian's 64-bit loader, /usr/lib/wine/wine64, for every program: it hands a 32-bit one
+# to the 32-bit loader beside it (/usr/lib/wine/wine, package wine32:i386), and the prefixes
+# are 64-bit ones (WoW64) that run both. /usr/bin/wine would pick the 32-bit loader whenever
+# wine32 is installed, which then starts wine64 again for each 64-bit program. WINELOADER
+# names it to the programs' children, as /usr/bin/wine does without wine32; Wine drops the
+# "64" for a 32-bit child.
+if [[ -x /usr/lib/wine/wine64 ]]; then
+  WINE=/usr/lib/wine/wine64
+  export WINELOADER=$WINE
+else
+  WINE=$(command -v wine || echo /usr/lib/wine/wine64)
+fi
 WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+
+# wine_program PROGRAM [ARGS...]: runs a Windows program with the loader of its kind. The
+# 64-bit loader hands a 32-bit program over to the 32-bit one, which costs about 50 ms a start;
+# an i386 image (machine 0x14c in its PE header) is given to /usr/lib/wine/wine at once, with
+# WINELOADER naming that loader, so that Wine finds wine64 beside it for a 64-bit child.
+wine_program() {
+  local offset machine
+  if [[ $WINE == /usr/lib/wine/wine64 && -x /usr/lib/wine/wine && -f $1 ]] &&
+    offset=$(od -An -tu4 -j60 -N4 "$1" 2>/dev/null) && [[ -n ${offset// /} ]] &&
+    machine=$(od -An -tx2 -j$((offset + 4)) -N2 "$1" 2>/dev/null) && [[ ${machine// /} == 014c ]]; then
+    WINELOADER=/usr/lib/wine/wine /usr/lib/wine/wine "$@"
+  else
+    "$WINE" "$@"
+  fi
+}
 
 # wine_fixed_layout "$0" "$@": runs the calling script again, once, without address
 # randomisation, which every Wine process it starts inherits. Wine's loader here (wine64

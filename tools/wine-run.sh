@@ -53,12 +53,12 @@ if [[ -n ${QIKO_WINE_BESIDE:-} ]]; then
   # QIKO_WINE_BESIDE: a shell command run beside the program, on its display and
   # prefix (DISPLAY, WINEPREFIX, WINE, WINESERVER set); the program is waited for
   # afterwards. `make run` takes its screenshot this way on a private display.
-  "$WINE" "$@" &
+  wine_program "$@" &
   program=$!
   export WINE WINESERVER
   bash -c "$QIKO_WINE_BESIDE" || rc=$?
   wait "$program" || rc=$?
   exit "$rc"
 fi
-"$WINE" "$@" || rc=$?
+wine_program "$@" || rc=$?
 exit "$rc"

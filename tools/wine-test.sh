@@ -72,13 +72,13 @@ else
   done
 fi
 if [[ -n ${QIKO_TEST_DISPLAY:-} ]]; then
-  # One display for every desktop: their tests take turns.
-  exec 8>"$build/desktops/shown.lock"
+  # One display for every desktop: their tests take turns, those of the x64 and the x86 build too.
+  exec 8>"${TMPDIR:-/tmp}/qiko-shown-display-${QIKO_TEST_DISPLAY//[^0-9.]/}.lock"
   flock 8
 fi
 desktop_use "$build" "$kind" "$slot"
 desktop_prepare
 
 rc=0
-"$WINE" "$@" 9>&- 8>&- || rc=$?
+wine_program "$@" 9>&- 8>&- || rc=$?
 exit "$rc"

@@ -1,7 +1,7 @@
 // The release archives as a user gets them. tools/dist-check.sh unpacks them with the host's
 // tools into folders under QIKO_DIST_CHECK_DIR: the x64 one under a name with a blank and
-// letters that no single ANSI code page holds, where its program is started as a user would;
-// the x86 one, which cannot run here, is read only.
+// letters that no single ANSI code page holds. Each archive's program is started as a user
+// would, the x86 one under Wine's 32-bit side.
 #include <windows.h>
 #include <psapi.h>
 
@@ -126,40 +126,54 @@ bool SamePath(const std::wstring& a, const std::wstring& b) {
                                 TRUE) == CSTR_EQUAL;
 }
 
-class ReleaseStart : public e2e::QikoTest {};
+class ReleaseStart : public e2e::QikoTest {
+protected:
+    // Starts the archive's program from its folder: the bar shows without a message, with the
+    // shell-hook library beside the program loaded, and Exit keeps the first settings there.
+    void StartsWithItsLibraryAndEnds(const Archive& archive) {
+        ASSERT_TRUE(IsFile(archive.folder + L"\\qiko.exe")) << Narrow(archive.folder);
+        // Removed afterwards with what the program wrote there.
+        const e2e::ProgramFolder folder = e2e::ProgramFolder::Existing(archive.folder);
+        PointerAway();
+
+        auto qiko = e2e::QikoProcess::Start(folder);
+        ASSERT_TRUE(qiko) << "error " << GetLastError();
+        HWND bar = qiko->WaitForShownBar();
+        ASSERT_NE(bar, nullptr) << "no bar from " << Narrow(archive.folder);
+        EXPECT_TRUE(e2e::WaitForBarDrawn(bar));
+        Screenshot(L"shown-" + FromUtf8(archive.arch));
+        Sleep(1000);
+        EXPECT_FALSE(e2e::FindMessageBox(qiko->Id())) << "the start showed a message";
+
+        // The shell-hook library is the one beside the program, found through the folder's name.
+        UniqueKernelHandle process(
+            OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, qiko->Id()));
+        ASSERT_TRUE(process);
+        BOOL wow64 = FALSE;
+        ASSERT_TRUE(IsWow64Process(process.get(), &wow64));
+        EXPECT_EQ(wow64 != FALSE, archive.machine == IMAGE_FILE_MACHINE_I386) << "not the archive's processor";
+        const std::vector<std::wstring> modules = ModulesOf(process.get());
+        ASSERT_FALSE(modules.empty());
+        EXPECT_TRUE(std::any_of(modules.begin(), modules.end(),
+                                [&](const std::wstring& m) { return SamePath(m, folder.File(L"Qiko.dll")); }))
+            << "Qiko.dll is not loaded from " << Narrow(archive.folder);
+
+        EXPECT_TRUE(qiko->CloseBar());
+        EXPECT_EQ(qiko->ExitCode(), 0u);
+        // A first start keeps its settings beside the program.
+        EXPECT_TRUE(e2e::WaitUntil([&] { return folder.Exists(L"qiko.ini"); }, 3000));
+    }
+};
 
 TEST_F(ReleaseStart, ProgramStartsFromAFolderWithABlankAndNonAsciiName) {
     const Archive x64 = Archives()[0];
     ASSERT_NE(x64.folder.find(L' '), std::wstring::npos);
     ASSERT_TRUE(std::any_of(x64.folder.begin(), x64.folder.end(), [](wchar_t c) { return c > 0xFF; }));
-    ASSERT_TRUE(IsFile(x64.folder + L"\\qiko.exe")) << Narrow(x64.folder);
-    // Removed afterwards with what the program wrote there.
-    const e2e::ProgramFolder folder = e2e::ProgramFolder::Existing(x64.folder);
-    PointerAway();
+    StartsWithItsLibraryAndEnds(x64);
+}
 
-    auto qiko = e2e::QikoProcess::Start(folder);
-    ASSERT_TRUE(qiko) << "error " << GetLastError();
-    HWND bar = qiko->WaitForShownBar();
-    ASSERT_NE(bar, nullptr) << "no bar from " << Narrow(x64.folder);
-    EXPECT_TRUE(e2e::WaitForBarDrawn(bar));
-    Screenshot(L"shown");
-    Sleep(1000);
-    EXPECT_FALSE(e2e::FindMessageBox(qiko->Id())) << "the start showed a message";
-
-    // The shell-hook library is the one beside the program, found through the folder's name.
-    UniqueKernelHandle process(
-        OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, qiko->Id()));
-    ASSERT_TRUE(process);
-    const std::vector<std::wstring> modules = ModulesOf(process.get());
-    ASSERT_FALSE(modules.empty());
-    EXPECT_TRUE(std::any_of(modules.begin(), modules.end(),
-                            [&](const std::wstring& m) { return SamePath(m, folder.File(L"Qiko.dll")); }))
-        << "Qiko.dll is not loaded from " << Narrow(x64.folder);
-
-    EXPECT_TRUE(qiko->CloseBar());
-    EXPECT_EQ(qiko->ExitCode(), 0u);
-    // A first start keeps its settings beside the program.
-    EXPECT_TRUE(e2e::WaitUntil([&] { return folder.Exists(L"qiko.ini"); }, 3000));
+TEST_F(ReleaseStart, TheX86ProgramStartsAsA32BitProcess) {
+    StartsWithItsLibraryAndEnds(Archives()[1]);
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ inline HWND TooltipOf(DWORD pid, bool balloon = false) {
         HWND found;
     } search{pid, balloon, nullptr};
     EnumWindows(
-        [](HWND wnd, LPARAM lp) noexcept -> BOOL {
+        [](HWND wnd, LPARAM lp) noexcept CALLBACK -> BOOL {
             auto* s = reinterpret_cast<Search*>(lp);
             DWORD owner = 0;
             GetWindowThreadProcessId(wnd, &owner);
@@ -190,7 +190,7 @@ inline bool StartsWith(const std::string& bytes, const std::string& prefix) {
 inline std::vector<HWND> OpenMenus() {
     std::vector<HWND> menus;
     EnumWindows(
-        [](HWND wnd, LPARAM lp) noexcept -> BOOL {
+        [](HWND wnd, LPARAM lp) noexcept CALLBACK -> BOOL {
             wchar_t cls[16]{};
             GetClassNameW(wnd, cls, 16);
             if (IsWindowVisible(wnd) && std::wstring(cls) == L"#32768")

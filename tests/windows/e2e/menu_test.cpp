@@ -132,7 +132,7 @@ HWND WaitForDialog(DWORD pid, DWORD timeoutMs = 5000) {
     WaitUntil(
         [&] {
             EnumWindows(
-                [](HWND wnd, LPARAM lp) noexcept -> BOOL {
+                [](HWND wnd, LPARAM lp) noexcept CALLBACK -> BOOL {
                     auto* s = reinterpret_cast<Search*>(lp);
                     DWORD owner = 0;
                     GetWindowThreadProcessId(wnd, &owner);

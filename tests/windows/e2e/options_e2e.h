@@ -35,7 +35,7 @@ inline HWND FindDialog(DWORD pid, const std::wstring& title) {
         HWND found;
     } search{pid, &title, nullptr};
     EnumWindows(
-        [](HWND wnd, LPARAM lp) noexcept -> BOOL {
+        [](HWND wnd, LPARAM lp) noexcept CALLBACK -> BOOL {
             auto* s = reinterpret_cast<Search*>(lp);
             DWORD owner = 0;
             GetWindowThreadProcessId(wnd, &owner);
@@ -158,7 +158,7 @@ protected:
             int count;
         } search{qiko->Id(), dialog, 0};
         EnumWindows(
-            [](HWND wnd, LPARAM lp) noexcept -> BOOL {
+            [](HWND wnd, LPARAM lp) noexcept CALLBACK -> BOOL {
                 auto* s = reinterpret_cast<Search*>(lp);
                 DWORD owner = 0;
                 GetWindowThreadProcessId(wnd, &owner);
@@ -179,7 +179,7 @@ protected:
             HWND found;
         } search{qiko->Id(), nullptr};
         EnumWindows(
-            [](HWND wnd, LPARAM lp) noexcept -> BOOL {
+            [](HWND wnd, LPARAM lp) noexcept CALLBACK -> BOOL {
                 auto* s = reinterpret_cast<Search*>(lp);
                 DWORD owner = 0;
                 GetWindowThreadProcessId(wnd, &owner);

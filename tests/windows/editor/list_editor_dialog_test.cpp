@@ -101,7 +101,7 @@ Step ExpectBox(std::wstring& text) {
         std::pair<HWND, HWND> found{dialog, nullptr};
         EnumThreadWindows(
             GetCurrentThreadId(),
-            [](HWND wnd, LPARAM lp) noexcept -> BOOL {
+            [](HWND wnd, LPARAM lp) noexcept CALLBACK -> BOOL {
                 auto* f = reinterpret_cast<std::pair<HWND, HWND>*>(lp);
                 wchar_t cls[16] = {};
                 GetClassNameW(wnd, cls, 16);

@@ -33,7 +33,7 @@ inline std::vector<HWND> WindowsTitled(const std::wstring& title) {
         std::vector<HWND> found;
     } search{title, {}};
     EnumWindows(
-        [](HWND wnd, LPARAM lp) noexcept -> BOOL {
+        [](HWND wnd, LPARAM lp) noexcept CALLBACK -> BOOL {
             auto* s = reinterpret_cast<Search*>(lp);
             wchar_t text[256] = {};
             GetWindowTextW(wnd, text, 256);

@@ -389,7 +389,7 @@ HWND FindBarWindow(DWORD pid) {
 int CountBarWindows() {
     int count = 0;
     EnumWindows(
-        [](HWND wnd, LPARAM lp) noexcept -> BOOL {
+        [](HWND wnd, LPARAM lp) noexcept CALLBACK -> BOOL {
             wchar_t title[16];
             int n = GetWindowTextW(wnd, title, 16);
             if (ClassOf(wnd) == kBarClass && std::wstring(title, n > 0 ? n : 0) == kBarTitle)
