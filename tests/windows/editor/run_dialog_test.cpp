@@ -94,13 +94,13 @@ std::vector<std::wstring> OfferedEntries(HWND dialog) {
     Search search{dialog, &read};
     EnumThreadWindows(
         GetCurrentThreadId(),
-        [](HWND wnd, LPARAM lp) noexcept -> BOOL {
+        [](HWND wnd, LPARAM lp) noexcept CALLBACK -> BOOL {
             auto* s = reinterpret_cast<Search*>(lp);
             if (wnd == s->dialog || !IsWindowVisible(wnd)) return TRUE;
             (*s->read)(wnd);
             EnumChildWindows(
                 wnd,
-                [](HWND child, LPARAM lp2) noexcept -> BOOL {
+                [](HWND child, LPARAM lp2) noexcept CALLBACK -> BOOL {
                     if (IsWindowVisible(child)) (*reinterpret_cast<std::function<void(HWND)>*>(lp2))(child);
                     return TRUE;
                 },
