@@ -67,11 +67,6 @@ void TypeText(const std::wstring& text) {
     Sleep(200);
 }
 
-std::wstring Lower(std::wstring text) {
-    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
-    return text;
-}
-
 POINT Centre(HWND wnd) {
     const RECT r = *WindowRect(wnd);
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};

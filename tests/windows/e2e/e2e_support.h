@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,24 @@ namespace e2e {
 inline constexpr char kSettingsHeader[] = "; Zelvorant V1.00\r\n";
 // Long enough for the one-second position timer to have ticked twice.
 inline constexpr DWORD kTimerRunsMs = 2500;
+
+// The names of the files in folder that match the pattern ("*.ini"), in directory order.
+inline std::vector<std::wstring> FilesMatching(const std::wstring& folder, const std::wstring& pattern) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"\\" + pattern).c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do names.push_back(data.cFileName);
+    while (FindNextFileW(find, &data));
+    FindClose(find);
+    return names;
+}
+
+// The text lower-cased, for comparing file names as Windows does.
+inline std::wstring Lower(std::wstring s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+    return s;
+}
 
 // A text's UTF-8 bytes, as a settings file holding texts beyond the ANSI code page stores them.
 inline std::string Utf8(const std::wstring& text) {

@@ -12,22 +12,6 @@ namespace {
 
 class QikoSettingsFile : public QikoTest {};
 
-std::vector<std::wstring> FilesMatching(const std::wstring& folder, const std::wstring& pattern) {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((folder + L"\\" + pattern).c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do names.push_back(data.cFileName);
-    while (FindNextFileW(find, &data));
-    FindClose(find);
-    return names;
-}
-
-std::wstring Lower(std::wstring s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
-    return s;
-}
-
 // Bytes of no text format: NULs, high bytes, line ends at random.
 std::string BinaryBytes(std::size_t n) {
     std::string bytes;
